@@ -1,0 +1,27 @@
+// Text helpers. Strings are UTF-8; lengths and indexes that the engine's rules speak of
+// count UTF-16 code units, as the platforms' text types do.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace numberinput::text {
+
+bool isValidUtf8(std::string_view s);
+
+// Number of UTF-16 code units of a UTF-8 text.
+size_t utf16Length(std::string_view s);
+
+// The first `units` UTF-16 code units. A character outside the BMP is never cut in half: when
+// the limit falls between its two units it is left out.
+std::string utf16Prefix(std::string_view s, size_t units);
+
+// Everything from UTF-16 index `units` on (empty when the text is shorter).
+std::string utf16Suffix(std::string_view s, size_t units);
+
+// The decimal value (0-9) of a Unicode decimal digit (Nd), or -1 for anything else. Takes
+// one whole character: the full UTF-8 text of a single code point.
+int decimalDigitValue(std::string_view character);
+
+}  // namespace numberinput::text

@@ -1,0 +1,85 @@
+// Windows, their controls, and the controller that loads a window from its layout.
+#pragma once
+
+#include <memory>
+#include <string>
+
+namespace numberinput {
+
+class Control {
+ public:
+  virtual ~Control() = default;
+  virtual int tag() const = 0;
+};
+
+class ComboBox : public Control {
+ public:
+  virtual std::string stringValue() const = 0;
+  virtual void setStringValue(const std::string& value) = 0;
+};
+
+class Switch : public Control {
+ public:
+  static constexpr int kOff = 0;
+  static constexpr int kOn = 1;
+  virtual int state() const = 0;
+  virtual void setState(int state) = 0;
+};
+
+class Window {
+ public:
+  static constexpr int kFloatingLevel = 3;
+  virtual ~Window() = default;
+  virtual void setLevel(int level) = 0;
+  virtual void center() = 0;
+  virtual void makeKeyAndOrderFront() = 0;
+  virtual bool isKeyWindow() const = 0;
+  // Controls are owned by the window; null when the layout has no such control.
+  virtual ComboBox* comboBoxWithTag(int tag) = 0;
+  virtual Switch* switchWithTag(int tag) = 0;
+};
+
+class WindowController;
+
+// The windowing side of the application: loads layouts and brings the application forward.
+class WindowSystem {
+ public:
+  virtual ~WindowSystem() = default;
+  // Null when the layout cannot be loaded or no display is there (the binding logs why).
+  // The window reports its controls' actions to owner.performAction().
+  virtual std::unique_ptr<Window> loadWindow(const std::string& layoutName,
+                                             WindowController& owner) = 0;
+  virtual bool loadLayout(const std::string& layoutName) = 0;
+  virtual void activateIgnoringOtherApps() = 0;
+};
+
+class WindowController {
+ public:
+  // windowSystem may be null: the window then never loads.
+  WindowController(std::string windowNibName, WindowSystem* windowSystem);
+  virtual ~WindowController();
+  WindowController(const WindowController&) = delete;
+  WindowController& operator=(const WindowController&) = delete;
+
+  const std::string& windowNibName() const { return windowNibName_; }
+  // Loads the window on first use (then runs windowDidLoad); null when it cannot load.
+  Window* window();
+  bool isWindowLoaded() const { return window_ != nullptr; }
+  void showWindow();
+
+  // Called once, right after the window is loaded.
+  virtual void windowDidLoad() {}
+  // A control of the window was used; action is the name the layout gives it.
+  virtual void performAction(const std::string& action, Control& sender);
+
+ protected:
+  WindowSystem* windowSystem() const { return windowSystem_; }
+
+ private:
+  std::string windowNibName_;
+  WindowSystem* windowSystem_;
+  std::unique_ptr<Window> window_;
+  bool loadFailed_ = false;
+};
+
+}  // namespace numberinput

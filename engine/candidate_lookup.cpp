@@ -1,0 +1,98 @@
+// Candidate lookup: the code's characters or words, or the continuations of a commit.
+#include <algorithm>
+
+#include "app/platform/log.h"
+#include "app/platform/text.h"
+#include "engine/number_input_controller.h"
+
+namespace numberinput {
+namespace {
+
+// Words that begin with ?1 and are longer than ?3 (UTF-16 units), most frequent first. The
+// prefix is a range on HZ so that the index on HZ finds the words; the outer rowid filter
+// feeds the rows to DISTINCT and ORDER BY in table order, so ties in PD come out exactly as a
+// full scan with INSTR(HZ, prefix) == 1 would give them. ?2 is the prefix followed by a byte
+// that no UTF-8 text contains, the upper end of the range.
+constexpr char kAssociationSql[] =
+    "SELECT DISTINCT(HZ) FROM cimb WHERE rowid IN "
+    "(SELECT rowid FROM cimb WHERE HZ >= ?1 AND HZ < ?2) "
+    "AND LENGTH(HZ) > ?3 ORDER BY PD DESC";
+
+constexpr char kCharacterSql[] = "SELECT HZ FROM zimb WHERE SRM = ?1";
+constexpr char kWordSql[] = "SELECT HZ FROM cimb WHERE SRM = ?1";
+
+}  // namespace
+
+std::vector<std::string> NumberInputController::query(const std::string& sql,
+                                                      const std::vector<SqlValue>& params) {
+  DatabaseManager& store = DatabaseManager::getInstance();
+  if (settingsStore().getText(settings::kSwitchSimplified) == settings::kSimplified) {
+    return store.excuteQueryCHS(sql, params);
+  }
+  return store.excuteQueryCHT(sql, params);
+}
+
+bool NumberInputController::updateCandidate() {
+  NI_LOG("updateCandidate");
+  bool autoComplete = settingsStore().getBool(settings::kAutoComplete);
+  if (!autoText_.empty() && autoComplete) return updateAssociations();
+  updateCodeCandidates();
+  return true;
+}
+
+bool NumberInputController::updateAssociations() {
+  NI_LOG("query auto1");
+  const size_t n = text::utf16Length(autoText_);
+  std::vector<std::string> rows =
+      query(kAssociationSql, {autoText_, autoText_ + "\xFF", static_cast<int64_t>(n)});
+  if (rows.empty()) {
+    resetEnteredText();
+    return false;
+  }
+  // Characters (state 0) want the words one longer than the commit, words (state 1) the longer
+  // ones. The rows are all longer, so when one filter keeps nothing the other keeps something.
+  std::vector<std::string> kept;
+  for (int attempt = 0; attempt < 2 && kept.empty(); ++attempt) {
+    if (attempt == 1) candidatesState_ = candidatesState_ == 0 ? 1 : 0;
+    for (const std::string& row : rows) {
+      size_t length = text::utf16Length(row);
+      bool keep = candidatesState_ == 0 ? length == n + 1 : length > n + 1;
+      if (keep) kept.push_back(text::utf16Suffix(row, n));
+    }
+    NI_LOG("count:%lu", static_cast<unsigned long>(kept.size()));
+  }
+  if (kept.empty()) {
+    resetEnteredText();
+    return false;
+  }
+  candidates_ = dividePage(kept);
+  NI_LOG("divide done");
+  pageNumber_ = 0;
+  maxCandidatesPerPage_ = 9;
+  updateCandidateWindow();
+  return true;
+}
+
+void NumberInputController::updateCodeCandidates() {
+  NI_LOG("query no auto");
+  std::vector<std::string> rows;
+  if (!enteredText_.empty()) {
+    // The code is digits only: bound as the number the code column holds.
+    rows = query(candidatesState_ == 0 ? kCharacterSql : kWordSql,
+                 {static_cast<int64_t>(std::stoll(enteredText_))});
+  }
+  if (settingsStore().getBool(settings::kAutoChineseDigits)) {
+    std::vector<std::string> numerals = numberToChinese(enteredText_);
+    for (auto numeral = numerals.rbegin(); numeral != numerals.rend(); ++numeral) {
+      rows.erase(std::remove(rows.begin(), rows.end(), *numeral), rows.end());
+      rows.insert(rows.begin(), *numeral);
+    }
+    rows.insert(rows.begin(), enteredText_);
+  }
+  if (rows.empty()) rows.push_back(enteredText_);
+  candidates_ = dividePage(rows);
+  pageNumber_ = 0;
+  updateCandidateWindow();
+}
+
+}  // namespace numberinput

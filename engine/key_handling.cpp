@@ -1,0 +1,209 @@
+// Composition state and key handling.
+#include <cstdlib>
+
+#include "app/platform/log.h"
+#include "app/platform/text.h"
+#include "engine/number_input_controller.h"
+
+namespace numberinput {
+namespace {
+
+constexpr size_t kMaxCodeLength = 6;
+
+// Splits UTF-8 text into its characters.
+template <typename F>
+void forEachCharacter(const std::string& s, F&& f) {
+  size_t i = 0;
+  while (i < s.size()) {
+    unsigned char c = static_cast<unsigned char>(s[i]);
+    size_t n = c < 0x80             ? 1
+               : (c & 0xE0) == 0xC0 ? 2
+               : (c & 0xF0) == 0xE0 ? 3
+               : (c & 0xF8) == 0xF0 ? 4
+                                    : 1;
+    if (i + n > s.size()) n = s.size() - i;
+    if (!f(std::string_view(s).substr(i, n))) return;
+    i += n;
+  }
+}
+
+// The ASCII digits of a text made of decimal digits of any script.
+std::string asciiDigits(const std::string& digits) {
+  std::string out;
+  forEachCharacter(digits, [&](std::string_view character) {
+    int value = text::decimalDigitValue(character);
+    if (value >= 0) out += static_cast<char>('0' + value);
+    return true;
+  });
+  return out;
+}
+
+}  // namespace
+
+NumberInputController::NumberInputController(Server& server, Client& client)
+    : InputController(server, client) {
+  NI_LOG("init");
+}
+
+NumberInputController::~NumberInputController() = default;
+
+SettingsWindowController& NumberInputController::settingsStore() {
+  if (!settingsWindowController_) {
+    NI_LOG("create new window");
+    settingsWindowController_ = std::make_unique<SettingsWindowController>(server().userDefaults(),
+                                                                           server().windowSystem());
+  }
+  return *settingsWindowController_;
+}
+
+void NumberInputController::activateServer(Client&) {
+  NI_LOG("activateServer");
+  settingsStore();
+  if (!candidateWindow_) {
+    NI_LOG("create new candidateWindow");
+    pageNumber_ = 0;
+    maxPage_ = 0;
+    maxCandidatesPerPage_ = 9;
+    candidates_ = {Page{""}};
+    int panelType = settingsStore().getText(settings::kSwitchHorizontal) == settings::kVertical
+                        ? CandidatePanel::kVertical
+                        : CandidatePanel::kHorizontal;
+    candidateWindow_ = server().createCandidatePanel(client(), panelType);
+    enteredText_.clear();
+    autoText_.clear();
+    candidatesState_ = 0;
+    selectState_ = 0;
+  }
+  if (!sythesizer_) sythesizer_ = server().createSpeechSynthesizer();
+}
+
+void NumberInputController::deactivateServer(Client& sender) {
+  candidateWindow_.reset();
+  sythesizer_.reset();
+  InputController::deactivateServer(sender);
+}
+
+bool NumberInputController::handleEvent(const KeyEvent& event, Client&) {
+  NI_LOG("handleEvent");
+  if (event.type != KeyEvent::kKeyDown) {
+    NI_LOG("END NO");
+    return false;
+  }
+  const std::string& characters = event.characters;
+  // An empty text (dead key, bare modifier) is no digit: it must not start a composition.
+  if (!characters.empty() && isNumeric(characters)) {
+    std::string digits = asciiDigits(characters);
+    if (selectState_ != 0) {
+      uint64_t value = std::strtoull(digits.c_str(), nullptr, 10);
+      candidateSelectedAtIndex(value - 1);  // 0 wraps past any page and selects nothing
+      NI_LOG("select done");
+      return true;
+    }
+    if (enteredText_.size() >= kMaxCodeLength) return true;
+    if (!autoText_.empty()) {
+      // A digit while associations show starts a new code: the code's own characters must be
+      // reachable without deleting it first.
+      autoText_.clear();
+      candidatesState_ = 0;
+    }
+    enteredText_ += digits.substr(0, kMaxCodeLength - enteredText_.size());
+    updateMarkedText();
+    updateCandidate();
+    return true;
+  }
+  if (!isComposing()) {
+    NI_LOG("NO1");
+    return false;
+  }
+  switch (event.keyCode) {
+    case KeyEvent::kDelete:
+      if (selectState_ != 0) return true;
+      if (enteredText_.size() == 1 || !autoText_.empty()) {
+        resetEnteredText();
+      } else {
+        enteredText_.pop_back();
+        updateMarkedText();
+        updateCandidate();
+      }
+      return true;
+    case KeyEvent::kReturn:
+      if (selectState_ != 0) return true;
+      // Nothing to insert while only associations show.
+      if (!enteredText_.empty()) client().insertText(enteredText_, Range{});
+      resetEnteredText();
+      return true;
+    case KeyEvent::kSpace:
+      candidateSelectedAtIndex(0);
+      return true;
+    default:
+      break;
+  }
+  if (characters == "=") {
+    if (maxPage_ > 0) pageNumber_ = std::min(pageNumber_ + 1, maxPage_ - 1);
+    updateCandidateWindow();
+  } else if (characters == "-") {
+    if (pageNumber_ > 0) --pageNumber_;
+    updateCandidateWindow();
+  } else if (characters == "/") {
+    candidatesState_ = 0;
+    updateCandidate();
+  } else if (characters == ".") {
+    candidatesState_ = 1;
+    updateCandidate();
+  } else if (characters == ",") {
+    selectState_ = 1;
+  }
+  return true;
+}
+
+void NumberInputController::resetEnteredText() {
+  candidatesState_ = 0;
+  selectState_ = 0;
+  enteredText_.clear();
+  autoText_.clear();
+  if (candidateWindow_) candidateWindow_->hide();
+  updateMarkedText();
+}
+
+void NumberInputController::updateMarkedText() {
+  Range marked = client().markedRange();
+  client().setMarkedText(enteredText_, Range{0, text::utf16Length(enteredText_)}, marked);
+  updateComposition();
+}
+
+bool NumberInputController::isNumeric(const std::string& characters) {
+  bool numeric = true;
+  forEachCharacter(characters, [&](std::string_view character) {
+    numeric = text::decimalDigitValue(character) >= 0;
+    return numeric;
+  });
+  return numeric;
+}
+
+bool NumberInputController::isLetter(const std::string& characters) {
+  // Letters here: ASCII letters and the letters and ideographs beyond ASCII, that is any
+  // character above U+007F that is neither a digit nor punctuation or a blank.
+  auto letter = [](std::string_view character) {
+    unsigned char c = static_cast<unsigned char>(character[0]);
+    if (c < 0x80) return std::isalpha(c) != 0;
+    if (text::decimalDigitValue(character) >= 0) return false;
+    std::string_view punctuation[] = {"\u00A0", "\u3000", "\u3001", "\u3002", "\uFF0C",
+                                      "\uFF01", "\uFF1F", "\uFF1A", "\uFF1B"};
+    for (auto p : punctuation) {
+      if (character == p) return false;
+    }
+    return true;
+  };
+  std::vector<std::string_view> characterList;
+  forEachCharacter(characters, [&](std::string_view character) {
+    characterList.push_back(character);
+    return true;
+  });
+  size_t begin = 0;
+  size_t end = characterList.size();
+  while (begin < end && letter(characterList[begin])) ++begin;
+  while (end > begin && letter(characterList[end - 1])) --end;
+  return begin == end;
+}
+
+}  // namespace numberinput

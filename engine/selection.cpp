@@ -1,0 +1,63 @@
+// Selection, commit and read-aloud.
+#include "app/platform/log.h"
+#include "engine/number_input_controller.h"
+
+namespace numberinput {
+
+void NumberInputController::candidateSelectedAtIndex(uint64_t index) {
+  NI_LOG("index%lu%lu", static_cast<unsigned long>(pageNumber_), static_cast<unsigned long>(index));
+  NI_LOG("index%lu%lu", static_cast<unsigned long>(candidates_.size()),
+         static_cast<unsigned long>(index));
+  const Page* page = currentPage();
+  if (!page || index >= page->size()) return;
+  std::string text = (*page)[index];  // the full text, never the shortened display form
+  NI_LOG("%s", text.c_str());
+  candidateSelected2(text);
+}
+
+void NumberInputController::candidateClicked(size_t index) {
+  const Page* page = currentPage();
+  if (!page || index >= page->size()) return;
+  candidateSelected2((*page)[index]);
+}
+
+void NumberInputController::candidateSelected(const std::string& shownText) {
+  // A panel that reports the text it shows: map a shortened entry back to its full text.
+  const Page* page = currentPage();
+  Page shown = shownPage();
+  for (size_t i = 0; page && i < shown.size(); ++i) {
+    if (shown[i] == shownText) return candidateSelected2((*page)[i]);
+  }
+  candidateSelected2(shownText);
+}
+
+void NumberInputController::candidateSelected2(const std::string& chosen) {
+  NI_LOG("candidateSelected %s", chosen.c_str());
+  std::string text = chosen;
+  // What follows "{" (a reading, a note) is shown in the panel but never committed.
+  size_t brace = text.find('{');
+  if (brace != std::string::npos) {
+    NI_LOG("candidateSelected %s", text.c_str());
+    text.resize(brace);
+    NI_LOG("candidateSelected %s", text.c_str());
+  }
+  insertText(text);
+  if (autoText_.empty() && settingsStore().getBool(settings::kAutoComplete)) {
+    NI_LOG("auto");
+    enteredText_.clear();
+    autoText_ = text;
+    NI_LOG("auto:%s", autoText_.c_str());
+    if (updateCandidate()) return;
+  }
+  resetEnteredText();
+}
+
+void NumberInputController::insertText(const std::string& text) {
+  NI_LOG("insertText");
+  client().insertText(text, Range{});
+  if (!settingsStore().getBool(settings::kAutoRead)) return;
+  NI_LOG("read");
+  if (sythesizer_) sythesizer_->speak(text, kSpeechLanguage, kSpeechRate);
+}
+
+}  // namespace numberinput

@@ -1,0 +1,105 @@
+#include "settings/settings_window_controller.h"
+
+#include "app/platform/log.h"
+
+namespace numberinput {
+
+SettingsWindowController::SettingsWindowController(UserDefaults& defaults,
+                                                   WindowSystem* windowSystem)
+    : WindowController("SettingsWindowController", windowSystem),
+      defaults_(defaults),
+      name_{settings::kSwitchSimplified, settings::kSwitchHorizontal, settings::kAutoComplete,
+            settings::kAutoChineseDigits, settings::kAutoRead} {
+  NI_LOG("window init");
+  bool changed = false;
+  if (!defaults_.stringForKey(settings::kSwitchSimplified)) {
+    defaults_.setObject(settings::kSimplified, settings::kSwitchSimplified);
+    changed = true;
+  }
+  if (!defaults_.stringForKey(settings::kSwitchHorizontal)) {
+    defaults_.setObject(settings::kVertical, settings::kSwitchHorizontal);
+    changed = true;
+  }
+  if (changed) defaults_.synchronize();
+  states_[0] = *defaults_.stringForKey(settings::kSwitchSimplified);
+  states_[1] = *defaults_.stringForKey(settings::kSwitchHorizontal);
+  for (size_t i = 2; i < kCount; ++i) states_[i] = defaults_.boolForKey(name_[i]);
+}
+
+int SettingsWindowController::indexOf(const std::string& key) const {
+  for (size_t i = 0; i < kCount; ++i) {
+    if (name_[i] == key) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+SettingsWindowController::State SettingsWindowController::getState(const std::string& key) const {
+  int index = indexOf(key);
+  return index < 0 ? State(false) : states_[static_cast<size_t>(index)];
+}
+
+std::string SettingsWindowController::getText(const std::string& key) const {
+  State state = getState(key);
+  if (const auto* text = std::get_if<std::string>(&state)) return *text;
+  return std::get<bool>(state) ? "1" : "0";
+}
+
+bool SettingsWindowController::getBool(const std::string& key) const {
+  State state = getState(key);
+  if (const auto* value = std::get_if<bool>(&state)) return *value;
+  return false;
+}
+
+void SettingsWindowController::selectMethod(ComboBox& sender) {
+  NI_LOG("select");
+  int tag = sender.tag();
+  if (tag < 0 || static_cast<size_t>(tag) >= kCount) return;
+  std::string value = sender.stringValue();
+  states_[static_cast<size_t>(tag)] = value;
+  defaults_.setObject(value, name_[static_cast<size_t>(tag)]);
+  defaults_.synchronize();
+}
+
+void SettingsWindowController::enableMethod(Switch& sender) {
+  int tag = sender.tag();
+  if (tag < 0 || static_cast<size_t>(tag) >= kCount) return;
+  bool value = sender.state() == Switch::kOn;
+  states_[static_cast<size_t>(tag)] = value;
+  defaults_.setBool(value, name_[static_cast<size_t>(tag)]);
+  defaults_.synchronize();
+}
+
+void SettingsWindowController::performAction(const std::string& action, Control& sender) {
+  if (action == "selectMethod") {
+    if (auto* combo = dynamic_cast<ComboBox*>(&sender)) return selectMethod(*combo);
+  } else if (action == "enableMethod") {
+    if (auto* toggle = dynamic_cast<Switch*>(&sender)) return enableMethod(*toggle);
+  }
+  WindowController::performAction(action, sender);
+}
+
+void SettingsWindowController::windowDidLoad() {
+  NI_LOG("windowDidLoad");
+  WindowController::windowDidLoad();
+  Window* shown = window();
+  if (!shown) return;
+  shown->setLevel(Window::kFloatingLevel);
+  shown->center();
+  shown->makeKeyAndOrderFront();
+  NI_LOG("Is key window: %d", shown->isKeyWindow() ? 1 : 0);
+  if (WindowSystem* system = windowSystem()) system->activateIgnoringOtherApps();
+  // Filled from the defaults, not from states: the defaults may be newer.
+  for (int tag = 0; tag < 2; ++tag) {
+    if (ComboBox* combo = shown->comboBoxWithTag(tag)) {
+      combo->setStringValue(defaults_.stringForKey(name_[static_cast<size_t>(tag)]).value_or(""));
+    }
+  }
+  for (int tag = 2; tag < static_cast<int>(kCount); ++tag) {
+    if (Switch* toggle = shown->switchWithTag(tag)) {
+      toggle->setState(defaults_.boolForKey(name_[static_cast<size_t>(tag)]) ? Switch::kOn
+                                                                             : Switch::kOff);
+    }
+  }
+}
+
+}  // namespace numberinput

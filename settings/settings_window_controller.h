@@ -1,0 +1,62 @@
+// The five settings of one input controller, and the window that edits them.
+//
+// The values are read from the user defaults once, when the store is created, and change
+// afterwards only through this store's own window: another client's change reaches the
+// defaults at once but this store not at all.
+#pragma once
+
+#include <array>
+#include <string>
+#include <variant>
+
+#include "app/platform/user_defaults.h"
+#include "app/platform/window.h"
+
+namespace numberinput {
+
+namespace settings {
+inline constexpr const char* kSwitchSimplified = "switchSimplified";
+inline constexpr const char* kSwitchHorizontal = "switchHorizontal";
+inline constexpr const char* kAutoComplete = "autoComplete";
+inline constexpr const char* kAutoChineseDigits = "autoChineseDigits";
+inline constexpr const char* kAutoRead = "autoRead";
+
+inline constexpr const char* kSimplified = "简体";
+inline constexpr const char* kTraditional = "繁體";
+inline constexpr const char* kVertical = "竖排";
+inline constexpr const char* kHorizontal = "横排";
+}  // namespace settings
+
+class SettingsWindowController : public WindowController {
+ public:
+  // A text for the two script and orientation settings, a boolean for the others.
+  using State = std::variant<std::string, bool>;
+  static constexpr size_t kCount = 5;
+
+  // windowSystem may be null: the store then works without a window.
+  SettingsWindowController(UserDefaults& defaults, WindowSystem* windowSystem);
+
+  const std::array<std::string, kCount>& name() const { return name_; }
+  const std::array<State, kCount>& states() const { return states_; }
+
+  // The current value of one of the five keys; any other key reads as false.
+  State getState(const std::string& key) const;
+  std::string getText(const std::string& key) const;
+  bool getBool(const std::string& key) const;
+
+  // The window's actions: the sender's tag is the position of its setting.
+  void selectMethod(ComboBox& sender);
+  void enableMethod(Switch& sender);
+
+  void windowDidLoad() override;
+  void performAction(const std::string& action, Control& sender) override;
+
+ private:
+  int indexOf(const std::string& key) const;
+
+  UserDefaults& defaults_;
+  std::array<std::string, kCount> name_;
+  std::array<State, kCount> states_;
+};
+
+}  // namespace numberinput

@@ -1,0 +1,164 @@
+#include "store/database_manager.h"
+
+#include <sqlite3.h>
+
+#include <unordered_map>
+
+#include "app/platform/log.h"
+#include "app/platform/text.h"
+
+namespace numberinput {
+
+// A connection and its prepared statements. The lookups are the same few statements at
+// every key stroke, so they are prepared once and reset after each use.
+struct DatabaseManager::Connection {
+  sqlite3* db = nullptr;
+  std::unordered_map<std::string, sqlite3_stmt*> statements;
+
+  ~Connection() {
+    for (auto& [sql, statement] : statements) sqlite3_finalize(statement);
+    sqlite3_close(db);
+  }
+
+  sqlite3_stmt* prepare(const std::string& sql) {
+    auto found = statements.find(sql);
+    if (found != statements.end()) return found->second;
+    sqlite3_stmt* statement = nullptr;
+    const char* tail = nullptr;
+    int rc = sqlite3_prepare_v3(db, sql.c_str(), static_cast<int>(sql.size()) + 1,
+                                SQLITE_PREPARE_PERSISTENT, &statement, &tail);
+    if (rc != SQLITE_OK || statement == nullptr) {
+      sqlite3_finalize(statement);
+      return nullptr;
+    }
+    if (tail && *tail) {
+      // A second statement in the text is never run.
+      sqlite3_finalize(statement);
+      return nullptr;
+    }
+    // Bounded: only the engine's own statements repeat; others are one-off.
+    if (statements.size() >= 32) {
+      for (auto& [text, cached] : statements) sqlite3_finalize(cached);
+      statements.clear();
+    }
+    statements.emplace(sql, statement);
+    return statement;
+  }
+};
+
+DatabaseManager& DatabaseManager::getInstance() {
+  static DatabaseManager instance;  // initialised once, thread-safely
+  return instance;
+}
+
+DatabaseManager::DatabaseManager() = default;
+DatabaseManager::~DatabaseManager() = default;
+
+bool DatabaseManager::open(const Bundle& bundle, const char* name, const char* type,
+                           std::unique_ptr<Connection>& into) {
+  std::optional<std::string> path = bundle.pathForResource(name, type);
+  if (!path) {
+    NI_LOG("!!!!");
+    NI_LOG("code table %s.%s not found in %s", name, type, bundle.bundleIdentifier().c_str());
+    return false;
+  }
+  auto connection = std::make_unique<Connection>();
+  int rc = sqlite3_open_v2(path->c_str(), &connection->db, SQLITE_OPEN_READONLY, nullptr);
+  if (rc == SQLITE_OK) {
+    // A file that opens may still not be a code table: check it now, not at the first key.
+    const char* probe = "SELECT SRM, HZ FROM zimb LIMIT 0; SELECT SRM, HZ, PD FROM cimb LIMIT 0";
+    rc = sqlite3_exec(connection->db, probe, nullptr, nullptr, nullptr);
+  }
+  if (rc != SQLITE_OK) {
+    NI_LOG("Failed to open database: %s",
+           connection->db ? sqlite3_errmsg(connection->db) : sqlite3_errstr(rc));
+    return false;
+  }
+  into = std::move(connection);
+  return true;
+}
+
+bool DatabaseManager::openDatabase(const Bundle& bundle) {
+  closeDatabase();
+  if (!open(bundle, "QorUsb", "db", chs_)) return false;
+  return open(bundle, "Qor_CHT", "dat", cht_);
+}
+
+void DatabaseManager::closeDatabase() {
+  chs_.reset();
+  cht_.reset();
+}
+
+std::vector<std::string> DatabaseManager::run(Connection* connection, const std::string& sql,
+                                              const std::vector<SqlValue>& params) {
+  std::vector<std::string> rows;
+  if (!connection) return rows;
+  sqlite3_stmt* statement = connection->prepare(sql);
+  if (!statement) return rows;
+  bool bound = true;
+  for (size_t i = 0; i < params.size() && bound; ++i) {
+    int index = static_cast<int>(i) + 1;
+    if (const auto* number = std::get_if<int64_t>(&params[i])) {
+      bound = sqlite3_bind_int64(statement, index, *number) == SQLITE_OK;
+    } else {
+      const std::string& value = std::get<std::string>(params[i]);
+      bound = sqlite3_bind_text(statement, index, value.data(), static_cast<int>(value.size()),
+                                SQLITE_TRANSIENT) == SQLITE_OK;
+    }
+  }
+  int rc = bound ? SQLITE_ROW : SQLITE_MISUSE;
+  while (bound && (rc = sqlite3_step(statement)) == SQLITE_ROW) {
+    const unsigned char* value = sqlite3_column_text(statement, 0);
+    if (!value) continue;
+    std::string_view textValue(reinterpret_cast<const char*>(value),
+                               static_cast<size_t>(sqlite3_column_bytes(statement, 0)));
+    if (!text::isValidUtf8(textValue)) continue;
+    rows.emplace_back(textValue);
+  }
+  if (rc != SQLITE_DONE) {
+    NI_LOG("query failed: %s", sqlite3_errmsg(connection->db));
+    rows.clear();
+  }
+  sqlite3_reset(statement);
+  sqlite3_clear_bindings(statement);
+  return rows;
+}
+
+std::vector<std::string> DatabaseManager::excuteQueryCHS(const std::string& sql) {
+  return run(chs_.get(), sql, {});
+}
+std::vector<std::string> DatabaseManager::excuteQueryCHT(const std::string& sql) {
+  return run(cht_.get(), sql, {});
+}
+std::vector<std::string> DatabaseManager::excuteQueryCHS(const std::string& sql,
+                                                         const std::vector<SqlValue>& params) {
+  return run(chs_.get(), sql, params);
+}
+std::vector<std::string> DatabaseManager::excuteQueryCHT(const std::string& sql,
+                                                         const std::vector<SqlValue>& params) {
+  return run(cht_.get(), sql, params);
+}
+
+DatabaseManager::Row DatabaseManager::stmt2Dict(sqlite3_stmt* statement) {
+  Row row;
+  int count = sqlite3_column_count(statement);
+  for (int i = 0; i < count; ++i) {
+    const char* name = sqlite3_column_name(statement, i);
+    if (!name) continue;
+    switch (sqlite3_column_type(statement, i)) {
+      case SQLITE_INTEGER:
+        row[name] = sqlite3_column_int(statement, i);
+        break;
+      case SQLITE_FLOAT:
+        row[name] = sqlite3_column_double(statement, i);
+        break;
+      default: {
+        const unsigned char* value = sqlite3_column_text(statement, i);
+        row[name] = value ? std::string(reinterpret_cast<const char*>(value)) : std::string();
+      }
+    }
+  }
+  return row;
+}
+
+}  // namespace numberinput

@@ -1,0 +1,157 @@
+// Test doubles for the platform roles: they record what the engine did to them.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/platform/input_controller.h"
+#include "app/platform/log.h"
+#include "engine/number_input_controller.h"
+
+namespace numberinput::testing {
+
+class RecordingClient : public Client {
+ public:
+  Range markedRange() override { return marked; }
+  void setMarkedText(const std::string& text, Range selection, Range replacement) override {
+    markedText = text;
+    selectionRange = selection;
+    replacementRange = replacement;
+    marked = text.empty() ? Range{} : Range{0, selection.length};
+  }
+  void insertText(const std::string& text, Range replacement) override {
+    inserted.push_back(text);
+    insertReplacementRanges.push_back(replacement);
+    markedText.clear();
+    marked = Range{};
+  }
+
+  std::string markedText;
+  Range marked;
+  Range selectionRange;
+  Range replacementRange;
+  std::vector<std::string> inserted;
+  std::vector<Range> insertReplacementRanges;
+};
+
+struct PanelRecord {
+  int panelType = 0;
+  std::vector<std::string> candidates;
+  bool visible = false;
+  int locationHint = 0;
+  int showCount = 0;
+  bool destroyed = false;
+};
+
+class RecordingPanel : public CandidatePanel {
+ public:
+  explicit RecordingPanel(std::shared_ptr<PanelRecord> record) : record_(std::move(record)) {}
+  ~RecordingPanel() override { record_->destroyed = true; }
+  int panelType() const override { return record_->panelType; }
+  void setCandidates(const std::vector<std::string>& candidates) override {
+    record_->candidates = candidates;
+  }
+  void show(int hint) override {
+    record_->visible = true;
+    record_->locationHint = hint;
+    ++record_->showCount;
+  }
+  void hide() override { record_->visible = false; }
+
+ private:
+  std::shared_ptr<PanelRecord> record_;
+};
+
+struct Utterance {
+  std::string text;
+  std::string language;
+  float rate;
+};
+
+class RecordingSpeech : public SpeechSynthesizer {
+ public:
+  explicit RecordingSpeech(std::vector<Utterance>& spoken) : spoken_(spoken) {}
+  void speak(const std::string& text, const std::string& language, float rate) override {
+    spoken_.push_back({text, language, rate});
+  }
+
+ private:
+  std::vector<Utterance>& spoken_;
+};
+
+class MemoryUserDefaults : public UserDefaults {
+ public:
+  std::optional<std::string> stringForKey(const std::string& key) const override {
+    auto found = values.find(key);
+    if (found == values.end()) return std::nullopt;
+    return found->second;
+  }
+  bool boolForKey(const std::string& key) const override {
+    auto found = values.find(key);
+    return found != values.end() && found->second == "1";
+  }
+  void setObject(const std::string& value, const std::string& key) override { values[key] = value; }
+  void setBool(bool value, const std::string& key) override { values[key] = value ? "1" : "0"; }
+  bool synchronize() override {
+    ++synchronizeCount;
+    return true;
+  }
+
+  std::map<std::string, std::string> values;
+  int synchronizeCount = 0;
+};
+
+// Captures log lines for as long as it lives.
+class LogCapture {
+ public:
+  LogCapture() {
+    setLogSink([this](std::string_view line) { lines.emplace_back(line); });
+  }
+  ~LogCapture() { setLogSink(nullptr); }
+  bool contains(const std::string& line) const {
+    for (const auto& l : lines)
+      if (l == line) return true;
+    return false;
+  }
+  bool containsText(const std::string& part) const {
+    for (const auto& l : lines)
+      if (l.find(part) != std::string::npos) return true;
+    return false;
+  }
+  std::vector<std::string> lines;
+};
+
+class FakeServer : public Server {
+ public:
+  FakeServer()
+      : Server("NumberInput_1_Connection", "org.numberinput.test",
+               [](Server& server, Client& client) -> std::unique_ptr<InputController> {
+                 return std::make_unique<NumberInputController>(server, client);
+               }) {}
+
+  std::unique_ptr<CandidatePanel> createCandidatePanel(Client&, int panelType) override {
+    auto record = std::make_shared<PanelRecord>();
+    record->panelType = panelType;
+    panels.push_back(record);
+    return std::make_unique<RecordingPanel>(record);
+  }
+  std::unique_ptr<SpeechSynthesizer> createSpeechSynthesizer() override {
+    ++synthesizersCreated;
+    return std::make_unique<RecordingSpeech>(spoken);
+  }
+  UserDefaults& userDefaults() override { return defaults; }
+  WindowSystem* windowSystem() override { return windows; }
+
+  // The panel of the most recent activation.
+  PanelRecord& panel() { return *panels.back(); }
+
+  MemoryUserDefaults defaults;
+  std::vector<std::shared_ptr<PanelRecord>> panels;
+  std::vector<Utterance> spoken;
+  int synthesizersCreated = 0;
+  WindowSystem* windows = nullptr;
+};
+
+}  // namespace numberinput::testing

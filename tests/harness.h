@@ -1,0 +1,78 @@
+// An engine driven through the test doubles, on code tables that the test writes itself.
+#pragma once
+
+#include <sqlite3.h>
+
+#include <filesystem>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "app/platform/key_script.h"
+#include "store/database_manager.h"
+#include "tests/fakes.h"
+
+namespace numberinput::testing {
+
+struct TableRow {
+  long long code;
+  std::string text;
+  long long weight = 0;
+};
+
+struct Edition {
+  std::vector<TableRow> characters;  // zimb, in stored order
+  std::vector<TableRow> words;       // cimb, in stored order
+};
+
+// A temporary folder, removed with its contents at the end of the test.
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+// Writes a code table with the schema the engine reads.
+void writeCodeTable(const std::filesystem::path& file, const Edition& edition);
+
+// Both editions in a folder, opened into the DatabaseManager.
+class FixtureTables {
+ public:
+  FixtureTables(const Edition& simplified, const Edition& traditional);
+  ~FixtureTables();
+  const std::filesystem::path& dir() const { return dir_.path(); }
+
+ private:
+  TempDir dir_;
+};
+
+// The small tables most engine tests use.
+Edition simplifiedFixture();
+Edition traditionalFixture();
+
+class Engine {
+ public:
+  Engine();
+  // Plays a key script; returns whether each key was consumed.
+  std::vector<bool> type(const std::string& script);
+  bool key(const KeyEvent& event) { return controller->handleEvent(event, client); }
+  NumberInputController& c() { return *controller; }
+  void set(const std::string& key, const std::string& value) {
+    server.defaults.values[key] = value;
+  }
+  // A new controller, activated, that reads the defaults as they are now.
+  void restart();
+  std::vector<std::string> shown() { return server.panel().candidates; }
+
+  FakeServer server;
+  RecordingClient client;
+  std::unique_ptr<NumberInputController> controller;
+};
+
+}  // namespace numberinput::testing
