@@ -20,6 +20,7 @@ TempDir::~TempDir() {
 }
 
 void writeCodeTable(const std::filesystem::path& file, const Edition& edition) {
+  std::filesystem::remove(file);
   sqlite3* db = nullptr;
   ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
   ASSERT_EQ(sqlite3_exec(db,
@@ -72,10 +73,11 @@ Edition simplifiedFixture() {
   for (const char* c : many) e.characters.push_back({4, c, 1});
   // Ranked by PD within a code; the association tests rely on the PD order across codes.
   e.words = {
-      {251251, "中国", 1000}, {251251, "中间", 50},  {2512, "中华人民共和国", 400},
-      {2513, "中华", 300},    {2514, "中文", 200},   {1234, "国家", 500},
-      {1235, "国际", 80},     {3123, "人民", 600},   {3124, "人民币", 100},
-      {4444, "it's", 5},      {5555, "𠀀𠀁𠀂𠀃", 1},
+      {251251, "中国", 1000}, {251251, "中间", 50},   {2512, "中华人民共和国", 400},
+      {2513, "中华", 300},    {2514, "中文", 200},    {1234, "国家", 500},
+      {1235, "国际", 80},     {3123, "人民", 600},    {3124, "人民币", 100},
+      {4444, "it's", 5},      {4445, "it's fine", 4}, {12, "国", 10},
+      {5555, "𠀀𠀁𠀂𠀃", 1},
   };
   return e;
 }

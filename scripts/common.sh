@@ -1,0 +1,42 @@
+# Shared by run and test: installs what is missing, then configures and builds.
+set -euo pipefail
+
+ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+BUILD_DIR="${NUMBERINPUT_BUILD_DIR:-$ROOT/build}"
+
+# Debian 12 packages the project builds, runs and tests with.
+PACKAGES=(
+  build-essential cmake pkg-config git
+  libsqlite3-dev libgtest-dev libgmock-dev libbenchmark-dev
+  rime-data-stroke rime-essay libopencc-dev libopencc-data unicode-data libbz2-dev
+  libespeak-ng-dev espeak-ng-data
+  ibus libibus-1.0-dev
+  libgtk-4-dev xvfb xauth fonts-wqy-microhei imagemagick
+  clang tmux python3
+)
+
+install_missing() {
+  local missing=()
+  local pkg
+  for pkg in "${PACKAGES[@]}"; do
+    if ! dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "install ok installed"; then
+      missing+=("$pkg")
+    fi
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  echo "Installing: ${missing[*]}" >&2
+  local sudo=()
+  [ "$(id -u)" -ne 0 ] && sudo=(sudo)
+  export DEBIAN_FRONTEND=noninteractive
+  "${sudo[@]}" apt-get update -qq
+  "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >&2
+}
+
+build() {
+  local dir="$1"
+  shift
+  if [ ! -f "$dir/CMakeCache.txt" ]; then
+    cmake -S "$ROOT" -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >&2
+  fi
+  cmake --build "$dir" -j"$(nproc)" >&2
+}
