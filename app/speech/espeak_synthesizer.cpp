@@ -1,0 +1,122 @@
+#include "app/speech/espeak_synthesizer.h"
+
+#include <espeak-ng/speak_lib.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <mutex>
+
+#include "app/platform/log.h"
+
+namespace numberinput {
+namespace {
+
+enum class Output { kNone, kPlayback, kBuffer };
+
+std::mutex engineMutex;
+Output engineOutput = Output::kNone;
+bool engineUsable = false;
+std::vector<short>* captureTarget = nullptr;
+int sampleRateHz = 0;
+
+// Whether a sound server or an ALSA playback device is there. Asked before espeak-ng touches
+// audio: without a device its playback mode fails silently while ALSA prints to the terminal.
+bool audioDeviceAvailable() {
+  namespace fs = std::filesystem;
+  std::error_code error;
+  if (const char* server = std::getenv("PULSE_SERVER"); server && *server) return true;
+  if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && *runtime) {
+    if (fs::exists(fs::path(runtime) / "pulse" / "native", error) ||
+        fs::exists(fs::path(runtime) / "pipewire-0", error))
+      return true;
+  }
+  for (fs::directory_iterator it("/dev/snd", error), end; !error && it != end;
+       it.increment(error)) {
+    std::string name = it->path().filename().string();
+    if (name.rfind("pcmC", 0) == 0 && name.back() == 'p') return true;
+  }
+  return false;
+}
+
+int collectSamples(short* wav, int count, espeak_EVENT*) {
+  if (wav && count > 0 && captureTarget)
+    captureTarget->insert(captureTarget->end(), wav, wav + count);
+  return 0;
+}
+
+// Starts the engine in the given mode once; false when it cannot be had.
+bool startEngine(Output wanted) {
+  if (engineOutput != Output::kNone) return engineOutput == wanted && engineUsable;
+  engineOutput = wanted;
+  if (wanted == Output::kPlayback) {
+    if (!audioDeviceAvailable()) {
+      NI_LOG("speech: no audio device; read-aloud is silent");
+      return false;
+    }
+    sampleRateHz = espeak_Initialize(AUDIO_OUTPUT_PLAYBACK, 0, nullptr, 0);
+    engineUsable = sampleRateHz > 0;
+    if (!engineUsable) NI_LOG("speech: espeak-ng could not start; read-aloud is silent");
+    return engineUsable;
+  }
+  sampleRateHz = espeak_Initialize(AUDIO_OUTPUT_SYNCHRONOUS, 500, nullptr, 0);
+  engineUsable = sampleRateHz > 0;
+  if (engineUsable) espeak_SetSynthCallback(collectSamples);
+  return engineUsable;
+}
+
+bool setVoice(const std::string& language, float rate) {
+  std::string voice = espeakVoiceFor(language);
+  if (espeak_SetVoiceByName(voice.c_str()) != EE_OK) {
+    NI_LOG("speech: voice %s not found", voice.c_str());
+    return false;
+  }
+  espeak_SetParameter(espeakRATE, espeakRateFor(rate), 0);
+  return true;
+}
+
+}  // namespace
+
+std::string espeakVoiceFor(const std::string& language) {
+  // "cmn" and "zh" either spell characters out in English or are not found.
+  if (language == "zh-CN" || language == "zh" || language == "cmn") return "cmn-latn-pinyin";
+  return language;
+}
+
+int espeakRateFor(float rate) {
+  rate = std::clamp(rate, 0.0f, 1.0f);
+  if (rate <= 0.5f) return static_cast<int>(80 + (espeakRATE_NORMAL - 80) * (rate / 0.5f));
+  return static_cast<int>(espeakRATE_NORMAL + (450 - espeakRATE_NORMAL) * ((rate - 0.5f) / 0.5f));
+}
+
+void EspeakSynthesizer::speak(const std::string& text, const std::string& language, float rate) {
+  if (text.empty()) return;
+  std::lock_guard lock(engineMutex);
+  if (!startEngine(Output::kPlayback) || !setVoice(language, rate)) return;
+  // Plain UTF-8 text: no SSML, no phoneme input, so "<" or "[[" are read as written.
+  espeak_ERROR result = espeak_Synth(text.c_str(), text.size() + 1, 0, POS_CHARACTER, 0,
+                                     espeakCHARS_UTF8, nullptr, nullptr);
+  if (result != EE_OK) NI_LOG("speech: espeak_Synth failed (%d)", static_cast<int>(result));
+}
+
+std::optional<Synthesis> synthesizeToBuffer(const std::string& text, const std::string& language) {
+  std::lock_guard lock(engineMutex);
+  if (!startEngine(Output::kBuffer) || !setVoice(language, 0.5f)) return std::nullopt;
+  Synthesis synthesis;
+  synthesis.sampleRate = sampleRateHz;
+  captureTarget = &synthesis.samples;
+  espeak_ERROR result = espeak_Synth(text.c_str(), text.size() + 1, 0, POS_CHARACTER, 0,
+                                     espeakCHARS_UTF8, nullptr, nullptr);
+  espeak_Synchronize();
+  captureTarget = nullptr;
+  if (result != EE_OK) return std::nullopt;
+  const void* cursor = text.c_str();
+  while (cursor) {
+    const char* phonemes = espeak_TextToPhonemes(&cursor, espeakCHARS_UTF8, espeakPHONEMES_IPA);
+    if (!phonemes) break;
+    synthesis.phonemes += phonemes;
+  }
+  return synthesis;
+}
+
+}  // namespace numberinput

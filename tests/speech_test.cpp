@@ -1,0 +1,35 @@
+#include <gtest/gtest.h>
+
+#include "app/speech/espeak_synthesizer.h"
+
+namespace numberinput {
+namespace {
+
+TEST(Speech, MandarinVoiceSynthesizesAudioWithMandarinPhonemes) {
+  auto synthesis = synthesizeToBuffer("中", "zh-CN");
+  ASSERT_TRUE(synthesis);
+  ASSERT_GT(synthesis->sampleRate, 0);
+  double seconds = static_cast<double>(synthesis->samples.size()) / synthesis->sampleRate;
+  EXPECT_GT(seconds, 0.2);  // one syllable, not silence
+  EXPECT_LT(seconds, 2.0);
+  short peak = 0;
+  for (short s : synthesis->samples) peak = std::max<short>(peak, static_cast<short>(std::abs(s)));
+  EXPECT_GT(peak, 1000);
+  // Read as Mandarin: no switch to English spelling of the character.
+  EXPECT_FALSE(synthesis->phonemes.empty());
+  EXPECT_EQ(synthesis->phonemes.find("(en)"), std::string::npos) << synthesis->phonemes;
+  // Markup is read as text, not obeyed.
+  auto plain = synthesizeToBuffer("<speak>中</speak>", "zh-CN");
+  ASSERT_TRUE(plain);
+  EXPECT_GT(plain->samples.size(), synthesis->samples.size());
+}
+
+TEST(Speech, LanguageAndRateMapOntoEspeak) {
+  EXPECT_EQ(espeakVoiceFor("zh-CN"), "cmn-latn-pinyin");
+  EXPECT_EQ(espeakRateFor(0.5f), 175);
+  EXPECT_LT(espeakRateFor(0.0f), 175);
+  EXPECT_GT(espeakRateFor(1.0f), 175);
+}
+
+}  // namespace
+}  // namespace numberinput
