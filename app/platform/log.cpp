@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstdarg>
 #include <cstdio>
+#include <memory>
 #include <mutex>
 #include <string>
 
@@ -22,6 +23,22 @@ void setLogSink(LogSink sink) {
   std::lock_guard lock(sinkMutex);
   sinkStorage() = std::move(sink);
   enabled.store(static_cast<bool>(sinkStorage()), std::memory_order_release);
+}
+
+bool setLogFile(const std::string& path) {
+  std::shared_ptr<std::FILE> file(std::fopen(path.c_str(), "ae"), [](std::FILE* f) {
+    if (f) std::fclose(f);
+  });
+  if (!file) {
+    setLogSink(nullptr);
+    return false;
+  }
+  setLogSink([file](std::string_view line) {
+    std::fwrite(line.data(), 1, line.size(), file.get());
+    std::fputc('\n', file.get());
+    std::fflush(file.get());
+  });
+  return true;
 }
 
 bool logEnabled() {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <functional>
+#include <string>
 #include <string_view>
 
 namespace numberinput {
@@ -12,6 +13,9 @@ using LogSink = std::function<void(std::string_view line)>;
 // Replaces the process-wide sink; an empty sink turns logging off.
 void setLogSink(LogSink sink);
 bool logEnabled();
+// Sends the lines to a file, appended, one per line; false (and logging off) when it cannot
+// be opened.
+bool setLogFile(const std::string& path);
 
 void logLine(const char* format, ...) __attribute__((format(printf, 1, 2)));
 

@@ -1,0 +1,19 @@
+// The GTK 4 binding of the window role. This header is free of GTK so that hosts can use it.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "app/platform/window.h"
+
+namespace numberinput {
+
+// Null when there is no display (one log line); GTK is never touched after a failed start.
+// layoutDir holds the GtkBuilder layouts (SettingsWindowController.ui, MainMenu.ui).
+// Main thread only.
+std::unique_ptr<WindowSystem> createGtkWindowSystem(const std::string& layoutDir);
+
+// Handles pending GTK events without blocking, for hosts that run a loop of their own.
+void iterateGtkEvents();
+
+}  // namespace numberinput
