@@ -1,0 +1,129 @@
+#include "tools/tablegen/table_writer.h"
+
+#include <fcntl.h>
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+
+namespace numberinput::tablegen {
+
+namespace {
+
+constexpr const char* kSchema =
+    "CREATE TABLE zimb(SRM INTEGER NOT NULL, HZ TEXT NOT NULL, PD INTEGER NOT NULL);"
+    "CREATE TABLE cimb(SRM INTEGER NOT NULL, HZ TEXT NOT NULL, PD INTEGER NOT NULL);";
+
+// Indexes are built after the inserts: one sorted pass instead of updates per row.
+constexpr const char* kIndexes =
+    "CREATE INDEX zimb_srm ON zimb(SRM);"
+    "CREATE INDEX cimb_srm ON cimb(SRM);"
+    "CREATE INDEX cimb_hz ON cimb(HZ);";
+
+struct CloseDb {
+  void operator()(sqlite3* db) const { sqlite3_close(db); }
+};
+struct FinalizeStatement {
+  void operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
+};
+using Db = std::unique_ptr<sqlite3, CloseDb>;
+using Statement = std::unique_ptr<sqlite3_stmt, FinalizeStatement>;
+
+// Removes the temporary file unless the table was completed and renamed.
+class TemporaryFile {
+ public:
+  explicit TemporaryFile(std::string path) : path_(std::move(path)) {}
+  ~TemporaryFile() {
+    if (!kept_) std::remove(path_.c_str());
+  }
+  TemporaryFile(const TemporaryFile&) = delete;
+  TemporaryFile& operator=(const TemporaryFile&) = delete;
+  const std::string& path() const { return path_; }
+  void keep() { kept_ = true; }
+
+ private:
+  std::string path_;
+  bool kept_ = false;
+};
+
+void exec(sqlite3* db, const char* sql, const std::string& path) {
+  char* message = nullptr;
+  if (sqlite3_exec(db, sql, nullptr, nullptr, &message) != SQLITE_OK) {
+    const std::string text = message ? message : sqlite3_errmsg(db);
+    sqlite3_free(message);
+    throw WriteError(path + ": " + text);
+  }
+}
+
+void insertRows(sqlite3* db, const char* table, const std::vector<Row>& rows,
+                const std::string& path) {
+  if (!std::is_sorted(rows.begin(), rows.end(), storageOrder)) {
+    throw std::logic_error(std::string("rows for ") + table + " are not in storage order");
+  }
+  const std::string sql = std::string("INSERT INTO ") + table + "(SRM, HZ, PD) VALUES (?, ?, ?)";
+  sqlite3_stmt* raw = nullptr;
+  if (sqlite3_prepare_v2(db, sql.c_str(), -1, &raw, nullptr) != SQLITE_OK) {
+    throw WriteError(path + ": " + sqlite3_errmsg(db));
+  }
+  Statement statement(raw);
+  for (const auto& row : rows) {
+    sqlite3_bind_int64(raw, 1, row.srm);
+    sqlite3_bind_text(raw, 2, row.hz.data(), static_cast<int>(row.hz.size()), SQLITE_STATIC);
+    sqlite3_bind_int64(raw, 3, row.pd);
+    if (sqlite3_step(raw) != SQLITE_DONE) throw WriteError(path + ": " + sqlite3_errmsg(db));
+    sqlite3_reset(raw);
+  }
+}
+
+// SQLite runs unsynchronised while building; one fsync before the rename
+// makes the finished file durable.
+void syncFile(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0 || ::fsync(fd) != 0) {
+    if (fd >= 0) ::close(fd);
+    throw WriteError(path + ": cannot flush to disk");
+  }
+  ::close(fd);
+}
+
+}  // namespace
+
+void writeCodeTables(const std::string& path, const std::vector<Row>& characters,
+                     const std::vector<Row>& words) {
+  std::string pattern = path + ".XXXXXX";
+  const int fd = ::mkstemp(pattern.data());
+  if (fd < 0) throw WriteError(path + ": cannot create a file beside it");
+  ::close(fd);
+  TemporaryFile temporary(pattern);
+
+  {
+    sqlite3* raw = nullptr;
+    const int rc = sqlite3_open_v2(temporary.path().c_str(), &raw, SQLITE_OPEN_READWRITE, nullptr);
+    Db db(raw);
+    if (rc != SQLITE_OK) {
+      throw WriteError(temporary.path() + ": " + (raw ? sqlite3_errmsg(raw) : "cannot open"));
+    }
+    exec(raw, "PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF;", temporary.path());
+    exec(raw, "BEGIN", temporary.path());
+    exec(raw, kSchema, temporary.path());
+    insertRows(raw, "zimb", characters, temporary.path());
+    insertRows(raw, "cimb", words, temporary.path());
+    exec(raw, kIndexes, temporary.path());
+    exec(raw, "COMMIT", temporary.path());
+    if (sqlite3_close(db.release()) != SQLITE_OK) {
+      throw WriteError(temporary.path() + ": cannot close the database");
+    }
+  }
+  syncFile(temporary.path());
+  // mkstemp makes the file private; the tables are meant to be read by all.
+  ::chmod(temporary.path().c_str(), 0644);
+  if (std::rename(temporary.path().c_str(), path.c_str()) != 0) {
+    throw WriteError(path + ": cannot move the finished table into place");
+  }
+  temporary.keep();
+}
+
+}  // namespace numberinput::tablegen

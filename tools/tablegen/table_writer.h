@@ -1,0 +1,24 @@
+// Writing the code tables into an SQLite file.
+#pragma once
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "tools/tablegen/table_rows.h"
+
+namespace numberinput::tablegen {
+
+class WriteError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// Creates tables zimb and cimb (SRM, HZ, PD) with their indexes and inserts
+// the rows in the given order, which must be storage order. The file is built
+// beside `path` and renamed over it only when complete, so a failure leaves
+// any previous file untouched and no partial one behind. Throws WriteError.
+void writeCodeTables(const std::string& path, const std::vector<Row>& characters,
+                     const std::vector<Row>& words);
+
+}  // namespace numberinput::tablegen
