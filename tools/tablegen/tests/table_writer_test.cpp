@@ -1,0 +1,116 @@
+#include "tools/tablegen/table_writer.h"
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace numberinput::tablegen {
+namespace {
+
+namespace fs = std::filesystem;
+
+class TableWriterTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "tablegen-writer-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    dir_ = pattern;
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  std::vector<std::string> filesInDir() const {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir_)) {
+      names.push_back(entry.path().filename().string());
+    }
+    return names;
+  }
+
+  fs::path dir_;
+};
+
+// Rows of one code exactly as the engine reads them: no ORDER BY.
+std::vector<std::string> lookup(sqlite3* db, const std::string& table, int64_t code) {
+  sqlite3_stmt* statement = nullptr;
+  const std::string sql = "SELECT HZ FROM " + table + " WHERE SRM = " + std::to_string(code);
+  EXPECT_EQ(sqlite3_prepare_v2(db, sql.c_str(), -1, &statement, nullptr), SQLITE_OK);
+  std::vector<std::string> out;
+  while (sqlite3_step(statement) == SQLITE_ROW) {
+    out.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(statement, 0)));
+  }
+  sqlite3_finalize(statement);
+  return out;
+}
+
+std::vector<std::string> column(sqlite3* db, const char* sql, int index = 0) {
+  sqlite3_stmt* statement = nullptr;
+  EXPECT_EQ(sqlite3_prepare_v2(db, sql, -1, &statement, nullptr), SQLITE_OK) << sql;
+  std::vector<std::string> out;
+  while (sqlite3_step(statement) == SQLITE_ROW) {
+    const auto* text = sqlite3_column_text(statement, index);
+    out.emplace_back(text ? reinterpret_cast<const char*>(text) : "");
+  }
+  sqlite3_finalize(statement);
+  return out;
+}
+
+TEST_F(TableWriterTest, WritesSchemaIndexesAndRowsInStorageOrder) {
+  // Code 12 in text order would read 一 丁 十; the lookup must give the
+  // order the rows were inserted in.
+  const std::vector<Row> characters = {
+      {2, "乙", 9}, {12, "十", 900}, {12, "丁", 800}, {12, "一", 1}, {121, "干", 70}};
+  const std::vector<Row> words = {{251251, "中国", 500}, {251251, "中央", 80}};
+  const fs::path path = dir_ / "QorUsb.db";
+  writeCodeTables(path.string(), characters, words);
+
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+  EXPECT_EQ(lookup(db, "zimb", 12), (std::vector<std::string>{"十", "丁", "一"}));
+  EXPECT_EQ(lookup(db, "cimb", 251251), (std::vector<std::string>{"中国", "中央"}));
+  EXPECT_TRUE(lookup(db, "zimb", 3).empty());
+  EXPECT_EQ(column(db, "SELECT PD FROM zimb WHERE SRM = 12"),
+            (std::vector<std::string>{"900", "800", "1"}));
+  EXPECT_EQ(column(db, "SELECT typeof(SRM) FROM zimb LIMIT 1"),
+            std::vector<std::string>{"integer"});
+
+  EXPECT_EQ(column(db, "SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name"),
+            (std::vector<std::string>{"cimb", "zimb"}));
+  EXPECT_EQ(column(db,
+                   "SELECT name || ':' || tbl_name FROM sqlite_master WHERE type = 'index' "
+                   "ORDER BY name"),
+            (std::vector<std::string>{"cimb_hz:cimb", "cimb_srm:cimb", "zimb_srm:zimb"}));
+  EXPECT_EQ(
+      column(db, "SELECT name || ' ' || type || ' ' || \"notnull\" FROM pragma_table_info('zimb')"),
+      (std::vector<std::string>{"SRM INTEGER 1", "HZ TEXT 1", "PD INTEGER 1"}));
+  EXPECT_EQ(
+      column(db, "SELECT name || ' ' || type || ' ' || \"notnull\" FROM pragma_table_info('cimb')"),
+      (std::vector<std::string>{"SRM INTEGER 1", "HZ TEXT 1", "PD INTEGER 1"}));
+  // The engine's lookup goes through the index, not a scan.
+  const auto plan = column(db, "EXPLAIN QUERY PLAN SELECT HZ FROM zimb WHERE SRM = 12", 3);
+  ASSERT_EQ(plan.size(), 1u);
+  EXPECT_NE(plan[0].find("zimb_srm"), std::string::npos) << plan[0];
+  sqlite3_close(db);
+
+  EXPECT_EQ(filesInDir(), std::vector<std::string>{"QorUsb.db"});
+}
+
+TEST_F(TableWriterTest, FailureLeavesThePreviousFileAndNoPartialOne) {
+  const fs::path path = dir_ / "Qor_CHT.dat";
+  { std::ofstream(path) << "previous"; }
+  const std::vector<Row> unordered = {{12, "十", 1}, {2, "乙", 9}};
+  EXPECT_THROW(writeCodeTables(path.string(), unordered, {}), std::logic_error);
+  EXPECT_EQ(filesInDir(), std::vector<std::string>{"Qor_CHT.dat"});
+  std::ifstream in(path);
+  std::string content;
+  in >> content;
+  EXPECT_EQ(content, "previous");
+
+  EXPECT_THROW(writeCodeTables((dir_ / "missing" / "QorUsb.db").string(), {}, {}), WriteError);
+}
+
+}  // namespace
+}  // namespace numberinput::tablegen
