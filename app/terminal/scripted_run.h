@@ -1,0 +1,19 @@
+// A scripted run: plays a key script on the host and prints what was committed.
+#pragma once
+
+#include <ostream>
+#include <vector>
+
+#include "app/platform/key_script.h"
+#include "app/terminal/terminal_form.h"
+#include "app/terminal/terminal_host.h"
+
+namespace numberinput {
+
+// Keys the engine does not consume go to the text field. Without trace, out gets the whole
+// text and a newline; with trace, one JSON line per step and then {"text":...}. A <Menu> step
+// that opens the terminal form prints the form's values on err and closes it.
+void runScript(TerminalHost& host, const std::vector<ScriptStep>& steps, bool trace,
+               TerminalWindowSystem* forms, std::ostream& out, std::ostream& err);
+
+}  // namespace numberinput

@@ -1,0 +1,50 @@
+#include "app/terminal/terminal_host.h"
+
+#include <filesystem>
+
+#include "app/platform/log.h"
+#include "store/database_manager.h"
+
+namespace numberinput {
+
+std::string defaultResourceDir() {
+  std::error_code error;
+  if (std::filesystem::is_regular_file(
+          std::filesystem::path(NUMBERINPUT_BUILD_RESOURCE_DIR) / "QorUsb.db", error))
+    return NUMBERINPUT_BUILD_RESOURCE_DIR;
+  return NUMBERINPUT_INSTALLED_DATA_DIR;
+}
+
+namespace {
+
+std::string openTables(const DirectoryBundle& bundle) {
+  DatabaseManager& tables = DatabaseManager::getInstance();
+  bool opened = tables.openDatabase(bundle);
+  NI_LOG("openDatabase %s: %d", bundle.directory().c_str(), opened ? 1 : 0);
+  // The engine works on without tables; the user is told, since every code then offers only
+  // its own digits.
+  if (tables.isSimplifiedOpen() && tables.isTraditionalOpen()) return "";
+  return "code tables missing in " + bundle.directory() + " (" +
+         (tables.isSimplifiedOpen() ? "" : "QorUsb.db ") +
+         (tables.isTraditionalOpen() ? "" : "Qor_CHT.dat ") +
+         "not usable): codes offer only their digits";
+}
+
+}  // namespace
+
+TerminalHost::TerminalHost(const std::string& resourceDir, const std::string& defaultsPath,
+                           WindowSystem* windowSystem)
+    : bundle_(resourceDir, kBundleIdentifier),
+      tablesWarning_(openTables(bundle_)),
+      server_(kBundleIdentifier, defaultsPath, windowSystem) {
+  if (windowSystem && !windowSystem->loadLayout("MainMenu")) NI_LOG("cannot load MainMenu");
+  std::unique_ptr<InputController> made = server_.makeController(field_);
+  controller_.reset(static_cast<NumberInputController*>(made.release()));
+  controller_->activateServer(field_);
+}
+
+TerminalHost::~TerminalHost() {
+  controller_->deactivateServer(field_);
+}
+
+}  // namespace numberinput
