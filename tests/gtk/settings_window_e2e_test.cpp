@@ -1,0 +1,269 @@
+// The real settings window, on a display (run under a private Xvfb by run_under_xvfb.sh):
+// loaded from the layout files of the build tree, driven through its GTK widgets, with the
+// defaults file read back after each change.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "app/gtk/gtk_widgets.h"
+#include "app/gtk/gtk_window_system.h"
+#include "app/gtk/x11_hints.h"
+#include "settings/file_user_defaults.h"
+#include "settings/settings_window_controller.h"
+#include "tests/fakes.h"
+#include "tests/harness.h"
+
+namespace numberinput::testing {
+namespace {
+
+namespace fs = std::filesystem;
+using gtk::gtkWidgetOf;
+using gtk::gtkWindowOf;
+
+// Lets the window map and draw.
+void settle(int ms) {
+  gint64 end = g_get_monotonic_time() + ms * 1000;
+  while (g_get_monotonic_time() < end) {
+    if (!g_main_context_iteration(nullptr, FALSE)) g_usleep(2000);
+  }
+}
+
+ino_t inodeOf(const std::string& path) {
+  struct stat info {};
+  return stat(path.c_str(), &info) == 0 ? info.st_ino : 0;
+}
+
+std::string selectedText(GtkWidget* dropDown) {
+  auto* item = gtk_drop_down_get_selected_item(GTK_DROP_DOWN(dropDown));
+  return GTK_IS_STRING_OBJECT(item) ? gtk_string_object_get_string(GTK_STRING_OBJECT(item)) : "";
+}
+
+guint countToplevels() {
+  return g_list_model_get_n_items(gtk_window_get_toplevels());
+}
+
+class SettingsWindowE2E : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    // Every test here needs the display the driver started; without it they all fail.
+    system_ = createGtkWindowSystem(NUMBERINPUT_RESOURCE_DIR).release();
+  }
+  static void TearDownTestSuite() {
+    delete system_;
+    system_ = nullptr;
+  }
+  void SetUp() override {
+    ASSERT_NE(system_, nullptr) << "no display: run through run_under_xvfb.sh";
+    ASSERT_NE(std::getenv("XDG_CONFIG_HOME"), nullptr) << "needs a private XDG_CONFIG_HOME";
+    path_ = FileUserDefaults::defaultPath();
+    fs::remove(path_);
+  }
+
+  void writeDefaults(const std::string& text) {
+    fs::create_directories(fs::path(path_).parent_path());
+    std::ofstream(path_) << text;
+  }
+
+  static WindowSystem* system_;
+  std::string path_;
+};
+WindowSystem* SettingsWindowE2E::system_ = nullptr;
+
+TEST_F(SettingsWindowE2E, OpensFromTheLayoutFilledFromTheDefaultsFileWithoutWritingIt) {
+  writeDefaults("[defaults]\nswitchHorizontal=横排\nautoChineseDigits=1\n");
+  FileUserDefaults defaults(path_);
+  SettingsWindowController store(defaults, system_);
+  const ino_t written = inodeOf(path_);  // the store wrote the absent script text
+  LogCapture log;
+  store.showWindow();
+
+  Window* window = store.window();
+  ASSERT_NE(window, nullptr);
+  GtkWindow* gtkWindow = gtkWindowOf(*window);
+  ASSERT_NE(gtkWindow, nullptr);
+  EXPECT_TRUE(gtk_widget_get_visible(GTK_WIDGET(gtkWindow)));
+  EXPECT_STREQ(gtk_window_get_title(gtkWindow), "澄溪输入法设置");
+
+  const char* shown[] = {"简体", "横排"};
+  for (int tag = 0; tag < 2; ++tag) {
+    ASSERT_NE(window->comboBoxWithTag(tag), nullptr) << tag;
+    EXPECT_EQ(window->switchWithTag(tag), nullptr) << tag;
+    EXPECT_EQ(selectedText(gtkWidgetOf(*window->comboBoxWithTag(tag))), shown[tag]);
+  }
+  const bool on[] = {false, true, false};
+  for (int tag = 2; tag < 5; ++tag) {
+    ASSERT_NE(window->switchWithTag(tag), nullptr) << tag;
+    EXPECT_EQ(window->comboBoxWithTag(tag), nullptr) << tag;
+    EXPECT_EQ(gtk_switch_get_active(GTK_SWITCH(gtkWidgetOf(*window->switchWithTag(tag)))),
+              on[tag - 2])
+        << tag;
+  }
+  EXPECT_EQ(window->comboBoxWithTag(5), nullptr);
+  EXPECT_TRUE(log.containsText("Is key window: "));
+  // Filling the controls reported nothing back: no action ran and the file was not rewritten
+  // (each write replaces the file, so a rewrite would change its inode).
+  EXPECT_FALSE(log.contains("select"));
+  EXPECT_EQ(inodeOf(path_), written);
+}
+
+TEST_F(SettingsWindowE2E, EachControlChangesTheDefaultsFileAtOnce) {
+  FileUserDefaults defaults(path_);
+  SettingsWindowController store(defaults, system_);
+  store.showWindow();
+  Window* window = store.window();
+  ASSERT_NE(window, nullptr);
+
+  struct Step {
+    int tag;
+    int value;  // a drop-down position, or 1/0 for a switch
+    const char* key;
+    const char* stored;
+  } steps[] = {{4, 1, "autoRead", "1"},
+               {3, 1, "autoChineseDigits", "1"},
+               {2, 1, "autoComplete", "1"},
+               {4, 0, "autoRead", "0"},
+               {0, 1, "switchSimplified", "繁體"},
+               {1, 1, "switchHorizontal", "横排"},
+               {0, 0, "switchSimplified", "简体"}};
+  for (const Step& step : steps) {
+    SCOPED_TRACE(std::string(step.key) + " " + step.stored);
+    if (step.tag < 2) {
+      gtk_drop_down_set_selected(GTK_DROP_DOWN(gtkWidgetOf(*window->comboBoxWithTag(step.tag))),
+                                 static_cast<guint>(step.value));
+    } else {
+      gtk_switch_set_active(GTK_SWITCH(gtkWidgetOf(*window->switchWithTag(step.tag))),
+                            step.value == 1);
+    }
+    EXPECT_EQ(FileUserDefaults(path_).stringForKey(step.key), step.stored);
+    EXPECT_EQ(store.getText(step.key), step.stored);
+  }
+}
+
+TEST_F(SettingsWindowE2E, AValueTheLayoutDoesNotOfferIsShownAsItIs) {
+  writeDefaults("[defaults]\nswitchSimplified=正體\n");
+  FileUserDefaults defaults(path_);
+  SettingsWindowController store(defaults, system_);
+  store.showWindow();
+  ASSERT_NE(store.window(), nullptr);
+  ComboBox* script = store.window()->comboBoxWithTag(0);
+  EXPECT_EQ(script->stringValue(), "正體");
+  EXPECT_EQ(FileUserDefaults(path_).stringForKey("switchSimplified"), "正體");
+}
+
+TEST_F(SettingsWindowE2E, ClosingHidesTheWindowAndShowingBringsTheSameOneBack) {
+  FileUserDefaults defaults(path_);
+  SettingsWindowController store(defaults, system_);
+  store.showWindow();
+  ASSERT_NE(store.window(), nullptr);
+  GtkWindow* gtkWindow = gtkWindowOf(*store.window());
+  gtk_window_close(gtkWindow);
+  settle(50);
+  EXPECT_FALSE(gtk_widget_get_visible(GTK_WIDGET(gtkWindow)));
+
+  LogCapture log;
+  store.showWindow();
+  EXPECT_EQ(gtkWindowOf(*store.window()), gtkWindow);
+  EXPECT_TRUE(gtk_widget_get_visible(GTK_WIDGET(gtkWindow)));
+  EXPECT_FALSE(log.contains("windowDidLoad")) << "loaded once";
+}
+
+TEST_F(SettingsWindowE2E, TwoClientsMenusOpenTwoWindows) {
+  FakeServer server;
+  server.windows = system_;
+  RecordingClient clientA, clientB;
+  NumberInputController a(server, clientA), b(server, clientB);
+  for (NumberInputController* controller : {&a, &b}) {
+    controller->menu()->items().front().activate();
+  }
+  ASSERT_TRUE(a.settingsWindowController()->isWindowLoaded());
+  ASSERT_TRUE(b.settingsWindowController()->isWindowLoaded());
+  GtkWindow* first = gtkWindowOf(*a.settingsWindowController()->window());
+  GtkWindow* second = gtkWindowOf(*b.settingsWindowController()->window());
+  EXPECT_NE(first, second);
+  EXPECT_TRUE(gtk_widget_get_visible(GTK_WIDGET(first)));
+  EXPECT_TRUE(gtk_widget_get_visible(GTK_WIDGET(second)));
+}
+
+// A layout that cannot give a window: one log line, no window left behind, and the caller
+// carries on.
+TEST_F(SettingsWindowE2E, BrokenLayoutsGiveOneLogLineAndNoWindow) {
+  struct Case {
+    const char* name;
+    const char* text;  // null: no file at all
+  } cases[] = {
+      {"missing", nullptr},
+      {"not xml", "this is not a layout"},
+      {"cut short", "<interface><object class=\"GtkWindow\" id=\"window\">"},
+      {"unknown class", "<interface><object class=\"NoSuchWidget\" id=\"window\"/></interface>"},
+      {"no window id", "<interface><object class=\"GtkWindow\" id=\"other\"/></interface>"},
+      {"window is a label", "<interface><object class=\"GtkLabel\" id=\"window\"/></interface>"},
+      {"unknown handler",
+       "<interface><object class=\"GtkWindow\" id=\"window\"><child><object class=\"GtkSwitch\" "
+       "id=\"tag2\"><signal name=\"notify::active\" handler=\"noSuchAction\"/></object></child>"
+       "</object></interface>"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    if (c.text) std::ofstream(dir.path() / "SettingsWindowController.ui") << c.text;
+    std::unique_ptr<WindowSystem> system = createGtkWindowSystem(dir.path().string());
+    ASSERT_NE(system, nullptr);
+    settle(20);
+    const guint before = countToplevels();
+    WindowController owner("SettingsWindowController", nullptr);
+    LogCapture log;
+    EXPECT_EQ(system->loadWindow("SettingsWindowController", owner), nullptr);
+    EXPECT_EQ(log.lines.size(), 1u);
+    settle(20);
+    EXPECT_EQ(countToplevels(), before);
+  }
+}
+
+TEST_F(SettingsWindowE2E, MainMenuLoadsFromTheBuildTreeAndAMissingOneIsLogged) {
+  LogCapture log;
+  EXPECT_TRUE(system_->loadLayout("MainMenu"));
+  EXPECT_TRUE(log.lines.empty());
+  TempDir empty;
+  std::unique_ptr<WindowSystem> elsewhere = createGtkWindowSystem(empty.path().string());
+  ASSERT_NE(elsewhere, nullptr);
+  EXPECT_FALSE(elsewhere->loadLayout("MainMenu"));
+  EXPECT_EQ(log.lines.size(), 1u);
+}
+
+// Leaves a picture of the window in the build tree, for people to look at.
+TEST_F(SettingsWindowE2E, WindowIsCentredAndLeavesAScreenshot) {
+  writeDefaults("[defaults]\nswitchHorizontal=横排\nautoRead=1\nautoComplete=1\n");
+  FileUserDefaults defaults(path_);
+  SettingsWindowController store(defaults, system_);
+  store.showWindow();
+  ASSERT_NE(store.window(), nullptr);
+  GtkWindow* gtkWindow = gtkWindowOf(*store.window());
+  settle(300);
+  ASSERT_TRUE(gtk_widget_get_mapped(GTK_WIDGET(gtkWindow)));
+
+  int x = -1, y = -1;
+  ASSERT_TRUE(gtk::x11RootPosition(gtkWindow, x, y));
+  GdkDisplay* display = gtk_widget_get_display(GTK_WIDGET(gtkWindow));
+  GdkMonitor* monitor = GDK_MONITOR(g_list_model_get_item(gdk_display_get_monitors(display), 0));
+  GdkRectangle area;
+  gdk_monitor_get_geometry(monitor, &area);
+  g_object_unref(monitor);
+  const int width = gtk_widget_get_width(GTK_WIDGET(gtkWindow));
+  const int height = gtk_widget_get_height(GTK_WIDGET(gtkWindow));
+  EXPECT_NEAR(x + width / 2, area.x + area.width / 2, 40) << "x " << x << " width " << width;
+  EXPECT_NEAR(y + height / 2, area.y + area.height / 2, 40) << "y " << y << " height " << height;
+
+  const std::string shot = NUMBERINPUT_SCREENSHOT;
+  fs::remove(shot);
+  const std::string command = "import -window root '" + shot + "'";
+  ASSERT_EQ(std::system(command.c_str()), 0) << command << " (imagemagick is needed)";
+  ASSERT_TRUE(fs::exists(shot));
+  EXPECT_GT(fs::file_size(shot), 1000u);
+}
+
+}  // namespace
+}  // namespace numberinput::testing
