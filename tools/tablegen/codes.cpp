@@ -63,8 +63,9 @@ std::vector<std::string> distinctPrefixes(const std::vector<std::string>& codes,
 
 }  // namespace
 
-std::vector<std::string> wordCodes(const std::vector<std::vector<std::string>>& characterCodes,
-                                   size_t maxCombinations, size_t* combinations) {
+std::vector<std::string> wordCodes(
+    const std::vector<const std::vector<std::string>*>& characterCodes, size_t maxCombinations,
+    size_t* combinations) {
   if (combinations) *combinations = 0;
   const std::vector<size_t> takes = wordCodeTakes(characterCodes.size());
   if (takes.empty() || maxCombinations == 0) return {};
@@ -73,7 +74,7 @@ std::vector<std::string> wordCodes(const std::vector<std::vector<std::string>>& 
   size_t total = 1;
   for (size_t i = 0; i < takes.size(); ++i) {
     if (takes[i] == 0) continue;
-    parts.push_back(distinctPrefixes(characterCodes[i], takes[i]));
+    parts.push_back(distinctPrefixes(*characterCodes[i], takes[i]));
     if (parts.back().empty()) return {};
     total *= parts.back().size();
   }
@@ -96,6 +97,13 @@ std::vector<std::string> wordCodes(const std::vector<std::vector<std::string>>& 
     }
   }
   return out;
+}
+
+std::vector<std::string> wordCodes(const std::vector<std::vector<std::string>>& characterCodes,
+                                   size_t maxCombinations, size_t* combinations) {
+  std::vector<const std::vector<std::string>*> pointers;
+  for (const auto& codes : characterCodes) pointers.push_back(&codes);
+  return wordCodes(pointers, maxCombinations, combinations);
 }
 
 int64_t codeValue(std::string_view digits) {

@@ -32,6 +32,9 @@ std::vector<size_t> wordCodeTakes(size_t characterCount);
 // the result has no duplicates. Empty when fewer than two characters or a
 // character has no code. `combinations`, when given, receives how many
 // combinations there were before the cut.
+std::vector<std::string> wordCodes(
+    const std::vector<const std::vector<std::string>*>& characterCodes, size_t maxCombinations,
+    size_t* combinations = nullptr);
 std::vector<std::string> wordCodes(const std::vector<std::vector<std::string>>& characterCodes,
                                    size_t maxCombinations, size_t* combinations = nullptr);
 

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <set>
+#include <unordered_set>
 
 #include "tools/tablegen/input_error.h"
 #include "tools/tablegen/report.h"
@@ -56,10 +57,15 @@ EditionTables buildEdition(const Sources& sources, const Settings& settings) {
   // The vocabulary's own forms are not all in the Unihan set (爲 着 裏 羣 are
   // outside Big5, 咁 冇 outside GB); without them its commonest characters
   // and the words built from them could not be typed one by one.
+  std::unordered_set<std::string> used;
   for (const auto& entry : vocabulary.entries) {
     for (auto& point : splitCodePoints(entry.text).value_or(std::vector<std::string>{})) {
-      if (strokes.codes.count(point)) characters.insert(std::move(point));
+      used.insert(std::move(point));
     }
+  }
+  // Only membership is taken from the hash set; the ordered set fixes the order.
+  for (const auto& character : used) {
+    if (strokes.codes.count(character)) characters.insert(character);
   }
   size_t withCodes = 0;
   for (const auto& character : characters) withCodes += strokes.codes.count(character);

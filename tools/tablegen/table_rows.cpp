@@ -83,7 +83,7 @@ std::vector<Row> buildCharacterRows(const std::set<std::string>& characters,
 WordRows buildWordRows(const Vocabulary& vocabulary, const StrokeData& strokes,
                        size_t maxCombinations) {
   WordRows result;
-  std::vector<std::vector<std::string>> characterCodes;
+  std::vector<const std::vector<std::string>*> characterCodes;
   for (const auto& entry : vocabulary.entries) {
     const auto points = splitCodePoints(entry.text);
     if (!points || points->size() < 2) continue;
@@ -91,7 +91,7 @@ WordRows buildWordRows(const Vocabulary& vocabulary, const StrokeData& strokes,
     for (const auto& point : *points) {
       const auto codes = strokes.codes.find(point);
       if (codes == strokes.codes.end()) break;
-      characterCodes.push_back(codes->second);
+      characterCodes.push_back(&codes->second);
     }
     if (characterCodes.size() != points->size()) {
       ++result.withoutCode;
