@@ -49,6 +49,7 @@ void printUsage(std::ostream& out) {
          "  --unihan-dir DIR      Unihan data (default "
       << sources.unihanDir
       << ")\n"
+         "  --quiet               print only the summary line, not the report\n"
          "  --help                show this text\n";
 }
 
@@ -72,6 +73,7 @@ struct Options {
   std::string output;
   std::string report;
   bool help = false;
+  bool quiet = false;
 };
 
 Options parseOptions(int argc, char** argv) {
@@ -104,6 +106,8 @@ Options parseOptions(int argc, char** argv) {
     };
     if (name == "--help" || name == "-h") {
       options.help = flag();
+    } else if (name == "--quiet") {
+      options.quiet = flag();
     } else if (name == "--edition") {
       const std::string edition = value();
       if (edition == "simplified") {
@@ -178,7 +182,7 @@ int main(int argc, char** argv) {
     nt::writeCodeTables(options.output, tables.characters, tables.words);
     if (!options.report.empty()) writeTextFile(options.report, tables.report);
     const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
-    std::cout << tables.report;
+    if (!options.quiet) std::cout << tables.report;
     std::cout << "wrote " << options.output << " (" << tables.characters.size()
               << " character rows, " << tables.words.size() << " word rows) in " << std::fixed
               << std::setprecision(2) << elapsed.count() << " s\n";
