@@ -79,8 +79,8 @@ EditionTables buildEdition(const Sources& sources, const Settings& settings) {
   std::string& r = tables.report;
   r += format("numberinput-tablegen report, %s edition\n", editionName(settings.edition));
   r += format(
-      "stroke dictionary: %zu rows, %zu characters; dropped %zu placeholder rows, %zu "
-      "malformed rows\n",
+      "stroke dictionary: %zu rows, %zu characters with a real code; dropped %zu placeholder "
+      "rows, %zu malformed rows\n",
       strokes.rows, strokes.codes.size(), strokes.placeholders, strokes.malformed);
   r += format("vocabulary: %zu rows (%zu malformed dropped), %zu entries", vocabulary.rows,
               vocabulary.malformed, sourceEntries);
@@ -107,7 +107,8 @@ EditionTables buildEdition(const Sources& sources, const Settings& settings) {
     return std::vector<std::string>(
         ranked.begin(), ranked.begin() + static_cast<std::ptrdiff_t>(std::min(n, ranked.size())));
   };
-  r += "quality (page = first 9 rows of a code):\n";
+  r += "quality: page 1 = first 9 rows of a code. Digits: for a character the shortest code\n"
+       "showing it on page 1, else its full code; for a word its code. Absent: no row at all.\n";
   r += formatReach("characters, top 500",
                    measureCharacters(characterIndex, first(topCharacters, 500), strokes), 0);
   r += formatReach("characters, top 3000",
