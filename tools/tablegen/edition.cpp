@@ -55,8 +55,8 @@ EditionTables buildEdition(const Sources& sources, const Settings& settings) {
   for (const auto& [field, members] : unihan) characters.insert(members.begin(), members.end());
   const size_t unihanCharacters = characters.size();
   // The vocabulary's own forms are not all in the Unihan set (爲 着 裏 羣 are
-  // outside Big5, 咁 冇 outside GB); without them its commonest characters
-  // and the words built from them could not be typed one by one.
+  // outside Big5, 咁 冇 outside GB); without them some of its commonest
+  // characters could not be typed on their own.
   std::unordered_set<std::string> used;
   for (const auto& entry : vocabulary.entries) {
     for (auto& point : splitCodePoints(entry.text).value_or(std::vector<std::string>{})) {
