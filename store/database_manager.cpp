@@ -63,7 +63,8 @@ bool DatabaseManager::open(const Bundle& bundle, const char* name, const char* t
     return false;
   }
   auto connection = std::make_unique<Connection>();
-  int rc = sqlite3_open_v2(path->c_str(), &connection->db, SQLITE_OPEN_READONLY, nullptr);
+  int rc = sqlite3_open_v2(path->c_str(), &connection->db,
+                           SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
   if (rc == SQLITE_OK) {
     // A file that opens may still not be a code table: check it now, not at the first key.
     const char* probe = "SELECT SRM, HZ FROM zimb LIMIT 0; SELECT SRM, HZ, PD FROM cimb LIMIT 0";

@@ -1,0 +1,42 @@
+#include "bench/bench_support.h"
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <map>
+
+namespace numberinput::bench {
+
+std::vector<TypedCharacter> mostFrequentCharacters(size_t count) {
+  sqlite3* db = nullptr;
+  std::string file = resourceDir() + "/QorUsb.db";
+  if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) return {};
+  struct Entry {
+    std::string code;
+    int64_t weight = -1;
+  };
+  // A character's full code is the longest code it is stored under.
+  std::map<std::string, Entry> characters;
+  sqlite3_stmt* statement = nullptr;
+  if (sqlite3_prepare_v2(db, "SELECT HZ, SRM, PD FROM zimb", -1, &statement, nullptr) ==
+      SQLITE_OK) {
+    while (sqlite3_step(statement) == SQLITE_ROW) {
+      Entry& entry = characters[reinterpret_cast<const char*>(sqlite3_column_text(statement, 0))];
+      std::string code = std::to_string(sqlite3_column_int64(statement, 1));
+      if (code.size() > entry.code.size()) entry.code = code;
+      entry.weight = std::max<int64_t>(entry.weight, sqlite3_column_int64(statement, 2));
+    }
+  }
+  sqlite3_finalize(statement);
+  sqlite3_close(db);
+  std::vector<std::pair<std::string, Entry>> sorted(characters.begin(), characters.end());
+  std::stable_sort(sorted.begin(), sorted.end(),
+                   [](const auto& a, const auto& b) { return a.second.weight > b.second.weight; });
+  std::vector<TypedCharacter> result;
+  for (size_t i = 0; i < sorted.size() && i < count; ++i) {
+    result.push_back({sorted[i].first, sorted[i].second.code});
+  }
+  return result;
+}
+
+}  // namespace numberinput::bench

@@ -1,0 +1,92 @@
+// An engine on the real code tables with platform roles that cost nothing, for benchmarks.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/platform/bundle.h"
+#include "engine/number_input_controller.h"
+#include "store/database_manager.h"
+#include "tests/fakes.h"
+
+namespace numberinput::bench {
+
+class NullClient : public Client {
+ public:
+  Range markedRange() override { return marked_; }
+  void setMarkedText(const std::string& text, Range selection, Range) override {
+    marked_ = text.empty() ? Range{} : Range{0, selection.length};
+  }
+  void insertText(const std::string& text, Range) override {
+    committed += text.size();
+    marked_ = Range{};
+  }
+  size_t committed = 0;
+
+ private:
+  Range marked_;
+};
+
+class NullPanel : public CandidatePanel {
+ public:
+  explicit NullPanel(int type) : type_(type) {}
+  int panelType() const override { return type_; }
+  void setCandidates(const std::vector<std::string>& candidates) override {
+    shown += candidates.size();
+  }
+  void show(int) override {}
+  void hide() override {}
+  size_t shown = 0;
+
+ private:
+  int type_;
+};
+
+class NullServer : public Server {
+ public:
+  NullServer() : Server("NumberInput_1_Connection", "org.numberinput.bench", nullptr) {}
+  std::unique_ptr<CandidatePanel> createCandidatePanel(Client&, int type) override {
+    return std::make_unique<NullPanel>(type);
+  }
+  std::unique_ptr<SpeechSynthesizer> createSpeechSynthesizer() override { return nullptr; }
+  UserDefaults& userDefaults() override { return defaults; }
+  WindowSystem* windowSystem() override { return nullptr; }
+  testing::MemoryUserDefaults defaults;
+};
+
+inline std::string resourceDir() {
+  const char* dir = std::getenv("NUMBERINPUT_RESOURCES");
+  return dir ? dir : NUMBERINPUT_RESOURCE_DIR;
+}
+
+inline bool openTables() {
+  DirectoryBundle bundle(resourceDir(), "org.numberinput.bench");
+  return DatabaseManager::getInstance().openDatabase(bundle);
+}
+
+// One engine with its settings.
+struct BenchEngine {
+  using Settings = std::vector<std::pair<std::string, std::string>>;
+  explicit BenchEngine(Settings settings = {}) {
+    for (auto& [key, value] : settings) server.defaults.values[key] = value;
+    controller = std::make_unique<NumberInputController>(server, client);
+    controller->activateServer(client);
+  }
+  bool key(const std::string& characters, uint16_t code = KeyEvent::kOther) {
+    return controller->handleEvent(KeyEvent{KeyEvent::kKeyDown, characters, code}, client);
+  }
+  NullServer server;
+  NullClient client;
+  std::unique_ptr<NumberInputController> controller;
+};
+
+struct TypedCharacter {
+  std::string text;
+  std::string code;  // its first strokes, at most six digits
+};
+
+// The most frequent characters of the simplified table with their full codes.
+std::vector<TypedCharacter> mostFrequentCharacters(size_t count);
+
+}  // namespace numberinput::bench
