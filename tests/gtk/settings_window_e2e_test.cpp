@@ -244,6 +244,8 @@ TEST_F(SettingsWindowE2E, WindowIsCentredAndLeavesAScreenshot) {
   GtkWindow* gtkWindow = gtkWindowOf(*store.window());
   settle(300);
   ASSERT_TRUE(gtk_widget_get_mapped(GTK_WIDGET(gtkWindow)));
+  // Alone on a display without a window manager, nothing keeps the focus from it.
+  EXPECT_TRUE(store.window()->isKeyWindow());
 
   int x = -1, y = -1;
   ASSERT_TRUE(gtk::x11RootPosition(gtkWindow, x, y));
