@@ -1,0 +1,138 @@
+// The IBus binding's own rules, without a daemon: key mapping, options, the component file.
+#include <gtest/gtest.h>
+#include <ibus.h>
+
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/ibus/ibus_server.h"
+#include "app/ibus/key_mapping.h"
+#include "app/ibus/options.h"
+
+namespace numberinput::ibus {
+namespace {
+
+TEST(KeyMapping, KeysymsBecomeTheEnginesKeyEvents) {
+  struct Case {
+    const char* name;
+    unsigned keyval;
+    unsigned state;
+    int type;
+    uint16_t keyCode;
+    std::string characters;
+    bool shortcut;
+  };
+  const int down = KeyEvent::kKeyDown;
+  const Case cases[] = {
+      {"digit", IBUS_KEY_5, 0, down, KeyEvent::kOther, "5", false},
+      {"keypad digit", IBUS_KEY_KP_3, IBUS_MOD2_MASK, down, KeyEvent::kOther, "3", false},
+      {"BackSpace", IBUS_KEY_BackSpace, 0, down, KeyEvent::kDelete, "", false},
+      {"Return", IBUS_KEY_Return, 0, down, KeyEvent::kReturn, "", false},
+      {"keypad Enter", IBUS_KEY_KP_Enter, 0, down, KeyEvent::kReturn, "", false},
+      {"space", IBUS_KEY_space, 0, down, KeyEvent::kSpace, " ", false},
+      {"equal", IBUS_KEY_equal, 0, down, KeyEvent::kOther, "=", false},
+      {"comma", IBUS_KEY_comma, 0, down, KeyEvent::kOther, ",", false},
+      {"shifted period", IBUS_KEY_greater, IBUS_SHIFT_MASK, down, KeyEvent::kOther, ">", false},
+      {"Escape types nothing", IBUS_KEY_Escape, 0, down, KeyEvent::kOther, "", false},
+      {"forward Delete types nothing", IBUS_KEY_Delete, 0, down, KeyEvent::kOther, "", false},
+      {"arrow", IBUS_KEY_Left, 0, down, KeyEvent::kOther, "", false},
+      {"bare modifier", IBUS_KEY_Shift_L, 0, down, KeyEvent::kOther, "", false},
+      {"no key symbol", 0, 0, down, KeyEvent::kOther, "", false},
+      {"out of range", 0xFFFFFFu, 0, down, KeyEvent::kOther, "", false},
+      {"Chinese character", 0x1004E2D, 0, down, KeyEvent::kOther, "中", false},
+      {"release", IBUS_KEY_5, IBUS_RELEASE_MASK, KeyEvent::kKeyUp, KeyEvent::kOther, "5", false},
+      {"Ctrl", IBUS_KEY_c, IBUS_CONTROL_MASK, down, KeyEvent::kOther, "c", true},
+      {"Alt", IBUS_KEY_1, IBUS_MOD1_MASK, down, KeyEvent::kOther, "1", true},
+      {"Super", IBUS_KEY_1, IBUS_SUPER_MASK, down, KeyEvent::kOther, "1", true},
+      {"Super as Mod4", IBUS_KEY_1, IBUS_MOD4_MASK, down, KeyEvent::kOther, "1", true},
+      {"Caps and Num Lock are no shortcut", IBUS_KEY_1, IBUS_LOCK_MASK | IBUS_MOD2_MASK, down,
+       KeyEvent::kOther, "1", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    MappedKey mapped = mapKey(c.keyval, c.state);
+    EXPECT_EQ(mapped.event.type, c.type);
+    EXPECT_EQ(mapped.event.keyCode, c.keyCode);
+    EXPECT_EQ(mapped.event.characters, c.characters);
+    EXPECT_EQ(mapped.shortcut, c.shortcut);
+  }
+}
+
+struct OptionsCase {
+  std::vector<std::string> arguments;
+  std::map<std::string, std::string> environment;
+  bool ok;
+  bool ibusMode;
+  std::string resourceDir;
+  std::string logTarget;
+};
+
+TEST(Options, CommandLineBeatsEnvironmentBeatsInstalledFolder) {
+  const OptionsCase cases[] = {
+      {{"e"}, {}, true, false, "/installed", ""},
+      {{"e", "--ibus"}, {}, true, true, "/installed", ""},
+      {{"e"},
+       {{"NUMBERINPUT_RESOURCES", "/env"}, {"NUMBERINPUT_LOG", "syslog"}},
+       true,
+       false,
+       "/env",
+       "syslog"},
+      {{"e", "--resources", "/opt", "--log=/tmp/x.log"},
+       {{"NUMBERINPUT_RESOURCES", "/env"}, {"NUMBERINPUT_LOG", "syslog"}},
+       true,
+       false,
+       "/opt",
+       "/tmp/x.log"},
+      {{"e", "--resources=/opt", "-i"}, {}, true, true, "/opt", ""},
+      {{"e", "--resources"}, {}, false, false, "", ""},
+      {{"e", "--resources="}, {}, false, false, "", ""},
+      {{"e", "--log"}, {}, false, false, "", ""},
+      {{"e", "--frobnicate"}, {}, false, false, "", ""},
+  };
+  for (const OptionsCase& c : cases) {
+    std::string joined;
+    for (const auto& a : c.arguments) joined += a + " ";
+    SCOPED_TRACE(joined);
+    auto environment = [&](const std::string& name) -> std::optional<std::string> {
+      auto found = c.environment.find(name);
+      if (found == c.environment.end()) return std::nullopt;
+      return found->second;
+    };
+    std::string error;
+    auto options = parseOptions(c.arguments, environment, "/installed", &error);
+    ASSERT_EQ(options.has_value(), c.ok) << error;
+    if (!c.ok) {
+      EXPECT_FALSE(error.empty());
+      continue;
+    }
+    EXPECT_EQ(options->ibusMode, c.ibusMode);
+    EXPECT_EQ(options->resourceDir, c.resourceDir);
+    EXPECT_EQ(options->logTarget, c.logTarget);
+  }
+}
+
+// ibus-daemon starts the exec of the component whose name the engine then claims: a
+// mismatch shows only as a timeout on the desktop.
+TEST(ComponentFile, DeclaresTheBusNameAndEngineTheProcessUses) {
+  for (const std::string& file :
+       {std::string(NUMBERINPUT_IBUS_TEST_COMPONENT_DIR) + "/numberinput.xml",
+        std::string(NUMBERINPUT_IBUS_INSTALL_COMPONENT)}) {
+    SCOPED_TRACE(file);
+    IBusComponent* component = ibus_component_new_from_file(file.c_str());
+    ASSERT_NE(component, nullptr);
+    EXPECT_STREQ(ibus_component_get_name(component), kBusName);
+    std::string exec = ibus_component_get_exec(component);
+    EXPECT_EQ(exec.front(), '/') << "the daemon needs an absolute path";
+    EXPECT_NE(exec.find("numberinput-ibus --ibus"), std::string::npos);
+    GList* engines = ibus_component_get_engines(component);
+    ASSERT_EQ(g_list_length(engines), 1u);
+    EXPECT_STREQ(ibus_engine_desc_get_name(IBUS_ENGINE_DESC(engines->data)), kEngineName);
+    g_list_free(engines);
+    g_object_unref(component);
+  }
+}
+
+}  // namespace
+}  // namespace numberinput::ibus

@@ -1,0 +1,372 @@
+// numberinput-ibus under a private ibus-daemon, on the generated code tables: the daemon
+// spawns the build-tree engine from the component file, and a libibus client types into it.
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <iostream>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "settings/file_user_defaults.h"
+#include "tests/ibus/private_daemon.h"
+#include "tests/ibus/test_context.h"
+
+namespace numberinput::ibus_testing {
+namespace {
+
+constexpr const char* kEngine = "numberinput";
+constexpr const char* kMenuTitle = "澄溪输入法设置";
+
+// Rows of one code in the simplified table, in stored order (the candidate order).
+std::vector<std::string> tableRows(const std::string& table, long long code) {
+  std::vector<std::string> rows;
+  sqlite3* db = nullptr;
+  std::string path = std::string(NUMBERINPUT_RESOURCE_DIR) + "/QorUsb.db";
+  if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+    std::string sql = "SELECT HZ FROM " + table + " WHERE SRM = ?1";
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &statement, nullptr) == SQLITE_OK) {
+      sqlite3_bind_int64(statement, 1, code);
+      while (sqlite3_step(statement) == SQLITE_ROW) {
+        rows.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(statement, 0)));
+      }
+    }
+    sqlite3_finalize(statement);
+  }
+  sqlite3_close(db);
+  return rows;
+}
+
+// A code whose first word is longer than five characters: a horizontal panel shortens it.
+std::pair<std::string, std::string> codeWithLongFirstWord() {
+  std::pair<std::string, std::string> found;
+  sqlite3* db = nullptr;
+  std::string path = std::string(NUMBERINPUT_RESOURCE_DIR) + "/QorUsb.db";
+  if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) return found;
+  const char* sql =
+      "SELECT SRM, HZ FROM cimb WHERE rowid IN (SELECT MIN(rowid) FROM cimb GROUP BY SRM) "
+      "AND LENGTH(HZ) > 5 AND SRM < 1000000 ORDER BY SRM LIMIT 1";
+  sqlite3_stmt* statement = nullptr;
+  if (sqlite3_prepare_v2(db, sql, -1, &statement, nullptr) == SQLITE_OK &&
+      sqlite3_step(statement) == SQLITE_ROW) {
+    found = {std::to_string(sqlite3_column_int64(statement, 0)),
+             reinterpret_cast<const char*>(sqlite3_column_text(statement, 1))};
+  }
+  sqlite3_finalize(statement);
+  sqlite3_close(db);
+  return found;
+}
+
+std::string firstCharacters(const std::string& text, long count) {
+  const char* end = g_utf8_offset_to_pointer(text.c_str(), count);
+  return std::string(text.c_str(), end);
+}
+
+std::vector<std::string> firstPage(const std::vector<std::string>& rows) {
+  return std::vector<std::string>(rows.begin(), rows.begin() + std::min<size_t>(rows.size(), 9));
+}
+
+size_t countLines(const std::string& text, const std::string& line) {
+  size_t count = 0;
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    if (text.compare(start, end - start, line) == 0) ++count;
+    start = end + 1;
+  }
+  return count;
+}
+
+// The daemon clears a client's preedit on its own at times; what matters is what was shown.
+std::vector<std::string> nonEmpty(const std::vector<std::string>& texts) {
+  std::vector<std::string> kept;
+  for (const std::string& text : texts) {
+    if (!text.empty()) kept.push_back(text);
+  }
+  return kept;
+}
+
+class IbusEngineTest : public ::testing::Test {
+ protected:
+  void TearDown() override {
+    if (HasFailure() && daemon_) std::cerr << daemon_->logs();
+    contexts_.clear();
+    panel_.reset();
+    daemon_.reset();
+  }
+
+  // A daemon with the build-tree component, the engine selected in a first focused context.
+  TestContext& start(const std::map<std::string, std::string>& defaults = {},
+                     bool ownPanel = false) {
+    std::string defaultsText = defaults.empty() ? "" : FileUserDefaults::serialize(defaults);
+    daemon_ = std::make_unique<PrivateDaemon>(
+        PrivateDaemon::Setup{{NUMBERINPUT_IBUS_TEST_COMPONENT_DIR}, defaultsText, true});
+    std::string error;
+    EXPECT_TRUE(daemon_->start(&error)) << error;
+    if (ownPanel && daemon_->bus()) {
+      panel_ = std::make_unique<Panel>(daemon_->bus());
+    }
+    TestContext& context = open("first");
+    EXPECT_TRUE(context.setEngine(kEngine, &error)) << error;
+    return context;
+  }
+
+  // Another context, focused.
+  TestContext& open(const std::string& name) {
+    contexts_.push_back(std::make_unique<TestContext>(daemon_->bus(), name));
+    TestContext& context = *contexts_.back();
+    EXPECT_TRUE(context.valid());
+    context.focusIn();
+    return context;
+  }
+
+  std::string engineLog() const { return readFile(daemon_->engineLog()); }
+
+  // The test owns the panel's bus name, as a desktop panel would, to click candidates.
+  struct Panel {
+    explicit Panel(IBusBus* bus) {
+      service = ibus_panel_service_new(ibus_bus_get_connection(bus));
+      owned = ibus_bus_request_name(bus, IBUS_SERVICE_PANEL, 0) ==
+              IBUS_BUS_REQUEST_NAME_REPLY_PRIMARY_OWNER;
+    }
+    ~Panel() { g_object_unref(service); }
+    IBusPanelService* service = nullptr;
+    bool owned = false;
+  };
+
+  std::unique_ptr<PrivateDaemon> daemon_;
+  std::unique_ptr<Panel> panel_;
+  std::vector<std::unique_ptr<TestContext>> contexts_;
+};
+
+TEST_F(IbusEngineTest, CodeShowsUnderlinedPreeditAndTheFirstPageVertically) {
+  TestContext& context = start();
+  std::vector<std::string> rows = tableRows("zimb", 2512);
+  ASSERT_FALSE(rows.empty());
+  ASSERT_EQ(rows.front(), "中");
+
+  EXPECT_EQ(context.type("2512"), 4);
+  ASSERT_TRUE(waitFor([&] { return context.preedit.text == "2512" && context.table.visible; }));
+  EXPECT_TRUE(context.preedit.visible);
+  EXPECT_TRUE(context.preedit.underlined);
+  EXPECT_EQ(context.preedit.cursor, 4u);
+  EXPECT_EQ(context.table.orientation, IBUS_ORIENTATION_VERTICAL);
+  EXPECT_EQ(context.table.candidates, firstPage(rows));
+  std::vector<std::string> labels;
+  for (size_t i = 1; i <= context.table.candidates.size(); ++i) labels.push_back(std::to_string(i));
+  EXPECT_EQ(context.table.labels, labels);
+  EXPECT_TRUE(context.commits.empty());
+}
+
+// Each case ends its composition, so one context runs them in turn.
+TEST_F(IbusEngineTest, SpaceCommaDigitAndReturnCommit) {
+  TestContext& context = start();
+  std::vector<std::string> rows = tableRows("zimb", 2512);
+  ASSERT_GE(rows.size(), 2u);
+  struct Case {
+    std::string keys;
+    std::string committed;
+  };
+  const Case cases[] = {
+      {"2512 ", rows[0]},   // Space: the first of the page
+      {"2512,2", rows[1]},  // "," then 2: the second
+      {"2512\r", "2512"},   // Return: the digits themselves
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.keys);
+    context.commits.clear();
+    context.type(c.keys);
+    ASSERT_TRUE(waitFor([&] { return !context.commits.empty() && !context.table.visible; }));
+    EXPECT_EQ(context.commits, std::vector<std::string>{c.committed});
+    EXPECT_EQ(context.preedit.text, "");
+    EXPECT_FALSE(context.preedit.visible);
+  }
+}
+
+TEST_F(IbusEngineTest, PanelClickCommitsTheFullTextOfAShortenedWord) {
+  auto [code, word] = codeWithLongFirstWord();
+  ASSERT_FALSE(code.empty()) << "no code with a long first word in the tables";
+  TestContext& context = start({{"switchHorizontal", "横排"}}, /*ownPanel=*/true);
+  ASSERT_TRUE(panel_->owned);
+
+  context.type(code + ".");
+  std::string shortened = firstCharacters(word, 3) + "...";
+  ASSERT_TRUE(waitFor([&] {
+    return context.table.visible && !context.table.candidates.empty() &&
+           context.table.candidates[0] == shortened;
+  })) << "word "
+      << word << " of code " << code;
+  EXPECT_EQ(context.table.orientation, IBUS_ORIENTATION_HORIZONTAL);
+
+  ibus_panel_service_candidate_clicked(panel_->service, 0, 1, 0);
+  ASSERT_TRUE(waitFor([&] { return !context.commits.empty(); }));
+  EXPECT_EQ(context.commits, std::vector<std::string>{word});
+  EXPECT_TRUE(waitFor([&] { return !context.table.visible && !context.preedit.visible; }));
+}
+
+TEST_F(IbusEngineTest, PanelPageButtonsTurnThePage) {
+  std::vector<std::string> rows = tableRows("zimb", 1);
+  ASSERT_GT(rows.size(), 9u) << "code 1 needs a second page";
+  TestContext& context = start({}, /*ownPanel=*/true);
+  ASSERT_TRUE(panel_->owned);
+  context.type("1");
+  ASSERT_TRUE(waitFor([&] { return context.table.candidates == firstPage(rows); }));
+
+  ibus_panel_service_page_down(panel_->service);
+  std::vector<std::string> second(rows.begin() + 9,
+                                  rows.begin() + std::min<size_t>(rows.size(), 18));
+  EXPECT_TRUE(waitFor([&] { return context.table.candidates == second; }));
+  ibus_panel_service_page_up(panel_->service);
+  EXPECT_TRUE(waitFor([&] { return context.table.candidates == firstPage(rows); }));
+  // The page shown is the one Space picks from.
+  ibus_panel_service_page_down(panel_->service);
+  ASSERT_TRUE(waitFor([&] { return context.table.candidates == second; }));
+  context.key(IBUS_KEY_space);
+  ASSERT_TRUE(waitFor([&] { return !context.commits.empty(); }));
+  EXPECT_EQ(context.commits, std::vector<std::string>{rows[9]});
+}
+
+TEST_F(IbusEngineTest, ContextsKeepSeparateCompositions) {
+  TestContext& a = start();
+  a.type("25");
+  ASSERT_TRUE(waitFor([&] { return a.preedit.text == "25" && a.table.visible; }));
+
+  TestContext& b = open("second");
+  // Leaving a drops its code: nothing of it stays shown there or follows into b.
+  ASSERT_TRUE(waitFor([&] { return !a.preedit.visible && !a.table.visible; }));
+  EXPECT_EQ(b.type("1"), 1);
+  ASSERT_TRUE(waitFor([&] { return b.preedit.text == "1"; }));
+  b.key(IBUS_KEY_Return);
+  ASSERT_TRUE(waitFor([&] { return !b.commits.empty(); }));
+  EXPECT_EQ(b.commits, std::vector<std::string>{"1"});
+  EXPECT_TRUE(a.commits.empty());
+  for (const std::string& text : b.preeditHistory) EXPECT_EQ(text.find('2'), std::string::npos);
+
+  a.focusIn();
+  a.type("3");
+  ASSERT_TRUE(waitFor([&] { return a.preedit.text == "3"; }));
+  EXPECT_TRUE(a.commits.empty());
+  EXPECT_EQ(b.commits, std::vector<std::string>{"1"});
+  // Back in a, its own controller serves it again: one controller per context, no more.
+  EXPECT_EQ(countLines(engineLog(), "init"), 2u);
+}
+
+TEST_F(IbusEngineTest, MenuPropertyOpensTheSettings) {
+  TestContext& context = start();
+  ASSERT_TRUE(waitFor([&] { return !context.properties.empty(); }));
+  ASSERT_EQ(context.properties.size(), 1u);
+  EXPECT_EQ(context.properties[0].second, kMenuTitle);
+  EXPECT_EQ(countLines(engineLog(), "openSettings"), 0u);
+
+  ibus_input_context_property_activate(context.context(), context.properties[0].first.c_str(),
+                                       PROP_STATE_CHECKED);
+  EXPECT_TRUE(waitFor([&] { return countLines(engineLog(), "openSettings") == 1; }));
+  // Without a display the window cannot open; the engine goes on.
+  context.type("2512 ");
+  EXPECT_TRUE(waitFor([&] { return context.commits == std::vector<std::string>{"中"}; }));
+}
+
+TEST_F(IbusEngineTest, KeysTheEngineDoesNotWantReachTheApplication) {
+  TestContext& context = start();
+  struct Case {
+    const char* name;
+    unsigned keyval;
+    unsigned state;
+  };
+  // Idle: nothing is composed, so none of these is the engine's.
+  const Case idle[] = {
+      {"=", IBUS_KEY_equal, 0},
+      {"-", IBUS_KEY_minus, 0},
+      {",", IBUS_KEY_comma, 0},
+      {"space", IBUS_KEY_space, 0},
+      {"Return", IBUS_KEY_Return, 0},
+      {"BackSpace", IBUS_KEY_BackSpace, 0},
+      {"Escape", IBUS_KEY_Escape, 0},
+      {"Ctrl-c", IBUS_KEY_c, IBUS_CONTROL_MASK},
+      {"Ctrl-1", IBUS_KEY_1, IBUS_CONTROL_MASK},
+      {"Alt-2", IBUS_KEY_2, IBUS_MOD1_MASK},
+      {"Super-3", IBUS_KEY_3, IBUS_SUPER_MASK | IBUS_MOD4_MASK},
+      {"release of 2", IBUS_KEY_2, IBUS_RELEASE_MASK},
+      {"no key symbol", 0, 0},
+      {"unknown key symbol", 0xFFFFFF, 0},
+  };
+  for (const Case& c : idle) {
+    SCOPED_TRACE(c.name);
+    EXPECT_FALSE(context.press(c.keyval, c.state));
+  }
+
+  // Composing: releases still pass; shortcuts and other keys are swallowed.
+  context.type("25");
+  ASSERT_TRUE(waitFor([&] { return context.preedit.text == "25"; }));
+  EXPECT_FALSE(context.release(IBUS_KEY_3));
+  EXPECT_FALSE(context.release(IBUS_KEY_space));
+  EXPECT_TRUE(context.press(IBUS_KEY_c, IBUS_CONTROL_MASK));
+  EXPECT_TRUE(context.press(IBUS_KEY_Escape));
+  EXPECT_TRUE(context.press(0xFFFFFF));
+  // The keypad's digits are digits.
+  EXPECT_TRUE(context.key(IBUS_KEY_KP_1));
+  EXPECT_TRUE(context.key(IBUS_KEY_KP_2));
+  ASSERT_TRUE(waitFor([&] { return context.preedit.text == "2512"; }));
+  EXPECT_TRUE(context.key(IBUS_KEY_KP_Enter));
+  ASSERT_TRUE(waitFor([&] { return !context.commits.empty(); }));
+  EXPECT_EQ(context.commits, std::vector<std::string>{"2512"});
+  // Nothing of the idle keys or the swallowed ones was typed into the code.
+  for (const std::string& text : context.preeditHistory) {
+    EXPECT_TRUE(text.empty() || std::string("2512").rfind(text, 0) == 0) << text;
+  }
+}
+
+TEST_F(IbusEngineTest, PasswordAndPinFieldsGetTheirDigitsUntouched) {
+  TestContext& context = start();
+  for (unsigned purpose : {IBUS_INPUT_PURPOSE_PASSWORD, IBUS_INPUT_PURPOSE_PIN}) {
+    SCOPED_TRACE(purpose);
+    // Every key the engine handles logs "handleEvent" before it replies.
+    const size_t handled = countLines(engineLog(), "handleEvent");
+    context.preeditHistory.clear();
+    context.setPurpose(purpose);
+    EXPECT_EQ(context.type("2512"), 0);
+    EXPECT_FALSE(context.press(IBUS_KEY_Return));
+
+    // Back in a plain field the same keys compose: the barrier for what came before.
+    context.setPurpose(IBUS_INPUT_PURPOSE_FREE_FORM);
+    EXPECT_EQ(context.type("1"), 1);
+    ASSERT_TRUE(waitFor([&] { return context.preedit.text == "1"; }));
+    EXPECT_EQ(nonEmpty(context.preeditHistory), std::vector<std::string>{"1"});
+    EXPECT_TRUE(context.commits.empty());
+    // Only the press and release of "1" reached the engine.
+    EXPECT_EQ(countLines(engineLog(), "handleEvent"), handled + 2);
+    EXPECT_EQ(engineLog().find("2512"), std::string::npos);
+    context.key(IBUS_KEY_BackSpace);
+    ASSERT_TRUE(waitFor([&] { return context.preedit.text.empty(); }));
+  }
+}
+
+TEST_F(IbusEngineTest, PrivateFieldDropsACodeInProgress) {
+  TestContext& context = start();
+  context.type("25");
+  ASSERT_TRUE(waitFor([&] { return context.preedit.text == "25" && context.table.visible; }));
+  context.setPurpose(IBUS_INPUT_PURPOSE_PASSWORD);
+  EXPECT_TRUE(waitFor([&] { return !context.preedit.visible && !context.table.visible; }));
+  EXPECT_FALSE(context.press(IBUS_KEY_1));
+  EXPECT_TRUE(context.commits.empty());
+}
+
+TEST_F(IbusEngineTest, EngineLeavesWithTheDaemon) {
+  TestContext& context = start();
+  context.type("1");
+  ASSERT_TRUE(waitFor([&] { return context.preedit.text == "1"; }));
+  std::vector<pid_t> engines = daemon_->children();
+  ASSERT_EQ(engines.size(), 1u);
+
+  EXPECT_TRUE(daemon_->stop());
+  EXPECT_TRUE(waitFor([&] { return !processAlive(engines[0]); }));
+  // A clean leave, not a kill: the engine wrote its last line.
+  EXPECT_NE(engineLog().find("\nexit 0\n"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace numberinput::ibus_testing

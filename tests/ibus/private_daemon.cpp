@@ -1,0 +1,189 @@
+#include "tests/ibus/private_daemon.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <system_error>
+
+namespace numberinput::ibus_testing {
+namespace fs = std::filesystem;
+
+bool waitFor(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
+  const gint64 deadline = g_get_monotonic_time() + timeout.count() * 1000;
+  // A tick wakes the loop so that done() is asked even when no event comes.
+  guint tick = g_timeout_add(
+      10, [](gpointer) -> gboolean { return G_SOURCE_CONTINUE; }, nullptr);
+  bool met = done();
+  while (!met && g_get_monotonic_time() < deadline) {
+    g_main_context_iteration(nullptr, TRUE);
+    met = done();
+  }
+  g_source_remove(tick);
+  return met;
+}
+
+void drainEvents() {
+  while (g_main_context_iteration(nullptr, FALSE)) {
+  }
+}
+
+std::string readFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+bool processAlive(pid_t pid) {
+  if (pid <= 0 || kill(pid, 0) != 0) return false;
+  // A child of a daemon that is gone may stay a zombie until something reaps it.
+  std::string stat = readFile("/proc/" + std::to_string(pid) + "/stat");
+  size_t close = stat.rfind(')');
+  return close == std::string::npos || close + 2 >= stat.size() || stat[close + 2] != 'Z';
+}
+
+PrivateDaemon::PrivateDaemon(Setup setup) : setup_(std::move(setup)) {
+  char pattern[] = "/tmp/numberinput-ibus-XXXXXX";
+  const char* made = mkdtemp(pattern);
+  runDir_ = made ? made : "/tmp/numberinput-ibus-fallback";
+}
+
+PrivateDaemon::~PrivateDaemon() {
+  stop();
+  std::error_code ignored;
+  if (!getenv("NUMBERINPUT_KEEP_RUN")) fs::remove_all(runDir_, ignored);
+}
+
+bool PrivateDaemon::start(std::string* error) {
+  auto fail = [&](const std::string& message) {
+    if (error) *error = message;
+    return false;
+  };
+  for (const char* folder : {"home", "config/numberinput", "cache", "component"}) {
+    fs::create_directories(runDir_ / folder);
+  }
+  if (!setup_.defaults.empty()) {
+    std::ofstream(runDir_ / "config/numberinput/defaults") << setup_.defaults;
+  }
+  std::string componentPath;
+  for (const fs::path& dir : setup_.componentDirs) {
+    if (!componentPath.empty()) componentPath += ":";
+    componentPath += dir.string();
+  }
+  const fs::path addressFile = runDir_ / "address";
+
+  // The daemon and the engines it spawns inherit this environment: nothing of a desktop.
+  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "IBUS_ADDRESS", "DBUS_SESSION_BUS_ADDRESS",
+                           "NUMBERINPUT_LOG", "NUMBERINPUT_RESOURCES"}) {
+    unsetenv(name);
+  }
+  setenv("HOME", (runDir_ / "home").c_str(), 1);
+  setenv("XDG_CONFIG_HOME", (runDir_ / "config").c_str(), 1);
+  setenv("XDG_CACHE_HOME", (runDir_ / "cache").c_str(), 1);
+  setenv("IBUS_COMPONENT_PATH", componentPath.c_str(), 1);
+  setenv("IBUS_ADDRESS_FILE", addressFile.c_str(), 1);
+  if (setup_.engineLog) setenv("NUMBERINPUT_LOG", engineLog().c_str(), 1);
+
+  pid_ = fork();
+  if (pid_ < 0) return fail("fork failed");
+  if (pid_ == 0) {
+    setpgid(0, 0);
+    int in = open("/dev/null", O_RDONLY);
+    int out = open(daemonLog().c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    dup2(in, 0);
+    dup2(out, 1);
+    dup2(out, 2);
+    execlp("ibus-daemon", "ibus-daemon", "--panel=disable", "--config=disable",
+           "--emoji-extension=disable", "--cache=none", "--timeout=5000", "--verbose",
+           static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  setpgid(pid_, pid_);
+
+  // Ready when the daemon has written its address file.
+  std::string address;
+  bool ready = waitFor(
+      [&] {
+        std::string text = readFile(addressFile);
+        if (text.find("IBUS_DAEMON_PID=") == std::string::npos) return !running();
+        std::istringstream lines(text);
+        for (std::string line; std::getline(lines, line);) {
+          if (line.rfind("IBUS_ADDRESS=", 0) == 0) address = line.substr(13);
+        }
+        return true;
+      },
+      10s);
+  if (!ready || address.empty()) return fail("ibus-daemon did not start");
+  setenv("IBUS_ADDRESS", address.c_str(), 1);
+  ibus_init();
+  bus_ = ibus_bus_new();
+  if (!ibus_bus_is_connected(bus_)) return fail("cannot connect to the private daemon");
+  return true;
+}
+
+bool PrivateDaemon::running() {
+  if (pid_ <= 0) return false;
+  int status = 0;
+  pid_t r = waitpid(pid_, &status, WNOHANG);
+  if (r == pid_) {
+    pid_ = -1;
+    return false;
+  }
+  return r == 0;
+}
+
+std::vector<pid_t> PrivateDaemon::children() const {
+  std::vector<pid_t> found;
+  if (pid_ <= 0) return found;
+  std::error_code ignored;
+  for (const auto& entry : fs::directory_iterator("/proc", ignored)) {
+    const std::string name = entry.path().filename().string();
+    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+    std::string stat = readFile(entry.path() / "stat");
+    size_t close = stat.rfind(')');
+    if (close == std::string::npos) continue;
+    int parent = 0;
+    char state = 0;
+    if (std::sscanf(stat.c_str() + close + 1, " %c %d", &state, &parent) == 2 && parent == pid_) {
+      found.push_back(static_cast<pid_t>(std::stol(name)));
+    }
+  }
+  return found;
+}
+
+bool PrivateDaemon::stop(std::chrono::milliseconds timeout) {
+  if (bus_) {
+    if (pid_ > 0 && ibus_bus_is_connected(bus_)) ibus_bus_exit(bus_, FALSE);
+    g_object_unref(bus_);
+    bus_ = nullptr;
+  }
+  if (pid_ <= 0) return true;
+  const std::vector<pid_t> engines = children();
+  bool exited = waitFor([&] { return !running(); }, timeout);
+  if (!exited && pid_ > 0) {
+    kill(-pid_, SIGTERM);
+    if (!waitFor([&] { return !running(); }, 2s) && pid_ > 0) {
+      kill(-pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+      pid_ = -1;
+    }
+  }
+  // Engines left behind by a daemon that is gone would outlive the run.
+  for (pid_t engine : engines) {
+    if (!waitFor([&] { return !processAlive(engine); }, 2s)) kill(engine, SIGKILL);
+  }
+  return exited;
+}
+
+std::string PrivateDaemon::logs() const {
+  return "---- ibus-daemon log (" + daemonLog().string() + ")\n" + readFile(daemonLog()) +
+         "---- engine log (" + engineLog().string() + ")\n" + readFile(engineLog()) + "----\n";
+}
+
+}  // namespace numberinput::ibus_testing

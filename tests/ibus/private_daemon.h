@@ -1,0 +1,69 @@
+// A private, headless ibus-daemon for end-to-end runs: its own HOME and XDG folders, its own
+// bus, component files from the folders the caller names. Used by the tests and the bench.
+#pragma once
+
+#include <ibus.h>
+#include <sys/types.h>
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace numberinput::ibus_testing {
+
+using namespace std::chrono_literals;
+
+// Runs the default main context until done() holds or the timeout passes; false on timeout.
+// done() is also asked every 10 ms, for conditions that no event announces (a log line).
+bool waitFor(const std::function<bool()>& done, std::chrono::milliseconds timeout = 5000ms);
+
+// Handles what is already queued on the default main context, without blocking.
+void drainEvents();
+
+std::string readFile(const std::filesystem::path& path);
+
+class PrivateDaemon {
+ public:
+  struct Setup {
+    std::vector<std::filesystem::path> componentDirs;
+    // The user defaults file the engine reads at start, as key=value lines; empty for none.
+    std::string defaults;
+    // Diagnostic lines of the engine go to engineLog(); off for measurements.
+    bool engineLog = true;
+  };
+
+  explicit PrivateDaemon(Setup setup);
+  ~PrivateDaemon();
+  PrivateDaemon(const PrivateDaemon&) = delete;
+  PrivateDaemon& operator=(const PrivateDaemon&) = delete;
+
+  // Starts the daemon and connects a client bus; false with *error on failure.
+  bool start(std::string* error);
+  // Asks the daemon to exit and waits for it; false when it had to be killed.
+  bool stop(std::chrono::milliseconds timeout = 5000ms);
+
+  IBusBus* bus() const { return bus_; }
+  pid_t pid() const { return pid_; }
+  bool running();
+  // Processes whose parent is the daemon (the engines it spawned).
+  std::vector<pid_t> children() const;
+
+  const std::filesystem::path& runDir() const { return runDir_; }
+  std::filesystem::path daemonLog() const { return runDir_ / "daemon.log"; }
+  std::filesystem::path engineLog() const { return runDir_ / "engine.log"; }
+  // Both logs, for a failing test to print.
+  std::string logs() const;
+
+ private:
+  Setup setup_;
+  std::filesystem::path runDir_;
+  pid_t pid_ = -1;
+  IBusBus* bus_ = nullptr;
+};
+
+// True while the process exists and is not a zombie.
+bool processAlive(pid_t pid);
+
+}  // namespace numberinput::ibus_testing

@@ -1,0 +1,66 @@
+// An input context of the test client: sends keys and records what the engine shows it.
+#pragma once
+
+#include <ibus.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace numberinput::ibus_testing {
+
+struct Table {
+  std::vector<std::string> candidates;
+  std::vector<std::string> labels;
+  int orientation = -1;
+  bool visible = false;
+};
+
+struct Preedit {
+  std::string text;
+  unsigned cursor = 0;
+  bool visible = false;
+  bool underlined = false;  // one single underline over the whole text
+};
+
+class TestContext {
+ public:
+  static constexpr unsigned kCapabilities =
+      IBUS_CAP_PREEDIT_TEXT | IBUS_CAP_LOOKUP_TABLE | IBUS_CAP_FOCUS | IBUS_CAP_PROPERTY;
+
+  TestContext(IBusBus* bus, const std::string& name);
+  ~TestContext();
+  TestContext(const TestContext&) = delete;
+  TestContext& operator=(const TestContext&) = delete;
+
+  bool valid() const { return context_ != nullptr; }
+  IBusInputContext* context() const { return context_; }
+
+  void focusIn();
+  void focusOut();
+  // Needs focus. Returns once the engine process runs and its object exists.
+  bool setEngine(const std::string& name, std::string* error);
+
+  // The press, then the release; returns whether the press was consumed.
+  bool key(unsigned keyval, unsigned state = 0);
+  bool press(unsigned keyval, unsigned state = 0);
+  bool release(unsigned keyval, unsigned state = 0);
+  // One key per character (a blank is space, "\r" Return); returns how many were consumed.
+  int type(const std::string& keys);
+
+  void setPurpose(unsigned purpose);
+
+  // What the engine showed this context, as the signals reported it.
+  std::vector<std::string> commits;
+  std::vector<std::string> preeditHistory;  // every text the preedit was set to
+  Preedit preedit;
+  Table table;
+  std::vector<std::pair<std::string, std::string>> properties;  // key, label
+
+ private:
+  IBusInputContext* context_ = nullptr;
+};
+
+std::string textOf(IBusText* text);
+
+}  // namespace numberinput::ibus_testing
