@@ -3,6 +3,7 @@
 // defaults file read back after each change.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -259,11 +260,13 @@ TEST_F(SettingsWindowE2E, WindowIsCentredAndLeavesAScreenshot) {
   EXPECT_NEAR(x + width / 2, area.x + area.width / 2, 40) << "x " << x << " width " << width;
   EXPECT_NEAR(y + height / 2, area.y + area.height / 2, 40) << "y " << y << " height " << height;
 
+  // Written beside and renamed, so that a reader never sees half a picture.
   const std::string shot = NUMBERINPUT_SCREENSHOT;
-  fs::remove(shot);
-  const std::string command = "import -window root '" + shot + "'";
+  const std::string partial = shot + "." + std::to_string(getpid()) + ".png";
+  const std::string command = "import -window root '" + partial + "'";
   ASSERT_EQ(std::system(command.c_str()), 0) << command << " (imagemagick is needed)";
-  ASSERT_TRUE(fs::exists(shot));
+  ASSERT_TRUE(fs::exists(partial));
+  fs::rename(partial, shot);
   EXPECT_GT(fs::file_size(shot), 1000u);
 }
 
