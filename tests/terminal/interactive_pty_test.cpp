@@ -1,0 +1,184 @@
+// numberinput in interactive mode under a pseudo-terminal: it draws, takes keys, commits, and
+// gives the terminal back as it found it, also when it is killed by a signal.
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+
+#include "tests/harness.h"
+
+namespace numberinput::testing {
+namespace {
+
+class Interactive : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    struct winsize size {};
+    size.ws_row = 40;
+    size.ws_col = 100;
+    ASSERT_EQ(openpty(&master_, &slave_, nullptr, nullptr, &size), 0);
+    ASSERT_EQ(tcgetattr(slave_, &before_), 0);
+    ASSERT_TRUE(before_.c_lflag & ICANON);
+    ASSERT_TRUE(before_.c_lflag & ECHO);
+    const std::string defaults = (dir_.path() / "defaults").string();
+    pid_ = fork();
+    ASSERT_GE(pid_, 0);
+    if (pid_ == 0) {
+      close(master_);
+      setsid();
+      ioctl(slave_, TIOCSCTTY, 0);
+      dup2(slave_, 0);
+      dup2(slave_, 1);
+      dup2(slave_, 2);
+      if (slave_ > 2) close(slave_);
+      unsetenv("DISPLAY");
+      unsetenv("WAYLAND_DISPLAY");
+      setenv("TERM", "xterm", 1);
+      execl(NUMBERINPUT_BINARY, NUMBERINPUT_BINARY, "--defaults", defaults.c_str(), "--resources",
+            NUMBERINPUT_TABLES, static_cast<char*>(nullptr));
+      _exit(127);
+    }
+  }
+
+  void TearDown() override {
+    if (pid_ > 0 && !exited_) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+    }
+    close(master_);
+    close(slave_);
+  }
+
+  // Reads the screen until needle shows up in what came since the last call (or 10 s pass).
+  bool waitFor(const std::string& needle) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (screen_.find(needle, mark_) == std::string::npos) {
+      auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+          deadline - std::chrono::steady_clock::now());
+      if (left.count() <= 0) return false;
+      pollfd wait{master_, POLLIN, 0};
+      if (poll(&wait, 1, static_cast<int>(left.count())) <= 0) return false;
+      char buffer[4096];
+      ssize_t n = read(master_, buffer, sizeof buffer);
+      if (n <= 0) return false;
+      screen_.append(buffer, static_cast<size_t>(n));
+    }
+    mark_ = screen_.find(needle, mark_) + needle.size();
+    return true;
+  }
+
+  void send(const std::string& keys) {
+    ASSERT_EQ(write(master_, keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
+  }
+
+  // The exit status, once the process ended (fails the test after 10 s).
+  int waitExit() {
+    int status = 0;
+    for (int i = 0; i < 1000; ++i) {
+      if (waitpid(pid_, &status, WNOHANG) == pid_) {
+        exited_ = true;
+        return status;
+      }
+      // Keep draining, so the process never blocks on a full terminal.
+      char buffer[4096];
+      pollfd wait{master_, POLLIN, 0};
+      if (poll(&wait, 1, 10) > 0) {
+        ssize_t n = read(master_, buffer, sizeof buffer);
+        if (n > 0) screen_.append(buffer, static_cast<size_t>(n));
+      }
+    }
+    ADD_FAILURE() << "numberinput did not exit\n" << screen_;
+    return -1;
+  }
+
+  void expectTerminalRestored() {
+    struct termios after {};
+    ASSERT_EQ(tcgetattr(slave_, &after), 0);
+    EXPECT_EQ(after.c_lflag, before_.c_lflag);
+    EXPECT_EQ(after.c_iflag, before_.c_iflag);
+    EXPECT_EQ(after.c_oflag, before_.c_oflag);
+    EXPECT_TRUE(after.c_lflag & ICANON);
+    EXPECT_TRUE(after.c_lflag & ECHO);
+  }
+
+  TempDir dir_;
+  int master_ = -1;
+  int slave_ = -1;
+  pid_t pid_ = -1;
+  bool exited_ = false;
+  struct termios before_ {};
+  std::string screen_;
+  size_t mark_ = 0;
+};
+
+TEST_F(Interactive, DrawsTakesKeysCommitsAndRestoresTheTerminal) {
+  ASSERT_TRUE(waitFor("F2: input menu")) << screen_;
+  struct termios raw {};
+  ASSERT_EQ(tcgetattr(slave_, &raw), 0);
+  EXPECT_FALSE(raw.c_lflag & ICANON);
+  EXPECT_FALSE(raw.c_lflag & ECHO);
+  EXPECT_FALSE(raw.c_lflag & ISIG);
+
+  send("2512");
+  ASSERT_TRUE(waitFor("\x1b[4m2512\x1b[24m")) << screen_;  // the code, underlined
+  ASSERT_TRUE(waitFor("1. 中")) << screen_;                // the panel under it
+  ASSERT_TRUE(waitFor("1/1")) << screen_;
+  send(" ");
+  ASSERT_TRUE(waitFor("中\x1b[7m")) << screen_;  // committed, the cursor after it
+  // Full-width digits arrive as UTF-8 and count as digits; an arrow key adds nothing.
+  send("\xef\xbc\x92\x1b[A");
+  ASSERT_TRUE(waitFor("\x1b[4m2\x1b[24m")) << screen_;
+  send("\r");
+  ASSERT_TRUE(waitFor("中2\x1b[7m")) << screen_;
+
+  // F2, its item, then the form: the first row (script) changes at once in the defaults.
+  send("\x1bOQ");
+  ASSERT_TRUE(waitFor("澄溪输入法设置")) << screen_;
+  send("\r");
+  ASSERT_TRUE(waitFor("Script")) << screen_;
+  send(" ");
+  ASSERT_TRUE(waitFor("繁體")) << screen_;
+  std::ifstream file(dir_.path() / "defaults");
+  std::string stored((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  EXPECT_NE(stored.find("switchSimplified=繁體"), std::string::npos) << stored;
+  send("\x1b");  // a lone Esc closes the form
+  ASSERT_TRUE(waitFor("F2: input menu")) << screen_;
+
+  send("\x04");
+  int status = waitExit();
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status << "\n" << screen_;
+  EXPECT_TRUE(waitFor("\x1b[?1049l")) << screen_;  // back from the alternate screen
+  EXPECT_TRUE(waitFor("中2\r\n")) << screen_;      // the text, printed after the session
+  expectTerminalRestored();
+}
+
+TEST_F(Interactive, SignalEndsTheSessionAndTheTerminalIsRestored) {
+  ASSERT_TRUE(waitFor("F2: input menu")) << screen_;
+  send("25");
+  ASSERT_TRUE(waitFor("\x1b[4m25\x1b[24m")) << screen_;
+  kill(pid_, SIGTERM);
+  int status = waitExit();
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
+  expectTerminalRestored();
+}
+
+TEST_F(Interactive, CtrlCQuits) {
+  ASSERT_TRUE(waitFor("F2: input menu")) << screen_;
+  send("ab\x03");
+  int status = waitExit();
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status << "\n" << screen_;
+  EXPECT_TRUE(waitFor("ab\r\n")) << screen_;
+  expectTerminalRestored();
+}
+
+}  // namespace
+}  // namespace numberinput::testing

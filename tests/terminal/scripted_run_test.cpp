@@ -1,0 +1,289 @@
+// numberinput --keys on the generated code tables, as a user or a script runs it.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+
+#include "app/platform/text.h"
+#include "tests/harness.h"
+#include "tests/terminal/json_reader.h"
+#include "tests/terminal/run_numberinput.h"
+
+namespace numberinput::testing {
+namespace {
+
+class Scripted : public ::testing::Test {
+ protected:
+  std::string defaultsFile() const { return (dir.path() / "defaults").string(); }
+
+  // With a defaults file of this test and the generated tables.
+  RunResult run(std::vector<std::string> args, const std::string& stdinText = "") {
+    args.insert(args.begin(), {"--defaults", defaultsFile(), "--resources", NUMBERINPUT_TABLES});
+    return runNumberinput(args, stdinText);
+  }
+
+  // The committed text of a scripted run, without the closing newline.
+  std::string type(const std::string& keys) {
+    RunResult result = run({"--keys", keys});
+    EXPECT_EQ(result.exitCode, 0) << describe(result);
+    EXPECT_EQ(result.err, "") << describe(result);
+    EXPECT_TRUE(!result.out.empty() && result.out.back() == '\n') << describe(result);
+    if (!result.out.empty()) result.out.pop_back();
+    return result.out;
+  }
+
+  // One JSON object per key, then the {"text":...} line; every line must be JSON.
+  std::vector<Json> trace(const std::string& keys) {
+    RunResult result = run({"--keys", keys, "--trace"});
+    EXPECT_EQ(result.exitCode, 0) << describe(result);
+    std::vector<Json> lines;
+    size_t start = 0;
+    while (start < result.out.size()) {
+      size_t end = result.out.find('\n', start);
+      if (end == std::string::npos) end = result.out.size();
+      std::string line = result.out.substr(start, end - start);
+      std::optional<Json> parsed = parseJson(line);
+      if (!parsed)
+        ADD_FAILURE() << "not JSON: " << line << "\n" << describe(result);
+      else
+        lines.push_back(*parsed);
+      start = end + 1;
+    }
+    return lines;
+  }
+
+  void set(const std::string& assignment) {
+    RunResult result = run({"--set", assignment});
+    ASSERT_EQ(result.exitCode, 0) << describe(result);
+    ASSERT_EQ(result.out, "") << describe(result);
+  }
+
+  TempDir dir;
+};
+
+bool contains(const std::vector<std::string>& list, const std::string& item) {
+  return std::find(list.begin(), list.end(), item) != list.end();
+}
+
+TEST_F(Scripted, CodeShowsItsCharacterOnTheFirstPageAndSpaceCommitsTheFirstEntry) {
+  std::vector<Json> lines = trace("2512 ");
+  ASSERT_EQ(lines.size(), 6u);
+  const Json& code = lines[3];
+  EXPECT_EQ(code["key"].str(), "2");
+  EXPECT_TRUE(code["consumed"].boolean());
+  EXPECT_EQ(code["marked"].str(), "2512");
+  EXPECT_TRUE(code["visible"].boolean());
+  EXPECT_EQ(code["orientation"].str(), "vertical");
+  EXPECT_EQ(code["page"].integer(), 1);
+  std::vector<std::string> page = code["candidates"].strings();
+  ASSERT_TRUE(contains(page, "中")) << ::testing::PrintToString(page);
+  EXPECT_LE(page.size(), 9u);
+
+  const Json& space = lines[4];
+  EXPECT_EQ(space["key"].str(), " ");
+  EXPECT_EQ(space["committed"].str(), page[0]);
+  EXPECT_EQ(space["marked"].str(), "");
+  EXPECT_FALSE(space["visible"].boolean());
+  EXPECT_EQ(lines[5]["text"].str(), page[0]);
+  EXPECT_EQ(type("2512 "), page[0]);
+}
+
+TEST_F(Scripted, CommaAndDigitCommitThatEntryOfTheShownPage) {
+  std::vector<std::string> page = trace("2512")[3]["candidates"].strings();
+  ASSERT_GE(page.size(), 2u);
+  size_t zhong = std::find(page.begin(), page.end(), "中") - page.begin();
+  ASSERT_LT(zhong, page.size());
+  EXPECT_EQ(type("2512,2"), page[1]);
+  EXPECT_EQ(type("2512," + std::to_string(zhong + 1)), "中");
+  // Past the end of the page nothing is committed and the code stays.
+  if (page.size() < 9) {
+    std::vector<Json> lines = trace("2512,9");
+    EXPECT_EQ(lines[5]["committed"].str(), "");
+    EXPECT_EQ(lines[5]["marked"].str(), "2512");
+  }
+}
+
+TEST_F(Scripted, PagingMovesThroughThePagesOfAWordList) {
+  std::vector<Json> lines = trace("251251.==-= ");
+  const Json& first = lines[6];  // after "."
+  ASSERT_GE(first["pages"].integer(), 3) << "the word list of 251251 is expected to be long";
+  EXPECT_EQ(first["page"].integer(), 1);
+  std::vector<int> pages;
+  for (size_t i = 7; i <= 10; ++i) pages.push_back(static_cast<int>(lines[i]["page"].integer()));
+  EXPECT_EQ(pages, (std::vector<int>{2, 3, 2, 3}));
+  EXPECT_NE(lines[7]["candidates"].strings(), first["candidates"].strings());
+  EXPECT_EQ(lines[9]["candidates"].strings(), lines[7]["candidates"].strings());
+  // Space commits the first entry of the page that is shown, not of the first page.
+  EXPECT_EQ(lines[11]["committed"].str(), lines[10]["candidates"].strings().at(0));
+  // "-" on the first page stays there.
+  EXPECT_EQ(trace("251251.-")[7]["page"].integer(), 1);
+}
+
+TEST_F(Scripted, WordModeShowsWordsAndSlashGoesBackToCharacters) {
+  std::vector<Json> lines = trace("251251./");
+  std::vector<std::string> characters = lines[5]["candidates"].strings();
+  std::vector<std::string> words = lines[6]["candidates"].strings();
+  EXPECT_TRUE(contains(words, "中国")) << ::testing::PrintToString(words);
+  for (const std::string& word : words) EXPECT_GE(text::utf16Length(word), 2u) << word;
+  EXPECT_EQ(lines[7]["candidates"].strings(), characters);
+  EXPECT_EQ(type("251251.,3"), words.at(2));
+}
+
+TEST_F(Scripted, NumeralsSettingPutsTheNumberAndItsNumeralsFirst) {
+  std::vector<std::string> plain = trace("123")[2]["candidates"].strings();
+  EXPECT_FALSE(contains(plain, "一百二十三"));
+  set("autoChineseDigits=1");
+  std::vector<std::string> page = trace("123")[2]["candidates"].strings();
+  ASSERT_GE(page.size(), 3u);
+  EXPECT_EQ(std::vector<std::string>(page.begin(), page.begin() + 3),
+            (std::vector<std::string>{"123", "一百二十三", "壹佰贰拾叁"}));
+  EXPECT_EQ(type("123,3"), "壹佰贰拾叁");
+}
+
+TEST_F(Scripted, AssociationsFollowACommitAndANewCodeReplacesThem) {
+  std::vector<std::string> codeOne = trace("1")[0]["candidates"].strings();
+  std::vector<std::string> page = trace("2512")[3]["candidates"].strings();
+  size_t zhong = std::find(page.begin(), page.end(), "中") - page.begin();
+  ASSERT_LT(zhong, page.size());
+  set("autoComplete=on");
+
+  // Space commits; its associations show; a digit then starts a new code with its own list.
+  std::vector<Json> lines = trace("2512 1 ");
+  const Json& afterCommit = lines[4];
+  EXPECT_EQ(afterCommit["committed"].str(), page[0]);
+  EXPECT_EQ(afterCommit["marked"].str(), "");
+  EXPECT_TRUE(afterCommit["visible"].boolean());
+  EXPECT_FALSE(afterCommit["candidates"].strings().empty());
+  const Json& newCode = lines[5];
+  EXPECT_EQ(newCode["marked"].str(), "1");
+  EXPECT_EQ(newCode["candidates"].strings(), codeOne);
+  EXPECT_EQ(lines[6]["committed"].str(), codeOne.at(0));
+  EXPECT_EQ(lines[7]["text"].str(), page[0] + codeOne.at(0));
+
+  // After "," and a digit the next digit picks an association, and that commit ends it all.
+  const std::string pick = "2512," + std::to_string(zhong + 1);
+  lines = trace(pick + "1");
+  std::vector<std::string> associations = lines[5]["candidates"].strings();
+  EXPECT_EQ(lines[5]["committed"].str(), "中");
+  EXPECT_TRUE(contains(associations, "国")) << ::testing::PrintToString(associations);
+  EXPECT_EQ(lines[6]["committed"].str(), associations.at(0));
+  EXPECT_FALSE(lines[6]["visible"].boolean());
+  EXPECT_EQ(lines[6]["marked"].str(), "");
+  EXPECT_EQ(type(pick + "1ab"), "中" + associations.at(0) + "ab");
+}
+
+TEST_F(Scripted, ReturnBackspaceAndKeysPassedToTheText) {
+  struct Case {
+    std::string keys;
+    std::string text;
+  };
+  for (const Case& c : std::vector<Case>{
+           {"2512<Return>", "2512"},          // Return commits the digits
+           {"ab", "ab"},                      // no composition: typed text
+           {"<Return>ab<Return>", "\nab\n"},  // Return without a code is a newline
+           {"ab<BS>c", "ac"},                 // Backspace without a code deletes a character
+           {"中文<BS>", "中"},                // a whole character
+           {"2512<BS><BS><BS><BS>x", "x"},    // the last digit ends the composition
+           {"2512<Return><BS><BS>", "25"},
+           {"<Esc><Up><Tab>", "\t"},  // keys without printable text add nothing
+       }) {
+    EXPECT_EQ(type(c.keys), c.text) << c.keys;
+  }
+  EXPECT_EQ(type("2512<BS> "), type("251 "));
+}
+
+TEST_F(Scripted, SettingsWrittenWithSetTakeEffectAtTheNextStart) {
+  RunResult written = run({"--set", "switchHorizontal=horizontal", "--set",
+                           "switchSimplified=traditional", "--set", "autoRead=off"});
+  ASSERT_EQ(written.exitCode, 0) << describe(written);
+  EXPECT_EQ(written.out, "");
+  std::ifstream file(defaultsFile());
+  std::string stored((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  EXPECT_NE(stored.find("横排"), std::string::npos) << stored;
+  EXPECT_NE(stored.find("繁體"), std::string::npos) << stored;
+
+  std::vector<Json> lines = trace("251251.");
+  EXPECT_EQ(lines[6]["orientation"].str(), "horizontal");
+  std::vector<std::string> words = lines[6]["candidates"].strings();
+  EXPECT_TRUE(contains(words, "中國")) << ::testing::PrintToString(words);
+  EXPECT_FALSE(contains(words, "中国"));
+
+  // The settings window, opened from the menu, is filled from the same defaults.
+  RunResult menu = run({"--keys", "<Menu>2512 "});
+  EXPECT_EQ(menu.exitCode, 0) << describe(menu);
+  EXPECT_NE(menu.err.find("settings window: switchSimplified=繁體 switchHorizontal=横排 "
+                          "autoComplete=off autoChineseDigits=off autoRead=off"),
+            std::string::npos)
+      << describe(menu);
+  EXPECT_EQ(menu.out, "中\n");
+}
+
+TEST_F(Scripted, KeysFromStandardInputAndFullWidthDigits) {
+  std::string first = type("2512 ");
+  RunResult piped = run({}, "2512 \n");
+  EXPECT_EQ(piped.exitCode, 0) << describe(piped);
+  EXPECT_EQ(piped.out, first + "\n");
+  EXPECT_EQ(type("\xef\xbc\x92\xef\xbc\x95\xef\xbc\x91\xef\xbc\x92 "), first);
+}
+
+TEST_F(Scripted, TraceEscapesKeysThatJsonMustQuote) {
+  std::vector<Json> lines = trace("\"\\<lt>");
+  ASSERT_EQ(lines.size(), 4u);
+  EXPECT_EQ(lines[0]["key"].str(), "\"");
+  EXPECT_EQ(lines[1]["key"].str(), "\\");
+  EXPECT_EQ(lines[2]["key"].str(), "<lt>");
+  EXPECT_FALSE(lines[2]["consumed"].boolean());
+  EXPECT_EQ(lines[3]["text"].str(), "\"\\<");
+}
+
+TEST_F(Scripted, BadInputExitsWithStatusTwoAndWritesNothing) {
+  for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+           {"--keys", "25<Foo>"},
+           {"--keys", "25<Return"},
+           {"--keys", "<Click:0>"},
+           {"--keys", "25\xff"},
+           {"--set", "autoRead=maybe"},
+           {"--set", "autoRead=1", "--set", "fontSize=3"},
+           {"--volume", "3"},
+           {"--keys"},
+       }) {
+    RunResult result = run(args);
+    EXPECT_EQ(result.exitCode, 2) << ::testing::PrintToString(args) << describe(result);
+    EXPECT_EQ(result.out, "") << describe(result);
+    EXPECT_NE(result.err.find("numberinput: "), std::string::npos) << describe(result);
+  }
+  // A rejected --set leaves the defaults untouched, even its valid companions.
+  EXPECT_FALSE(std::filesystem::exists(defaultsFile()));
+  EXPECT_NE(run({"--keys", "25<Foo>"}).err.find("unknown key <Foo>"), std::string::npos);
+}
+
+TEST_F(Scripted, WithoutTablesCodesOfferTheirDigitsAndAWarningIsGiven) {
+  RunResult result = runNumberinput(
+      {"--defaults", defaultsFile(), "--resources", dir.path().string(), "--keys", "2512 "});
+  EXPECT_EQ(result.exitCode, 0) << describe(result);
+  EXPECT_EQ(result.out, "2512\n");
+  EXPECT_NE(result.err.find("warning: code tables missing"), std::string::npos) << describe(result);
+}
+
+TEST_F(Scripted, LogGoesToTheFileOnlyWhenAsked) {
+  std::string log = (dir.path() / "log").string();
+  RunResult result = run({"--log", log, "--keys", "2512 "});
+  EXPECT_EQ(result.exitCode, 0) << describe(result);
+  std::ifstream file(log);
+  std::string lines((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  EXPECT_NE(lines.find("handleEvent\n"), std::string::npos) << lines;
+  EXPECT_NE(lines.find("activateServer\n"), std::string::npos) << lines;
+  EXPECT_EQ(result.err, "");
+}
+
+TEST_F(Scripted, HelpDocumentsTheKeyScriptAndTheSettings) {
+  RunResult result = runNumberinput({"--help"});
+  EXPECT_EQ(result.exitCode, 0);
+  for (const char* word : {"--keys", "--trace", "--set", "--defaults", "--resources", "--log",
+                           "<Click:N>", "<Menu>", "autoChineseDigits", "Exit status"})
+    EXPECT_NE(result.out.find(word), std::string::npos) << word;
+}
+
+}  // namespace
+}  // namespace numberinput::testing

@@ -1,0 +1,126 @@
+// The five settings as the terminal host edits them: --set arguments and the settings form,
+// which goes through the same settings window controller as the GTK window.
+#include <gtest/gtest.h>
+
+#include "app/terminal/setting_assignment.h"
+#include "app/terminal/terminal_form.h"
+#include "settings/settings_window_controller.h"
+#include "tests/fakes.h"
+
+namespace numberinput {
+namespace {
+
+struct AssignmentCase {
+  std::string argument;
+  std::string key;
+  std::string stored;  // as MemoryUserDefaults keeps it; empty for a rejected argument
+};
+
+class SettingArgument : public ::testing::TestWithParam<AssignmentCase> {};
+
+TEST_P(SettingArgument, IsStoredOrRejected) {
+  const AssignmentCase& c = GetParam();
+  std::string error;
+  auto setting = parseSettingAssignment(c.argument, &error);
+  if (c.stored.empty()) {
+    EXPECT_FALSE(setting) << c.argument;
+    EXPECT_FALSE(error.empty());
+    return;
+  }
+  ASSERT_TRUE(setting) << c.argument << ": " << error;
+  testing::MemoryUserDefaults defaults;
+  applySetting(*setting, defaults);
+  EXPECT_EQ(defaults.values, (std::map<std::string, std::string>{{c.key, c.stored}}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Arguments, SettingArgument,
+    ::testing::Values(AssignmentCase{"autoRead=1", "autoRead", "1"},
+                      AssignmentCase{"autoRead=off", "autoRead", "0"},
+                      AssignmentCase{"autoComplete=TRUE", "autoComplete", "1"},
+                      AssignmentCase{"autoChineseDigits=on", "autoChineseDigits", "1"},
+                      AssignmentCase{"autoChineseDigits=false", "autoChineseDigits", "0"},
+                      AssignmentCase{"switchSimplified=繁體", "switchSimplified", "繁體"},
+                      AssignmentCase{"switchSimplified=Traditional", "switchSimplified", "繁體"},
+                      AssignmentCase{"switchSimplified=simplified", "switchSimplified", "简体"},
+                      AssignmentCase{"switchHorizontal=横排", "switchHorizontal", "横排"},
+                      AssignmentCase{"switchHorizontal=vertical", "switchHorizontal", "竖排"},
+                      AssignmentCase{"autoRead=2", "", ""}, AssignmentCase{"autoRead=", "", ""},
+                      AssignmentCase{"autoRead", "", ""},
+                      AssignmentCase{"switchSimplified=繁体", "", ""},
+                      AssignmentCase{"switchHorizontal=1", "", ""},
+                      AssignmentCase{"fontSize=12", "", ""}, AssignmentCase{"=1", "", ""}));
+
+class SettingsForm : public ::testing::Test {
+ protected:
+  DecodedKey key(const std::string& label, DecodedKey::Kind kind = DecodedKey::Kind::kKey) {
+    DecodedKey k;
+    k.label = label;
+    k.kind = kind;
+    return k;
+  }
+  std::vector<std::string> values() {
+    std::vector<std::string> out;
+    for (const FormRow& row : forms.frontWindow()->rows()) out.push_back(row.value);
+    return out;
+  }
+
+  testing::MemoryUserDefaults defaults;
+  TerminalWindowSystem forms;
+};
+
+TEST_F(SettingsForm, OpensFilledFromTheDefaultsAndStoresEachChangeAtOnce) {
+  defaults.values = {{"switchSimplified", "繁體"}, {"autoChineseDigits", "1"}};
+  SettingsWindowController controller(defaults, &forms);
+  ASSERT_EQ(forms.frontWindow(), nullptr);
+  controller.showWindow();
+  ASSERT_NE(forms.frontWindow(), nullptr);
+  EXPECT_TRUE(controller.window()->isKeyWindow());
+  EXPECT_EQ(values(), (std::vector<std::string>{"繁體", "竖排", "off", "on", "off"}));
+
+  int writes = defaults.synchronizeCount;
+  TerminalFormWindow& form = *forms.frontWindow();
+  form.handleKey(key("<Space>"));  // script: 繁體 -> 简体
+  EXPECT_EQ(defaults.values["switchSimplified"], "简体");
+  EXPECT_EQ(controller.getText("switchSimplified"), "简体");
+  form.handleKey(key("<Down>"));
+  form.handleKey(key("<Return>"));  // orientation: 竖排 -> 横排
+  EXPECT_EQ(defaults.values["switchHorizontal"], "横排");
+  form.handleKey(key("<Down>"));
+  form.handleKey(key("<Down>"));
+  form.handleKey(key("<Right>"));  // numerals: on -> off
+  EXPECT_EQ(defaults.values["autoChineseDigits"], "0");
+  EXPECT_FALSE(controller.getBool("autoChineseDigits"));
+  form.handleKey(key("5"));
+  form.handleKey(key("<Space>"));  // read aloud: off -> on
+  EXPECT_EQ(defaults.values["autoRead"], "1");
+  EXPECT_EQ(defaults.synchronizeCount, writes + 4);
+  EXPECT_EQ(values(), (std::vector<std::string>{"简体", "横排", "off", "off", "on"}));
+  EXPECT_EQ(form.summary(),
+            "switchSimplified=简体 switchHorizontal=横排 autoComplete=off "
+            "autoChineseDigits=off autoRead=on");
+}
+
+TEST_F(SettingsForm, ClosesOnEscAndOpensAgainWithItsValues) {
+  SettingsWindowController controller(defaults, &forms);
+  controller.showWindow();
+  forms.frontWindow()->handleKey(key("<Up>"));  // wraps to read aloud
+  forms.frontWindow()->handleKey(key("<Space>"));
+  forms.frontWindow()->handleKey(key("<Esc>"));
+  EXPECT_EQ(forms.frontWindow(), nullptr);
+  EXPECT_FALSE(controller.window()->isKeyWindow());
+  controller.showWindow();
+  ASSERT_NE(forms.frontWindow(), nullptr);
+  EXPECT_EQ(values().back(), "on");
+  forms.frontWindow()->handleKey(key("<F2>", DecodedKey::Kind::kMenu));
+  EXPECT_EQ(forms.frontWindow(), nullptr);
+}
+
+TEST_F(SettingsForm, OnlyTheSettingsLayoutLoads) {
+  SettingsWindowController other(defaults, &forms);
+  EXPECT_EQ(forms.loadWindow("Preferences", other), nullptr);
+  EXPECT_TRUE(forms.loadLayout("MainMenu"));
+}
+
+}  // namespace
+}  // namespace numberinput
