@@ -22,8 +22,9 @@ struct Screen {
   std::string help;
 };
 
-// The whole screen, from the top left corner: lines end in "\r\n" because raw mode turns the
-// terminal's own newline translation off. At most `rows` lines of committed text are kept.
+// The whole screen, drawn over the last one from the top left corner: each line clears its rest
+// and ends in "\r\n" (raw mode turns the terminal's newline translation off), and what lies
+// below the last line is cleared. At most `rows` lines of committed text are kept.
 std::string renderScreen(const Screen& screen, int rows);
 
 // "1. 中", "2. 和" ... under each other, or "1.中 2.和" in one row; then the page as "1/3".
