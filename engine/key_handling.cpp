@@ -69,10 +69,13 @@ void NumberInputController::activateServer(Client&) {
                         ? CandidatePanel::kVertical
                         : CandidatePanel::kHorizontal;
     candidateWindow_ = server().createCandidatePanel(client(), panelType);
+    bool hadCode = !enteredText_.empty();
     enteredText_.clear();
     autoText_.clear();
     candidatesState_ = 0;
     selectState_ = 0;
+    // A code typed while inactive must not stay behind as marked text nobody can delete.
+    if (hadCode) updateMarkedText();
   }
   if (!sythesizer_) sythesizer_ = server().createSpeechSynthesizer();
 }

@@ -16,8 +16,13 @@ void NumberInputController::candidateSelectedAtIndex(uint64_t index) {
 }
 
 void NumberInputController::candidateClicked(size_t index) {
+  // A click reaches us only while a page is shown; a late one after the composition ended
+  // must not commit the placeholder.
   const Page* page = currentPage();
-  if (!page || index >= page->size()) return;
+  if (!isComposing() || !page || index >= page->size()) {
+    NI_LOG("click on %lu ignored: no such entry shown", static_cast<unsigned long>(index));
+    return;
+  }
   candidateSelected2((*page)[index]);
 }
 
@@ -25,10 +30,10 @@ void NumberInputController::candidateSelected(const std::string& shownText) {
   // A panel that reports the text it shows: map a shortened entry back to its full text.
   const Page* page = currentPage();
   Page shown = shownPage();
-  for (size_t i = 0; page && i < shown.size(); ++i) {
-    if (shown[i] == shownText) return candidateSelected2((*page)[i]);
+  for (size_t i = 0; isComposing() && page && i < shown.size(); ++i) {
+    if (shown[i] == shownText || (*page)[i] == shownText) return candidateSelected2((*page)[i]);
   }
-  candidateSelected2(shownText);
+  NI_LOG("selection of %s ignored: not on the page shown", shownText.c_str());
 }
 
 void NumberInputController::candidateSelected2(const std::string& chosen) {

@@ -145,6 +145,16 @@ TEST_F(KeyHandling, ActivationStartsAfreshWithThePanelOfTheCurrentOrientation) {
   EXPECT_EQ(e.server.panel().panelType, CandidatePanel::kHorizontal);
 }
 
+TEST_F(KeyHandling, ACodeTypedWhileInactiveDoesNotStayAsMarkedText) {
+  Engine e;
+  e.c().deactivateServer(e.client);
+  e.type("25");
+  EXPECT_EQ(e.client.markedText, "25");
+  e.c().activateServer(e.client);
+  EXPECT_EQ(e.c().enteredText(), "");
+  EXPECT_EQ(e.client.markedText, "");
+}
+
 TEST_F(KeyHandling, SeveralDigitsInOneEventStopAtSixAsciiDigits) {
   Engine e;
   KeyEvent paste{KeyEvent::kKeyDown, "2512５１２", KeyEvent::kOther};

@@ -64,6 +64,22 @@ TEST_F(Selection, AClickOnAShortenedEntryCommitsTheFullText) {
   EXPECT_EQ(e.client.inserted.back(), "中华人民共和国");
 }
 
+TEST_F(Selection, PanelReportsOfEntriesNotShownCommitNothing) {
+  LogCapture log;
+  Engine e;
+  // A late click after the composition ended, or a text that is not on the page.
+  e.type("<Click:1>");
+  e.c().candidateSelected("中");
+  e.type("2");
+  e.c().candidateSelected("申");
+  EXPECT_TRUE(e.client.inserted.empty());
+  EXPECT_TRUE(log.containsText("ignored"));
+  EXPECT_EQ(e.c().enteredText(), "2");
+  // The full text of an entry on the page is accepted as well as its shown form.
+  e.c().candidateSelected("和");
+  EXPECT_EQ(e.client.inserted, Texts{"和"});
+}
+
 TEST_F(Selection, CommitFromAssociationsEndsComposition) {
   Engine e;
   e.set("autoComplete", "1");
