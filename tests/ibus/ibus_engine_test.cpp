@@ -100,11 +100,11 @@ class IbusEngineTest : public ::testing::Test {
   }
 
   // A daemon with the build-tree component, the engine selected in a first focused context.
-  TestContext& start(const std::map<std::string, std::string>& defaults = {},
-                     bool ownPanel = false) {
+  TestContext& start(const std::map<std::string, std::string>& defaults = {}, bool ownPanel = false,
+                     bool display = false) {
     std::string defaultsText = defaults.empty() ? "" : FileUserDefaults::serialize(defaults);
     daemon_ = std::make_unique<PrivateDaemon>(
-        PrivateDaemon::Setup{{NUMBERINPUT_IBUS_TEST_COMPONENT_DIR}, defaultsText, true});
+        PrivateDaemon::Setup{{NUMBERINPUT_IBUS_TEST_COMPONENT_DIR}, defaultsText, true, display});
     std::string error;
     EXPECT_TRUE(daemon_->start(&error)) << error;
     if (ownPanel && daemon_->bus()) {
@@ -270,6 +270,21 @@ TEST_F(IbusEngineTest, MenuPropertyOpensTheSettings) {
   EXPECT_TRUE(waitFor([&] { return context.commits == std::vector<std::string>{"中"}; }));
 }
 
+// With a display the window opens from the same main loop that serves the keys.
+TEST_F(IbusEngineTest, MenuPropertyOpensTheSettingsWindowOnADisplay) {
+  gchar* xvfb = g_find_program_in_path("Xvfb");
+  if (!xvfb) GTEST_SKIP() << "Xvfb is not installed (Debian package xvfb)";
+  g_free(xvfb);
+  TestContext& context = start({}, false, /*display=*/true);
+  ASSERT_TRUE(waitFor([&] { return !context.properties.empty(); }));
+  EXPECT_EQ(engineLog().find("MainMenu not loaded"), std::string::npos);
+  ibus_input_context_property_activate(context.context(), context.properties[0].first.c_str(),
+                                       PROP_STATE_CHECKED);
+  EXPECT_TRUE(waitFor([&] { return countLines(engineLog(), "windowDidLoad") == 1; }, 10s));
+  context.type("2512 ");
+  EXPECT_TRUE(waitFor([&] { return context.commits == std::vector<std::string>{"中"}; }));
+}
+
 TEST_F(IbusEngineTest, KeysTheEngineDoesNotWantReachTheApplication) {
   TestContext& context = start();
   struct Case {
@@ -343,6 +358,24 @@ TEST_F(IbusEngineTest, PasswordAndPinFieldsGetTheirDigitsUntouched) {
     context.key(IBUS_KEY_BackSpace);
     ASSERT_TRUE(waitFor([&] { return context.preedit.text.empty(); }));
   }
+}
+
+// A login dialog's field is a password field before it ever has focus.
+TEST_F(IbusEngineTest, FieldThatIsPrivateBeforeItsFocusGetsItsDigitsUntouched) {
+  TestContext& first = start();
+  first.focusOut();
+  contexts_.push_back(std::make_unique<TestContext>(daemon_->bus(), "login"));
+  TestContext& login = *contexts_.back();
+  login.setPurpose(IBUS_INPUT_PURPOSE_PASSWORD);
+  login.focusIn();
+  EXPECT_EQ(login.type("2512"), 0);
+  EXPECT_EQ(engineLog().find("2512"), std::string::npos);
+
+  // Focus returning to the plain field composes again there.
+  first.focusIn();
+  EXPECT_EQ(first.type("1"), 1);
+  ASSERT_TRUE(waitFor([&] { return first.preedit.text == "1"; }));
+  EXPECT_TRUE(nonEmpty(login.preeditHistory).empty());
 }
 
 TEST_F(IbusEngineTest, PrivateFieldDropsACodeInProgress) {

@@ -1,6 +1,7 @@
 #include "tests/ibus/private_daemon.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/wait.h>
@@ -56,6 +57,10 @@ PrivateDaemon::PrivateDaemon(Setup setup) : setup_(std::move(setup)) {
 
 PrivateDaemon::~PrivateDaemon() {
   stop();
+  if (xvfb_ > 0) {
+    kill(xvfb_, SIGTERM);
+    waitpid(xvfb_, nullptr, 0);
+  }
   std::error_code ignored;
   if (!getenv("NUMBERINPUT_KEEP_RUN")) fs::remove_all(runDir_, ignored);
 }
@@ -89,6 +94,7 @@ bool PrivateDaemon::start(std::string* error) {
   setenv("IBUS_COMPONENT_PATH", componentPath.c_str(), 1);
   setenv("IBUS_ADDRESS_FILE", addressFile.c_str(), 1);
   if (setup_.engineLog) setenv("NUMBERINPUT_LOG", engineLog().c_str(), 1);
+  if (setup_.display && !startDisplay(error)) return false;
 
   pid_ = fork();
   if (pid_ < 0) return fail("fork failed");
@@ -124,6 +130,50 @@ bool PrivateDaemon::start(std::string* error) {
   ibus_init();
   bus_ = ibus_bus_new();
   if (!ibus_bus_is_connected(bus_)) return fail("cannot connect to the private daemon");
+  return true;
+}
+
+// Xvfb picks a free display number itself and writes it to the descriptor it is given.
+bool PrivateDaemon::startDisplay(std::string* error) {
+  int fds[2];
+  if (pipe(fds) != 0) return false;
+  xvfb_ = fork();
+  if (xvfb_ == 0) {
+    close(fds[0]);
+    setpgid(0, 0);
+    int in = open("/dev/null", O_RDONLY);
+    int out = open((runDir_ / "xvfb.log").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    dup2(in, 0);
+    dup2(out, 1);
+    dup2(out, 2);
+    std::string fd = std::to_string(fds[1]);
+    execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten",
+           "tcp", "-noreset", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(fds[1]);
+  std::string number;
+  pollfd readable{fds[0], POLLIN, 0};
+  char buffer[32];
+  while (number.find('\n') == std::string::npos && poll(&readable, 1, 10000) > 0) {
+    ssize_t n = read(fds[0], buffer, sizeof buffer);
+    if (n <= 0) break;
+    number.append(buffer, static_cast<size_t>(n));
+  }
+  close(fds[0]);
+  while (!number.empty() && (number.back() == '\n' || number.back() == ' ')) number.pop_back();
+  if (number.empty()) {
+    if (error) *error = "Xvfb gave no display: " + readFile(runDir_ / "xvfb.log");
+    return false;
+  }
+  fs::create_directories(runDir_ / "runtime");
+  fs::permissions(runDir_ / "runtime", fs::perms::owner_all);
+  setenv("DISPLAY", (":" + number).c_str(), 1);
+  setenv("XDG_RUNTIME_DIR", (runDir_ / "runtime").c_str(), 1);
+  setenv("GDK_BACKEND", "x11", 1);
+  setenv("GSETTINGS_BACKEND", "memory", 1);
+  setenv("GTK_A11Y", "none", 1);
+  setenv("NO_AT_BRIDGE", "1", 1);
   return true;
 }
 

@@ -32,6 +32,8 @@ class PrivateDaemon {
     std::string defaults;
     // Diagnostic lines of the engine go to engineLog(); off for measurements.
     bool engineLog = true;
+    // A private Xvfb display for the daemon and its engines; none by default.
+    bool display = false;
   };
 
   explicit PrivateDaemon(Setup setup);
@@ -57,8 +59,11 @@ class PrivateDaemon {
   std::string logs() const;
 
  private:
+  bool startDisplay(std::string* error);
+
   Setup setup_;
   std::filesystem::path runDir_;
+  pid_t xvfb_ = -1;
   pid_t pid_ = -1;
   IBusBus* bus_ = nullptr;
 };
