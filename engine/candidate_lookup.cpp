@@ -65,7 +65,7 @@ bool NumberInputController::updateAssociations() {
     resetEnteredText();
     return false;
   }
-  candidates_ = dividePage(kept);
+  candidates_ = dividePage(std::move(kept));
   NI_LOG("divide done");
   pageNumber_ = 0;
   maxCandidatesPerPage_ = 9;
@@ -90,7 +90,7 @@ void NumberInputController::updateCodeCandidates() {
     rows.insert(rows.begin(), enteredText_);
   }
   if (rows.empty()) rows.push_back(enteredText_);
-  candidates_ = dividePage(rows);
+  candidates_ = dividePage(std::move(rows));
   pageNumber_ = 0;
   updateCandidateWindow();
 }

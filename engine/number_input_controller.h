@@ -47,7 +47,7 @@ class NumberInputController : public InputController {
   static std::string _numberToChinese1(const std::string& digits);
 
   // Paging and display.
-  std::vector<Page> dividePage(const std::vector<std::string>& list);
+  std::vector<Page> dividePage(std::vector<std::string> list);
   void updateCandidateWindow();
 
   // Selection and commit.

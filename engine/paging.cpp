@@ -19,7 +19,7 @@ constexpr size_t kShortenedLength = 3;
 
 }  // namespace
 
-std::vector<Page> NumberInputController::dividePage(const std::vector<std::string>& list) {
+std::vector<Page> NumberInputController::dividePage(std::vector<std::string> list) {
   const bool vertical = settingsStore().getText(settings::kSwitchHorizontal) == settings::kVertical;
   std::vector<Page> pages;
   size_t i = 0;
@@ -28,15 +28,16 @@ std::vector<Page> NumberInputController::dividePage(const std::vector<std::strin
     uint64_t n = 0;
     size_t j = i;
     Page page;
+    page.reserve(maxCandidatesPerPage_);
     while (j < list.size()) {
       ++n;
-      width += candidateWidth(list[j], j);
+      width += candidateWidth(list[j], j);  // before the move below
       if (n > maxCandidatesPerPage_) break;
       // Cumulative width 13 for the first seven, 11 for the eighth, 9 for the ninth.
       bool fits = width <= 9 + 2 * (9 - n) && width <= 13;
       if (!fits && !vertical) break;
       NI_LOG("%lu %lu", static_cast<unsigned long>(width), static_cast<unsigned long>(n));
-      page.push_back(list[j]);
+      page.push_back(std::move(list[j]));
       ++j;
     }
     i = j;

@@ -46,6 +46,25 @@ struct DatabaseManager::Connection {
   }
 };
 
+namespace {
+
+std::string immutableUri(const std::string& path) {
+  std::string uri = "file:";
+  static const char kHex[] = "0123456789ABCDEF";
+  for (unsigned char c : path) {
+    if (c == '%' || c == '?' || c == '#' || c < 0x20 || c >= 0x7F) {
+      uri += '%';
+      uri += kHex[c >> 4];
+      uri += kHex[c & 0xF];
+    } else {
+      uri += static_cast<char>(c);
+    }
+  }
+  return uri + "?immutable=1";
+}
+
+}  // namespace
+
 DatabaseManager& DatabaseManager::getInstance() {
   static DatabaseManager instance;  // initialised once, thread-safely
   return instance;
@@ -63,8 +82,11 @@ bool DatabaseManager::open(const Bundle& bundle, const char* name, const char* t
     return false;
   }
   auto connection = std::make_unique<Connection>();
-  int rc = sqlite3_open_v2(path->c_str(), &connection->db,
-                           SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
+  // The tables are resources nobody writes while we run (the generator replaces a file by
+  // renaming a new one over it, which leaves our open file as it was): open them immutable,
+  // so that no query takes file locks.
+  int rc = sqlite3_open_v2(immutableUri(*path).c_str(), &connection->db,
+                           SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_URI, nullptr);
   if (rc == SQLITE_OK) {
     // A file that opens may still not be a code table: check it now, not at the first key.
     const char* probe = "SELECT SRM, HZ FROM zimb LIMIT 0; SELECT SRM, HZ, PD FROM cimb LIMIT 0";
@@ -94,6 +116,7 @@ std::vector<std::string> DatabaseManager::run(Connection* connection, const std:
                                               const std::vector<SqlValue>& params) {
   std::vector<std::string> rows;
   if (!connection) return rows;
+  rows.reserve(16);
   sqlite3_stmt* statement = connection->prepare(sql);
   if (!statement) return rows;
   bool bound = true;

@@ -58,8 +58,13 @@ constexpr uint32_t kDigitZeros[] = {
 }  // namespace
 
 bool isValidUtf8(std::string_view s) {
+  // Every row of a lookup passes here: ASCII is taken a byte at a time without decoding.
   uint32_t cp;
   for (size_t i = 0; i < s.size();) {
+    if (static_cast<unsigned char>(s[i]) < 0x80) {
+      ++i;
+      continue;
+    }
     size_t n = decode(s, i, cp);
     if (n == 0) return false;
     i += n;
@@ -68,11 +73,18 @@ bool isValidUtf8(std::string_view s) {
 }
 
 size_t utf16Length(std::string_view s) {
+  // One unit per character, two for a four-byte one; a stray continuation byte counts one,
+  // as a replacement character would.
   size_t units = 0;
-  uint32_t cp;
-  for (size_t i = 0; i < s.size();) {
-    i += step(s, i, cp);
-    units += cp >= 0x10000 ? 2 : 1;
+  size_t pendingContinuations = 0;
+  for (char c : s) {
+    unsigned char b = static_cast<unsigned char>(c);
+    if ((b & 0xC0) == 0x80 && pendingContinuations > 0) {
+      --pendingContinuations;
+      continue;
+    }
+    pendingContinuations = b >= 0xF0 ? 3 : b >= 0xE0 ? 2 : b >= 0xC0 ? 1 : 0;
+    units += b >= 0xF0 && b < 0xF8 ? 2 : 1;
   }
   return units;
 }

@@ -17,10 +17,12 @@ constexpr const char* kSchema =
     "CREATE TABLE zimb(SRM INTEGER NOT NULL, HZ TEXT NOT NULL, PD INTEGER NOT NULL);"
     "CREATE TABLE cimb(SRM INTEGER NOT NULL, HZ TEXT NOT NULL, PD INTEGER NOT NULL);";
 
-// Indexes are built after the inserts: one sorted pass instead of updates per row.
+// Indexes are built after the inserts: one sorted pass instead of updates per row. The code
+// indexes cover the lookup (HZ by SRM) in the order the rows were inserted, most frequent
+// first, so a lookup reads the index alone and never visits the table.
 constexpr const char* kIndexes =
-    "CREATE INDEX zimb_srm ON zimb(SRM);"
-    "CREATE INDEX cimb_srm ON cimb(SRM);"
+    "CREATE INDEX zimb_srm ON zimb(SRM, PD DESC, HZ);"
+    "CREATE INDEX cimb_srm ON cimb(SRM, PD DESC, HZ);"
     "CREATE INDEX cimb_hz ON cimb(HZ);";
 
 struct CloseDb {
