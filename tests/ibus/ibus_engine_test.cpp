@@ -2,6 +2,7 @@
 // spawns the build-tree engine from the component file, and a libibus client types into it.
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <iostream>
@@ -20,18 +21,20 @@ namespace {
 constexpr const char* kEngine = "numberinput";
 constexpr const char* kMenuTitle = "澄溪输入法设置";
 
-// Rows of one code in the simplified table, in stored order (the candidate order).
-std::vector<std::string> tableRows(const std::string& table, long long code) {
-  std::vector<std::string> rows;
+// Rows of a statement on the generated simplified table, each as its columns' text.
+std::vector<std::vector<std::string>> query(const std::string& sql, long long code = 0) {
+  std::vector<std::vector<std::string>> rows;
   sqlite3* db = nullptr;
   std::string path = std::string(NUMBERINPUT_RESOURCE_DIR) + "/QorUsb.db";
   if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-    std::string sql = "SELECT HZ FROM " + table + " WHERE SRM = ?1";
     sqlite3_stmt* statement = nullptr;
     if (sqlite3_prepare_v2(db, sql.c_str(), -1, &statement, nullptr) == SQLITE_OK) {
-      sqlite3_bind_int64(statement, 1, code);
+      if (sqlite3_bind_parameter_count(statement) > 0) sqlite3_bind_int64(statement, 1, code);
       while (sqlite3_step(statement) == SQLITE_ROW) {
-        rows.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(statement, 0)));
+        std::vector<std::string>& row = rows.emplace_back();
+        for (int i = 0; i < sqlite3_column_count(statement); ++i) {
+          row.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(statement, i)));
+        }
       }
     }
     sqlite3_finalize(statement);
@@ -40,24 +43,28 @@ std::vector<std::string> tableRows(const std::string& table, long long code) {
   return rows;
 }
 
+// The characters of one code, in stored order (the candidate order).
+std::vector<std::string> characterRows(long long code) {
+  std::vector<std::string> texts;
+  for (auto& row : query("SELECT HZ FROM zimb WHERE SRM = ?1", code)) texts.push_back(row[0]);
+  return texts;
+}
+
 // A code whose first word is longer than five characters: a horizontal panel shortens it.
 std::pair<std::string, std::string> codeWithLongFirstWord() {
-  std::pair<std::string, std::string> found;
-  sqlite3* db = nullptr;
-  std::string path = std::string(NUMBERINPUT_RESOURCE_DIR) + "/QorUsb.db";
-  if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) return found;
-  const char* sql =
+  auto rows = query(
       "SELECT SRM, HZ FROM cimb WHERE rowid IN (SELECT MIN(rowid) FROM cimb GROUP BY SRM) "
-      "AND LENGTH(HZ) > 5 AND SRM < 1000000 ORDER BY SRM LIMIT 1";
-  sqlite3_stmt* statement = nullptr;
-  if (sqlite3_prepare_v2(db, sql, -1, &statement, nullptr) == SQLITE_OK &&
-      sqlite3_step(statement) == SQLITE_ROW) {
-    found = {std::to_string(sqlite3_column_int64(statement, 0)),
-             reinterpret_cast<const char*>(sqlite3_column_text(statement, 1))};
-  }
-  sqlite3_finalize(statement);
-  sqlite3_close(db);
-  return found;
+      "AND LENGTH(HZ) > 5 AND SRM < 1000000 ORDER BY SRM LIMIT 1");
+  if (rows.empty()) return {};
+  return {rows[0][0], rows[0][1]};
+}
+
+// The smallest code with more than a page of characters.
+long long codeWithMoreThanOnePage() {
+  auto rows = query(
+      "SELECT SRM FROM zimb WHERE SRM < 1000000 GROUP BY SRM HAVING COUNT(*) > 9 "
+      "ORDER BY SRM LIMIT 1");
+  return rows.empty() ? 0 : std::stoll(rows[0][0]);
 }
 
 std::string firstCharacters(const std::string& text, long count) {
@@ -90,6 +97,14 @@ std::vector<std::string> nonEmpty(const std::vector<std::string>& texts) {
   return kept;
 }
 
+// How a test wants its daemon and engine.
+struct Start {
+  std::map<std::string, std::string> defaults;  // the user defaults before the engine starts
+  bool ownPanel = false;
+  bool display = false;
+  std::string resourceDir = NUMBERINPUT_RESOURCE_DIR;
+};
+
 class IbusEngineTest : public ::testing::Test {
  protected:
   void TearDown() override {
@@ -100,14 +115,16 @@ class IbusEngineTest : public ::testing::Test {
   }
 
   // A daemon with the build-tree component, the engine selected in a first focused context.
-  TestContext& start(const std::map<std::string, std::string>& defaults = {}, bool ownPanel = false,
-                     bool display = false) {
-    std::string defaultsText = defaults.empty() ? "" : FileUserDefaults::serialize(defaults);
-    daemon_ = std::make_unique<PrivateDaemon>(
-        PrivateDaemon::Setup{{NUMBERINPUT_IBUS_TEST_COMPONENT_DIR}, defaultsText, true, display});
+  TestContext& start(const Start& how = {}) {
+    PrivateDaemon::Setup setup;
+    setup.componentDirs = {NUMBERINPUT_IBUS_TEST_COMPONENT_DIR};
+    if (!how.defaults.empty()) setup.defaults = FileUserDefaults::serialize(how.defaults);
+    setup.display = how.display;
+    setup.resourceDir = how.resourceDir;
+    daemon_ = std::make_unique<PrivateDaemon>(setup);
     std::string error;
     EXPECT_TRUE(daemon_->start(&error)) << error;
-    if (ownPanel && daemon_->bus()) {
+    if (how.ownPanel && daemon_->bus()) {
       panel_ = std::make_unique<Panel>(daemon_->bus());
     }
     TestContext& context = open("first");
@@ -145,7 +162,7 @@ class IbusEngineTest : public ::testing::Test {
 
 TEST_F(IbusEngineTest, CodeShowsUnderlinedPreeditAndTheFirstPageVertically) {
   TestContext& context = start();
-  std::vector<std::string> rows = tableRows("zimb", 2512);
+  std::vector<std::string> rows = characterRows(2512);
   ASSERT_FALSE(rows.empty());
   ASSERT_EQ(rows.front(), "中");
 
@@ -165,7 +182,7 @@ TEST_F(IbusEngineTest, CodeShowsUnderlinedPreeditAndTheFirstPageVertically) {
 // Each case ends its composition, so one context runs them in turn.
 TEST_F(IbusEngineTest, SpaceCommaDigitAndReturnCommit) {
   TestContext& context = start();
-  std::vector<std::string> rows = tableRows("zimb", 2512);
+  std::vector<std::string> rows = characterRows(2512);
   ASSERT_GE(rows.size(), 2u);
   struct Case {
     std::string keys;
@@ -190,7 +207,10 @@ TEST_F(IbusEngineTest, SpaceCommaDigitAndReturnCommit) {
 TEST_F(IbusEngineTest, PanelClickCommitsTheFullTextOfAShortenedWord) {
   auto [code, word] = codeWithLongFirstWord();
   ASSERT_FALSE(code.empty()) << "no code with a long first word in the tables";
-  TestContext& context = start({{"switchHorizontal", "横排"}}, /*ownPanel=*/true);
+  Start how;
+  how.defaults = {{"switchHorizontal", "横排"}};
+  how.ownPanel = true;
+  TestContext& context = start(how);
   ASSERT_TRUE(panel_->owned);
 
   context.type(code + ".");
@@ -209,11 +229,14 @@ TEST_F(IbusEngineTest, PanelClickCommitsTheFullTextOfAShortenedWord) {
 }
 
 TEST_F(IbusEngineTest, PanelPageButtonsTurnThePage) {
-  std::vector<std::string> rows = tableRows("zimb", 1);
-  ASSERT_GT(rows.size(), 9u) << "code 1 needs a second page";
-  TestContext& context = start({}, /*ownPanel=*/true);
+  const long long code = codeWithMoreThanOnePage();
+  ASSERT_GT(code, 0) << "no code with more than nine characters in the tables";
+  std::vector<std::string> rows = characterRows(code);
+  Start how;
+  how.ownPanel = true;
+  TestContext& context = start(how);
   ASSERT_TRUE(panel_->owned);
-  context.type("1");
+  context.type(std::to_string(code));
   ASSERT_TRUE(waitFor([&] { return context.table.candidates == firstPage(rows); }));
 
   ibus_panel_service_page_down(panel_->service);
@@ -275,7 +298,9 @@ TEST_F(IbusEngineTest, MenuPropertyOpensTheSettingsWindowOnADisplay) {
   gchar* xvfb = g_find_program_in_path("Xvfb");
   if (!xvfb) GTEST_SKIP() << "Xvfb is not installed (Debian package xvfb)";
   g_free(xvfb);
-  TestContext& context = start({}, false, /*display=*/true);
+  Start how;
+  how.display = true;
+  TestContext& context = start(how);
   ASSERT_TRUE(waitFor([&] { return !context.properties.empty(); }));
   EXPECT_EQ(engineLog().find("MainMenu not loaded"), std::string::npos);
   ibus_input_context_property_activate(context.context(), context.properties[0].first.c_str(),
@@ -376,6 +401,34 @@ TEST_F(IbusEngineTest, FieldThatIsPrivateBeforeItsFocusGetsItsDigitsUntouched) {
   EXPECT_EQ(first.type("1"), 1);
   ASSERT_TRUE(waitFor([&] { return first.preedit.text == "1"; }));
   EXPECT_TRUE(nonEmpty(login.preeditHistory).empty());
+}
+
+// A click in the document makes the client reset: the code typed so far is gone there, so it
+// must be gone in the engine too.
+TEST_F(IbusEngineTest, ClientResetEndsTheComposition) {
+  TestContext& context = start();
+  context.type("25");
+  ASSERT_TRUE(waitFor([&] { return context.preedit.text == "25" && context.table.visible; }));
+  ibus_input_context_reset(context.context());
+  EXPECT_TRUE(waitFor([&] { return !context.preedit.visible && !context.table.visible; }));
+  context.type("1");
+  EXPECT_TRUE(waitFor([&] { return context.preedit.text == "1"; }));
+  EXPECT_TRUE(context.commits.empty());
+}
+
+TEST_F(IbusEngineTest, WithoutCodeTablesTheTypedDigitsAreTheCandidate) {
+  char folder[] = "/tmp/numberinput-no-tables-XXXXXX";
+  ASSERT_NE(mkdtemp(folder), nullptr);
+  Start how;
+  how.resourceDir = folder;
+  TestContext& context = start(how);
+  context.type("2512");
+  ASSERT_TRUE(waitFor([&] { return context.preedit.text == "2512" && context.table.visible; }));
+  EXPECT_EQ(context.table.candidates, std::vector<std::string>{"2512"});
+  context.key(IBUS_KEY_space);
+  EXPECT_TRUE(waitFor([&] { return context.commits == std::vector<std::string>{"2512"}; }));
+  EXPECT_NE(engineLog().find("code tables missing"), std::string::npos);
+  rmdir(folder);
 }
 
 TEST_F(IbusEngineTest, PrivateFieldDropsACodeInProgress) {

@@ -94,6 +94,7 @@ bool PrivateDaemon::start(std::string* error) {
   setenv("IBUS_COMPONENT_PATH", componentPath.c_str(), 1);
   setenv("IBUS_ADDRESS_FILE", addressFile.c_str(), 1);
   if (setup_.engineLog) setenv("NUMBERINPUT_LOG", engineLog().c_str(), 1);
+  if (!setup_.resourceDir.empty()) setenv("NUMBERINPUT_RESOURCES", setup_.resourceDir.c_str(), 1);
   if (setup_.display && !startDisplay(error)) return false;
 
   pid_ = fork();

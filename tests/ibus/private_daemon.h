@@ -34,6 +34,8 @@ class PrivateDaemon {
     bool engineLog = true;
     // A private Xvfb display for the daemon and its engines; none by default.
     bool display = false;
+    // NUMBERINPUT_RESOURCES of the engines; unset when empty.
+    std::string resourceDir;
   };
 
   explicit PrivateDaemon(Setup setup);

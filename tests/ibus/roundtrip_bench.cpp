@@ -1,6 +1,7 @@
 // Key round trip through ibus-daemon: a synchronous ProcessKeyEvent from a client until its
 // reply, the engine's signals delivered before it. numberinput-ibus and an engine that does
-// nothing run under the same private daemon, measured in the same run, alternating in blocks.
+// nothing run under the same private daemon, measured in the same run, alternating in blocks
+// of 200 keys. A third row times numberinput on keys it passes while idle.
 //
 //   ibus_roundtrip_bench [keys per engine, default 4000]
 #include <algorithm>
@@ -37,20 +38,34 @@ Figures figuresOf(std::vector<double> samples) {
 int main(int argc, char** argv) {
   const size_t keys = argc > 1 ? std::strtoul(argv[1], nullptr, 10) : 4000;
   PrivateDaemon daemon(PrivateDaemon::Setup{
-      {NUMBERINPUT_IBUS_TEST_COMPONENT_DIR, NUMBERINPUT_IBUS_NULL_COMPONENT_DIR}, "", false});
+      {NUMBERINPUT_IBUS_TEST_COMPONENT_DIR, NUMBERINPUT_IBUS_NULL_COMPONENT_DIR},
+      "",
+      false,
+      false,
+      NUMBERINPUT_RESOURCE_DIR});
   std::string error;
   if (!daemon.start(&error)) {
     std::fprintf(stderr, "%s\n%s", error.c_str(), daemon.logs().c_str());
     return 1;
   }
   struct Subject {
+    const char* label;
     const char* engine;
+    std::string script;
     TestContext* context;
     std::vector<double> samples;
   };
+  std::string typing;
+  for (const char* typed : kTyping) typing += typed;
   TestContext numberinput(daemon.bus(), "bench-numberinput");
+  TestContext idle(daemon.bus(), "bench-idle");
   TestContext null(daemon.bus(), "bench-null");
-  Subject subjects[] = {{"numberinput", &numberinput, {}}, {"numberinput-null", &null, {}}};
+  Subject subjects[] = {
+      {"numberinput", "numberinput", typing, &numberinput, {}},
+      // Keys it passes while nothing is composed: its dispatch without any signal back.
+      {"numberinput idle", "numberinput", "abcdefgh", &idle, {}},
+      {"null engine", "numberinput-null", typing, &null, {}},
+  };
   // ibus-daemon 1.5 keeps one engine for all contexts: each block selects its engine first.
   auto select = [&](Subject& subject) {
     subject.context->focusIn();
@@ -60,16 +75,13 @@ int main(int argc, char** argv) {
     }
     drainEvents();
   };
-  std::string script;
-  for (const char* typed : kTyping) script += typed;
   const size_t block = 200;
   size_t position = 0;
   while (subjects[0].samples.size() < keys) {
     for (Subject& subject : subjects) {
       select(subject);
-      size_t at = position;
       for (size_t i = 0; i < block; ++i) {
-        char c = script[at++ % script.size()];
+        char c = subject.script[(position + i) % subject.script.size()];
         unsigned keyval = c == '\r' ? IBUS_KEY_Return : ibus_unicode_to_keyval(c);
         auto begin = std::chrono::steady_clock::now();
         subject.context->press(keyval);
@@ -83,18 +95,17 @@ int main(int argc, char** argv) {
     position += block;
   }
 
-  // Each engine served its own context: numberinput committed, the null engine never did.
-  if (numberinput.commits.empty() || !null.commits.empty()) {
-    std::fprintf(stderr, "engines crossed: %zu commits from numberinput, %zu from null\n",
-                 numberinput.commits.size(), null.commits.size());
+  // Each context was served by its own engine: only the typing one committed anything.
+  if (numberinput.commits.empty() || !idle.commits.empty() || !null.commits.empty()) {
+    std::fprintf(stderr, "engines crossed: %zu, %zu, %zu commits\n", numberinput.commits.size(),
+                 idle.commits.size(), null.commits.size());
     return 1;
   }
-  std::printf("key round trip through ibus-daemon, %zu key presses per engine (microseconds)\n",
-              keys);
+  std::printf("key round trip through ibus-daemon, %zu key presses each (microseconds)\n", keys);
   std::printf("%-18s %10s %10s %10s\n", "engine", "median", "p99", "worst");
   for (Subject& subject : subjects) {
     Figures f = figuresOf(subject.samples);
-    std::printf("%-18s %10.1f %10.1f %10.1f\n", subject.engine, f.median, f.p99, f.worst);
+    std::printf("%-18s %10.1f %10.1f %10.1f\n", subject.label, f.median, f.p99, f.worst);
   }
   return 0;
 }
