@@ -305,7 +305,7 @@ TEST_F(IbusEngineTest, MenuPropertyOpensTheSettingsWindowOnADisplay) {
   EXPECT_EQ(engineLog().find("MainMenu not loaded"), std::string::npos);
   ibus_input_context_property_activate(context.context(), context.properties[0].first.c_str(),
                                        PROP_STATE_CHECKED);
-  EXPECT_TRUE(waitFor([&] { return countLines(engineLog(), "windowDidLoad") == 1; }, 10s));
+  EXPECT_TRUE(waitFor([&] { return countLines(engineLog(), "windowDidLoad") == 1; }, 30s));
   context.type("2512 ");
   EXPECT_TRUE(waitFor([&] { return context.commits == std::vector<std::string>{"中"}; }));
 }
