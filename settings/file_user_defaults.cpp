@@ -139,12 +139,16 @@ FileUserDefaults::LoadResult FileUserDefaults::load(std::map<std::string, std::s
   values.clear();
   std::error_code error;
   if (!fs::exists(path_, error)) return LoadResult::kAbsent;
-  std::ifstream in(path_, std::ios::binary);
   std::stringstream buffer;
-  bool readOk = false;
-  if (in) {
-    buffer << in.rdbuf();
-    readOk = !in.bad();
+  // Anything but a regular file (a folder, a device) is unreadable as settings.
+  bool readOk = fs::is_regular_file(path_, error);
+  if (readOk) {
+    std::ifstream in(path_, std::ios::binary);
+    readOk = in.is_open();
+    if (readOk && in.peek() != std::ifstream::traits_type::eof()) {
+      buffer << in.rdbuf();
+      readOk = !in.bad();
+    }
   }
   if (readOk && parse(buffer.str(), values)) return LoadResult::kLoaded;
   values.clear();

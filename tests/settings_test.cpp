@@ -115,6 +115,20 @@ TEST(UserDefaultsFile, CorruptFileIsMovedAsideAndLogged) {
   }
 }
 
+TEST(UserDefaultsFile, UnreadableFileIsMovedAsideToo) {
+  TempDir dir;
+  fs::path file = dir.path() / "defaults";
+  // A folder where the file should be cannot be read as one, not even by root.
+  fs::create_directories(file / "inside");
+  LogCapture log;
+  FileUserDefaults defaults(file.string());
+  EXPECT_TRUE(log.containsText("moved to"));
+  EXPECT_FALSE(fs::exists(file));
+  defaults.setBool(true, "autoRead");
+  EXPECT_TRUE(defaults.synchronize());
+  EXPECT_TRUE(FileUserDefaults(file.string()).boolForKey("autoRead"));
+}
+
 TEST(UserDefaultsFile, UnwritableFolderKeepsValuesInMemory) {
   // Permissions do not stop root, so the folder is blocked by a file of the same name.
   TempDir dir;
