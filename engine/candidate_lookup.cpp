@@ -9,14 +9,13 @@ namespace numberinput {
 namespace {
 
 // Words that begin with ?1 and are longer than ?3 (UTF-16 units), most frequent first. The
-// prefix is a range on HZ so that the index on HZ finds the words; the outer rowid filter
-// feeds the rows to DISTINCT and ORDER BY in table order, so ties in PD come out exactly as a
-// full scan with INSTR(HZ, prefix) == 1 would give them. ?2 is the prefix followed by a byte
-// that no UTF-8 text contains, the upper end of the range.
+// prefix is a range on HZ, so the index on (HZ, PD) answers it without reading the table. The
+// code tables store words in text order, so the range meets the rows in table order and ties
+// in PD come out exactly as a full scan with INSTR(HZ, prefix) == 1 gives them. ?2 is the
+// prefix followed by a byte that no UTF-8 text contains, the upper end of the range.
 constexpr char kAssociationSql[] =
-    "SELECT DISTINCT(HZ) FROM cimb WHERE rowid IN "
-    "(SELECT rowid FROM cimb WHERE HZ >= ?1 AND HZ < ?2) "
-    "AND LENGTH(HZ) > ?3 ORDER BY PD DESC";
+    "SELECT DISTINCT(HZ) FROM cimb WHERE HZ >= ?1 AND HZ < ?2 AND LENGTH(HZ) > ?3 "
+    "ORDER BY PD DESC";
 
 constexpr char kCharacterSql[] = "SELECT HZ FROM zimb WHERE SRM = ?1";
 constexpr char kWordSql[] = "SELECT HZ FROM cimb WHERE SRM = ?1";

@@ -114,9 +114,8 @@ TEST_P(AssociationEquivalence, RangeLookupEqualsFullScanForEveryFirstCharacter) 
   ASSERT_GT(firsts.size() * GetParam().stride, 5000u);
 
   const std::string indexed =
-      "SELECT DISTINCT(HZ) FROM cimb WHERE rowid IN "
-      "(SELECT rowid FROM cimb WHERE HZ >= ?1 AND HZ < ?2) "
-      "AND LENGTH(HZ) > ?3 ORDER BY PD DESC";
+      "SELECT DISTINCT(HZ) FROM cimb WHERE HZ >= ?1 AND HZ < ?2 AND LENGTH(HZ) > ?3 "
+      "ORDER BY PD DESC";
   size_t mismatches = 0;
   for (const std::string& first : firsts) {
     int64_t n = static_cast<int64_t>(text::utf16Length(first));

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <tuple>
 
 namespace numberinput::tablegen {
 
@@ -23,7 +24,7 @@ constexpr const char* kSchema =
 constexpr const char* kIndexes =
     "CREATE INDEX zimb_srm ON zimb(SRM, PD DESC, HZ);"
     "CREATE INDEX cimb_srm ON cimb(SRM, PD DESC, HZ);"
-    "CREATE INDEX cimb_hz ON cimb(HZ);";
+    "CREATE INDEX cimb_hz ON cimb(HZ, PD);";
 
 struct CloseDb {
   void operator()(sqlite3* db) const { sqlite3_close(db); }
@@ -60,11 +61,19 @@ void exec(sqlite3* db, const char* sql, const std::string& path) {
   }
 }
 
+// Words are stored in text order (a word's codes in code order): the rows that begin with a
+// committed text then stand together, and the association lookup, a range on the covering
+// index of HZ, meets them in the same order as a scan of the whole table would, ties
+// included. The code lookups read the covering code index, most frequent first.
+std::vector<Row> wordStorageOrder(std::vector<Row> words) {
+  std::stable_sort(words.begin(), words.end(), [](const Row& a, const Row& b) {
+    return std::tie(a.hz, a.srm) < std::tie(b.hz, b.srm);
+  });
+  return words;
+}
+
 void insertRows(sqlite3* db, const char* table, const std::vector<Row>& rows,
                 const std::string& path) {
-  if (!std::is_sorted(rows.begin(), rows.end(), storageOrder)) {
-    throw std::logic_error(std::string("rows for ") + table + " are not in storage order");
-  }
   const std::string sql = std::string("INSERT INTO ") + table + "(SRM, HZ, PD) VALUES (?, ?, ?)";
   sqlite3_stmt* raw = nullptr;
   if (sqlite3_prepare_v2(db, sql.c_str(), -1, &raw, nullptr) != SQLITE_OK) {
@@ -111,8 +120,12 @@ void writeCodeTables(const std::string& path, const std::vector<Row>& characters
     exec(raw, "PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF;", temporary.path());
     exec(raw, "BEGIN", temporary.path());
     exec(raw, kSchema, temporary.path());
+    if (!std::is_sorted(characters.begin(), characters.end(), storageOrder) ||
+        !std::is_sorted(words.begin(), words.end(), storageOrder)) {
+      throw std::logic_error("rows are not in storage order");
+    }
     insertRows(raw, "zimb", characters, temporary.path());
-    insertRows(raw, "cimb", words, temporary.path());
+    insertRows(raw, "cimb", wordStorageOrder(words), temporary.path());
     exec(raw, kIndexes, temporary.path());
     exec(raw, "COMMIT", temporary.path());
     if (sqlite3_close(db.release()) != SQLITE_OK) {

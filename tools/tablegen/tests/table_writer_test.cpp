@@ -63,7 +63,8 @@ TEST_F(TableWriterTest, WritesSchemaIndexesAndRowsInStorageOrder) {
   // order the rows were inserted in.
   const std::vector<Row> characters = {
       {2, "乙", 9}, {12, "十", 900}, {12, "丁", 800}, {12, "一", 1}, {121, "干", 70}};
-  const std::vector<Row> words = {{251251, "中国", 500}, {251251, "中央", 80}};
+  const std::vector<Row> words = {
+      {2512, "中华", 300}, {3123, "人民", 600}, {251251, "中国", 500}, {251251, "中央", 80}};
   const fs::path path = dir_ / "QorUsb.db";
   writeCodeTables(path.string(), characters, words);
 
@@ -89,6 +90,17 @@ TEST_F(TableWriterTest, WritesSchemaIndexesAndRowsInStorageOrder) {
   EXPECT_EQ(
       column(db, "SELECT name || ' ' || type || ' ' || \"notnull\" FROM pragma_table_info('cimb')"),
       (std::vector<std::string>{"SRM INTEGER 1", "HZ TEXT 1", "PD INTEGER 1"}));
+  // Words stand in text order, so the words that begin with a text are one run of rows, met
+  // by the association range in table order; the code lookup still reads most frequent first.
+  EXPECT_EQ(column(db, "SELECT HZ FROM cimb ORDER BY rowid"),
+            (std::vector<std::string>{"中华", "中国", "中央", "人民"}));
+  const auto associations =
+      column(db,
+             "EXPLAIN QUERY PLAN SELECT DISTINCT(HZ) FROM cimb WHERE HZ >= "
+             "'中' AND HZ < '中' || x'FF' AND LENGTH(HZ) > 1 ORDER BY PD DESC",
+             3);
+  ASSERT_FALSE(associations.empty());
+  EXPECT_NE(associations[0].find("COVERING INDEX cimb_hz"), std::string::npos) << associations[0];
   // The engine's lookup goes through the index, not a scan.
   const auto plan = column(db, "EXPLAIN QUERY PLAN SELECT HZ FROM zimb WHERE SRM = 12", 3);
   ASSERT_EQ(plan.size(), 1u);
