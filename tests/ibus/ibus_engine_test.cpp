@@ -50,13 +50,16 @@ std::vector<std::string> characterRows(long long code) {
   return texts;
 }
 
-// A code whose first word is longer than five characters: a horizontal panel shortens it.
+// A code whose first word, as the engine's lookup reads it, is longer than five characters: a
+// horizontal panel shortens it.
 std::pair<std::string, std::string> codeWithLongFirstWord() {
-  auto rows = query(
-      "SELECT SRM, HZ FROM cimb WHERE rowid IN (SELECT MIN(rowid) FROM cimb GROUP BY SRM) "
-      "AND LENGTH(HZ) > 5 AND SRM < 1000000 ORDER BY SRM LIMIT 1");
-  if (rows.empty()) return {};
-  return {rows[0][0], rows[0][1]};
+  auto codes =
+      query("SELECT DISTINCT SRM FROM cimb WHERE LENGTH(HZ) > 5 AND SRM < 1000000 ORDER BY SRM");
+  for (const auto& row : codes) {
+    auto words = query("SELECT HZ FROM cimb WHERE SRM = ?1", std::stoll(row[0]));
+    if (!words.empty() && g_utf8_strlen(words[0][0].c_str(), -1) > 5) return {row[0], words[0][0]};
+  }
+  return {};
 }
 
 // The smallest code with more than a page of characters.
