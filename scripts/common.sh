@@ -32,11 +32,21 @@ install_missing() {
   "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >&2
 }
 
+# build DIR [CMAKE_OPTIONS...] [-- TARGETS...]: configures once, then builds the targets (all
+# when none are named).
 build() {
   local dir="$1"
   shift
+  local options=() targets=()
+  while [ $# -gt 0 ] && [ "$1" != "--" ]; do options+=("$1"); shift; done
+  [ $# -gt 0 ] && shift
+  targets=("$@")
   if [ ! -f "$dir/CMakeCache.txt" ]; then
-    cmake -S "$ROOT" -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >&2
+    cmake -S "$ROOT" -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo "${options[@]}" >&2
   fi
-  cmake --build "$dir" -j"$(nproc)" >&2
+  if [ ${#targets[@]} -gt 0 ]; then
+    cmake --build "$dir" -j"$(nproc)" --target "${targets[@]}" >&2
+  else
+    cmake --build "$dir" -j"$(nproc)" >&2
+  fi
 }
