@@ -4,8 +4,6 @@
 
 #include <atomic>
 #include <cstdarg>
-#include <cstdio>
-#include <memory>
 
 #include "app/platform/log.h"
 
@@ -35,18 +33,14 @@ bool startDiagnostics(const std::string& target) {
     });
     return true;
   }
-  std::shared_ptr<std::FILE> file(std::fopen(target.c_str(), "ae"), [](std::FILE* f) {
-    if (f) std::fclose(f);
-  });
+  LogSink file = logFileSink(target);
   if (!file) {
     setLogSink(nullptr);
     return false;
   }
   setLogSink([file](std::string_view line) {
     if (privateField.load(std::memory_order_relaxed)) return;
-    std::fwrite(line.data(), 1, line.size(), file.get());
-    std::fputc('\n', file.get());
-    std::fflush(file.get());
+    file(line);
   });
   return true;
 }

@@ -25,20 +25,23 @@ void setLogSink(LogSink sink) {
   enabled.store(static_cast<bool>(sinkStorage()), std::memory_order_release);
 }
 
-bool setLogFile(const std::string& path) {
+LogSink logFileSink(const std::string& path) {
   std::shared_ptr<std::FILE> file(std::fopen(path.c_str(), "ae"), [](std::FILE* f) {
     if (f) std::fclose(f);
   });
-  if (!file) {
-    setLogSink(nullptr);
-    return false;
-  }
-  setLogSink([file](std::string_view line) {
+  if (!file) return nullptr;
+  return [file](std::string_view line) {
     std::fwrite(line.data(), 1, line.size(), file.get());
     std::fputc('\n', file.get());
     std::fflush(file.get());
-  });
-  return true;
+  };
+}
+
+bool setLogFile(const std::string& path) {
+  LogSink sink = logFileSink(path);
+  bool opened = static_cast<bool>(sink);
+  setLogSink(std::move(sink));
+  return opened;
 }
 
 bool logEnabled() {

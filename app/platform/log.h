@@ -16,6 +16,8 @@ bool logEnabled();
 // Sends the lines to a file, appended, one per line; false (and logging off) when it cannot
 // be opened.
 bool setLogFile(const std::string& path);
+// A sink that appends to a file, one line each, flushed; empty when the file cannot be opened.
+LogSink logFileSink(const std::string& path);
 
 void logLine(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
