@@ -3,6 +3,7 @@
 #include <syslog.h>
 
 #include <atomic>
+#include <cstdio>
 #include <cstdarg>
 
 #include "app/platform/log.h"
