@@ -15,6 +15,7 @@
 #include "app/ibus/ibus_server.h"
 #include "app/ibus/options.h"
 #include "app/platform/bundle.h"
+#include "app/platform/install_paths.h"
 #include "app/platform/log.h"
 #include "settings/file_user_defaults.h"
 #include "store/database_manager.h"
@@ -147,7 +148,9 @@ int main(int argc, char** argv) {
         if (!value) return std::nullopt;
         return std::string(value);
       },
-      NUMBERINPUT_DATA_DIR_TEXT, &error);
+      numberinput::dataDirBesideExecutable(NUMBERINPUT_DATA_FROM_PROGRAM,
+                                           NUMBERINPUT_DATA_DIR_TEXT),
+      &error);
   if (!options) {
     std::fprintf(stderr, "%s\n%s", error.c_str(), usage(arguments[0]).c_str());
     return 2;

@@ -2,17 +2,21 @@
 
 #include <filesystem>
 
+#include "app/platform/install_paths.h"
 #include "app/platform/log.h"
 #include "store/database_manager.h"
 
 namespace numberinput {
 
 std::string defaultResourceDir() {
+  // Run from the build tree, the host uses the tables generated there; installed, the data
+  // folder beside its own prefix, wherever that prefix is.
   std::error_code error;
-  if (std::filesystem::is_regular_file(
-          std::filesystem::path(NUMBERINPUT_BUILD_RESOURCE_DIR) / "QorUsb.db", error))
+  std::string programDir = executableDir();
+  if (!programDir.empty() &&
+      std::filesystem::equivalent(programDir, NUMBERINPUT_BUILD_PROGRAM_DIR, error))
     return NUMBERINPUT_BUILD_RESOURCE_DIR;
-  return NUMBERINPUT_INSTALLED_DATA_DIR;
+  return dataDirBesideExecutable(NUMBERINPUT_DATA_FROM_PROGRAM, NUMBERINPUT_INSTALLED_DATA_DIR);
 }
 
 namespace {
