@@ -39,11 +39,12 @@ std::vector<std::string> characterRows(long long code, bool traditional) {
   return texts;
 }
 
-long long codeWithMoreThanOnePage() {
-  auto rows = query(
-      "SELECT SRM FROM zimb WHERE SRM < 1000000 GROUP BY SRM HAVING COUNT(*) > 9 "
-      "ORDER BY SRM LIMIT 1");
-  return rows.empty() ? 0 : std::stoll(rows[0][0]);
+long long codeWithMoreThan(int rows) {
+  auto found = query(
+      "SELECT SRM FROM zimb WHERE SRM < 1000000 GROUP BY SRM HAVING COUNT(*) > ?1 "
+      "ORDER BY SRM LIMIT 1",
+      rows);
+  return found.empty() ? 0 : std::stoll(found[0][0]);
 }
 
 }  // namespace numberinput::fcitx5_testing

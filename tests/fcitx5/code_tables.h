@@ -18,7 +18,8 @@ std::vector<std::vector<std::string>> query(const std::string& sql, long long co
 // The characters of one code, in stored order (the candidate order).
 std::vector<std::string> characterRows(long long code, bool traditional = false);
 
-// The smallest code with more than a page (nine) of characters; 0 when there is none.
-long long codeWithMoreThanOnePage();
+// The smallest code with more than `rows` characters (more than a page by default); 0 when
+// there is none.
+long long codeWithMoreThan(int rows = 9);
 
 }  // namespace numberinput::fcitx5_testing

@@ -188,6 +188,7 @@ TestInstance::TestInstance(const Setup& setup) {
   group.setDefaultInputMethod("");
   methods.setGroup(std::move(group));
 
+  focusGroup_ = std::make_unique<fcitx::FocusGroup>("test", instance_->inputContextManager());
   commitWatcher_ =
       instance_->watchEvent(fcitx::EventType::InputContextCommitString,
                             fcitx::EventWatcherPhase::PreInputMethod, [this](fcitx::Event& event) {
@@ -206,20 +207,23 @@ TestInstance::~TestInstance() {
     frontend->call<fcitx::ITestFrontend::destroyInputContext>(context->uuid());
   }
   contexts_.clear();
+  focusGroup_.reset();
   instance_.reset();
   std::error_code ignored;
   if (!getenv("NUMBERINPUT_KEEP_RUN")) fs::remove_all(dir_, ignored);
 }
 
-TestContext& TestInstance::open(const std::string& program, fcitx::CapabilityFlags caps) {
+TestContext& TestInstance::open(const std::string& program, fcitx::CapabilityFlags caps,
+                                const std::string& inputMethod) {
   auto* frontend = instance_->addonManager().addon("testfrontend");
   fcitx::ICUUID uuid = frontend->call<fcitx::ITestFrontend::createInputContext>(program);
   fcitx::InputContext* ic = instance_->inputContextManager().findByUUID(uuid);
   ic->setCapabilityFlags(caps);
+  ic->setFocusGroup(focusGroup_.get());
   contexts_.push_back(std::make_unique<TestContext>(*this, ic, uuid));
   TestContext& context = *contexts_.back();
   context.focusIn();
-  setInputMethod(context, "numberinput");
+  setInputMethod(context, inputMethod);
   return context;
 }
 

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <fcitx-utils/key.h>
+#include <fcitx/focusgroup.h>
 #include <fcitx/inputcontext.h>
 #include <fcitx/instance.h>
 
@@ -68,10 +69,13 @@ class TestInstance {
 
   fcitx::Instance& instance() { return *instance_; }
 
-  // A new context of the test frontend, focused, with numberinput as its input method; caps
-  // are its capability flags (none: the client draws no preedit, like a terminal).
+  // A new context of the test frontend, focused, with the given input method; caps are its
+  // capability flags (none: the client draws no preedit, like a terminal). All contexts
+  // share one focus group, as the windows of one display do: focusing one unfocuses the
+  // others.
   TestContext& open(const std::string& program,
-                    fcitx::CapabilityFlags caps = fcitx::CapabilityFlag::NoFlag);
+                    fcitx::CapabilityFlags caps = fcitx::CapabilityFlag::NoFlag,
+                    const std::string& inputMethod = "numberinput");
   // Chooses the input method for a focused context.
   void setInputMethod(TestContext& context, const std::string& name);
   std::string inputMethod(TestContext& context);
@@ -86,6 +90,7 @@ class TestInstance {
  private:
   std::filesystem::path dir_;
   std::unique_ptr<fcitx::Instance> instance_;
+  std::unique_ptr<fcitx::FocusGroup> focusGroup_;
   std::vector<std::unique_ptr<TestContext>> contexts_;
   std::unique_ptr<fcitx::HandlerTableEntry<fcitx::EventHandler>> commitWatcher_;
 };
