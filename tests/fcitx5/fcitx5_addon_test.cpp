@@ -292,6 +292,27 @@ TEST(Fcitx5Addon, DeactivationDropsTheCodeUncommitted) {
                                  : std::vector<std::string>{characterRows(3)[0]});
 }
 
+// A lone Shift is the framework's own switch to the keyboard: the code is dropped there too,
+// never committed as digits.
+TEST(Fcitx5Addon, LoneShiftSwitchesToTheKeyboardAndDropsTheCode) {
+  TestInstance fcitx;
+  TestContext& context = fcitx.open("editor", fcitx::CapabilityFlag::Preedit);
+  context.type("25");
+  ASSERT_EQ(context.preedit(), "25");
+  context.press(fcitx::Key(FcitxKey_Shift_L));
+  context.release(fcitx::Key(FcitxKey_Shift_L, fcitx::KeyState::Shift));
+  EXPECT_EQ(fcitx.inputMethod(context), "keyboard-us");
+  EXPECT_TRUE(context.commits.empty());
+  EXPECT_EQ(context.preedit(), "");
+  EXPECT_FALSE(context.listShown());
+  // And back.
+  context.press(fcitx::Key(FcitxKey_Shift_L));
+  context.release(fcitx::Key(FcitxKey_Shift_L, fcitx::KeyState::Shift));
+  EXPECT_EQ(fcitx.inputMethod(context), "numberinput");
+  context.type("1");
+  EXPECT_EQ(context.preedit(), "1");
+}
+
 TEST(Fcitx5Addon, ClientResetEndsTheComposition) {
   TestInstance fcitx;
   TestContext& context = fcitx.open("editor", fcitx::CapabilityFlag::Preedit);
