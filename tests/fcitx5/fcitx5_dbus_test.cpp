@@ -191,8 +191,8 @@ TEST_F(Fcitx5Dbus, ContextsKeepSeparateCompositions) {
   ASSERT_EQ(a.preedit.text, "25");
   // The application's focus moves to another of its fields.
   a.focusOut();
-  EXPECT_EQ(a.preedit.text, "");
-  EXPECT_TRUE(a.panel.candidates.empty());
+  // The panel follows once the daemon flushes its display, after the reply.
+  EXPECT_TRUE(waitFor([&] { return a.preedit.text.empty() && a.panel.candidates.empty(); }));
   EXPECT_TRUE(a.commits.empty());
 
   DbusContext& b = open("second");
@@ -220,8 +220,8 @@ TEST_F(Fcitx5Dbus, FocusOutCommitsNoCodeEvenForClientsThatLeaveItToTheFramework)
   ASSERT_EQ(context.preedit.formats.size(), 1u);
   EXPECT_EQ(context.preedit.formats[0] & kDontCommit, kDontCommit);
   context.focusOut();
+  EXPECT_TRUE(waitFor([&] { return context.preedit.text.empty(); }));
   EXPECT_TRUE(context.commits.empty());
-  EXPECT_EQ(context.preedit.text, "");
 }
 
 TEST_F(Fcitx5Dbus, KeysTheEngineDoesNotWantReachTheApplication) {
@@ -290,8 +290,8 @@ TEST_F(Fcitx5Dbus, ClientResetEndsTheComposition) {
   context.type("25");
   ASSERT_EQ(context.preedit.text, "25");
   context.reset();
-  EXPECT_EQ(context.preedit.text, "");
-  EXPECT_TRUE(context.panel.candidates.empty());
+  EXPECT_TRUE(
+      waitFor([&] { return context.preedit.text.empty() && context.panel.candidates.empty(); }));
   context.type("1");
   EXPECT_EQ(context.preedit.text, "1");
   EXPECT_TRUE(context.commits.empty());

@@ -214,8 +214,13 @@ TEST_F(SettingsProgramE2E, ASecondStartBringsTheOpenWindowForwardAndClosingEndsI
   ::Window other =
       XCreateSimpleWindow(display_, DefaultRootWindow(display_), 0, 0, 400, 300, 0, 0, 0);
   XMapRaised(display_, other);
-  XSync(display_, False);
-  ASSERT_TRUE(above(other, windows[0]));
+  // GTK may still be placing its window: raise ours until it stays on top.
+  ASSERT_TRUE(eventually([&] {
+    XRaiseWindow(display_, other);
+    XSync(display_, False);
+    std::this_thread::sleep_for(100ms);
+    return above(other, windows[0]);
+  }));
 
   pid_t second = startProgram();
   // The second start hands over to the first and leaves at once, opening nothing.
