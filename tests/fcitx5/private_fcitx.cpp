@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -52,6 +53,8 @@ pid_t spawn(const std::vector<std::string>& argv, const std::vector<std::string>
             const fs::path& log, int keepFd = -1) {
   pid_t pid = fork();
   if (pid != 0) return pid;
+  // A test that dies must not leave its daemons behind.
+  prctl(PR_SET_PDEATHSIG, SIGTERM);
   setpgid(0, 0);
   int in = open("/dev/null", O_RDONLY);
   int out = open(log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);

@@ -10,6 +10,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -56,6 +57,8 @@ size_t countLines(const std::string& text, const std::string& line) {
 pid_t spawn(const std::vector<std::string>& argv, const fs::path& log, int keepFd = -1) {
   pid_t pid = fork();
   if (pid != 0) return pid;
+  // A test that dies must not leave its daemons behind.
+  prctl(PR_SET_PDEATHSIG, SIGTERM);
   int out = open(log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
   dup2(out, 1);
   dup2(out, 2);
@@ -85,6 +88,8 @@ class SettingsProgramE2E : public ::testing::Test {
     dir_ = pattern;
     display_ = XOpenDisplay(nullptr);
     ASSERT_NE(display_, nullptr);
+    // A window that went away between two requests is an error to note, not to abort on.
+    XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
     // A session bus of our own: the program is one per session on it.
     int fds[2];
     ASSERT_EQ(pipe(fds), 0);
