@@ -11,6 +11,7 @@ PACKAGES=(
   rime-data-stroke rime-essay libopencc-dev libopencc-data unicode-data libbz2-dev
   libespeak-ng-dev espeak-ng-data
   ibus libibus-1.0-dev
+  fcitx5 libfcitx5core-dev libfcitx5config-dev libfcitx5utils-dev fcitx5-modules-dev dbus
   libgtk-4-dev xvfb xauth fonts-wqy-microhei imagemagick
   clang tmux python3
 )

@@ -1,0 +1,71 @@
+// The candidate list of one input context: exactly the page the engine shows, labelled 1 to 9,
+// laid out vertically or horizontally. A click on an entry and the panel's page buttons go
+// back to the context they belong to, found anew through the input context each time, so a
+// list kept by a panel after its context ended does nothing.
+#pragma once
+
+#include <fcitx-utils/trackableobject.h>
+#include <fcitx/candidatelist.h>
+#include <fcitx/inputcontext.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace numberinput::fcitx5 {
+
+// What the entries and page buttons of a shown list reach.
+class PanelActions {
+ public:
+  virtual ~PanelActions() = default;
+  // index: position on the shown page.
+  virtual void candidateClicked(size_t index) = 0;
+  virtual void previousPage() = 0;
+  virtual void nextPage() = 0;
+};
+
+// The actions of an input context, or null when it has none (any more).
+using PanelActionsLookup = PanelActions* (*)(fcitx::InputContext& inputContext);
+
+struct PageInfo {
+  size_t page = 0;   // 0-based
+  size_t pages = 0;  // in the whole list
+};
+
+class PageCandidateList : public fcitx::CandidateList, public fcitx::PageableCandidateList {
+ public:
+  static constexpr size_t kPageSize = 9;
+
+  // Entries beyond the ninth are left out (logged).
+  PageCandidateList(fcitx::InputContext& inputContext, PanelActionsLookup lookup,
+                    const std::vector<std::string>& page, fcitx::CandidateLayoutHint layout,
+                    PageInfo pageInfo);
+  ~PageCandidateList() override;
+
+  const fcitx::Text& label(int index) const override;
+  const fcitx::CandidateWord& candidate(int index) const override;
+  int size() const override { return static_cast<int>(words_.size()); }
+  // The first entry is the one Space commits.
+  int cursorIndex() const override { return words_.empty() ? -1 : 0; }
+  fcitx::CandidateLayoutHint layoutHint() const override { return layout_; }
+
+  bool hasPrev() const override { return pageInfo_.page > 0; }
+  bool hasNext() const override { return pageInfo_.page + 1 < pageInfo_.pages; }
+  void prev() override;
+  void next() override;
+  bool usedNextBefore() const override { return hasPrev(); }
+  int totalPages() const override { return static_cast<int>(pageInfo_.pages); }
+  int currentPage() const override { return static_cast<int>(pageInfo_.page); }
+
+ private:
+  PanelActions* actions() const;
+
+  fcitx::TrackableObjectReference<fcitx::InputContext> inputContext_;
+  PanelActionsLookup lookup_;
+  std::vector<std::unique_ptr<fcitx::CandidateWord>> words_;
+  std::vector<fcitx::Text> labels_;
+  fcitx::CandidateLayoutHint layout_;
+  PageInfo pageInfo_;
+};
+
+}  // namespace numberinput::fcitx5

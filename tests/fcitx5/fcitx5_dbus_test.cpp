@@ -1,0 +1,347 @@
+// The addon in a real fcitx5 daemon under a private dbus-daemon, driven as an application's
+// input module drives it: over org.fcitx.Fcitx.InputMethod1, on the generated code tables.
+// Each test starts and stops its own daemons.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <iostream>
+#include <map>
+#include <memory>
+
+#include "settings/file_user_defaults.h"
+#include "tests/fcitx5/code_tables.h"
+#include "tests/fcitx5/dbus_context.h"
+#include "tests/fcitx5/private_fcitx.h"
+
+namespace numberinput::fcitx5_testing {
+namespace {
+
+constexpr uint32_t kSpace = 0x20;
+constexpr uint32_t kReturn = 0xff0d;
+constexpr uint32_t kBackSpace = 0xff08;
+constexpr uint32_t kEscape = 0xff1b;
+constexpr uint32_t kKeypad1 = 0xffb1;
+constexpr uint32_t kKeypad2 = 0xffb2;
+constexpr uint32_t kKeypadEnter = 0xff8d;
+// Format bits of a preedit segment.
+constexpr int kUnderline = 1 << 3;
+constexpr int kDontCommit = 1 << 5;
+
+std::vector<std::string> firstPage(const std::vector<std::string>& rows, size_t page = 0) {
+  size_t begin = std::min(rows.size(), page * 9);
+  size_t end = std::min(rows.size(), begin + 9);
+  return std::vector<std::string>(rows.begin() + begin, rows.begin() + end);
+}
+
+std::vector<std::string> numberLabels(size_t count) {
+  std::vector<std::string> labels;
+  for (size_t i = 1; i <= count; ++i) labels.push_back(std::to_string(i) + ". ");
+  return labels;
+}
+
+// The daemon clears a client's preedit on its own at times; what matters is what was shown.
+std::vector<std::string> nonEmpty(const std::vector<std::string>& texts) {
+  std::vector<std::string> kept;
+  for (const std::string& text : texts) {
+    if (!text.empty()) kept.push_back(text);
+  }
+  return kept;
+}
+
+struct Start {
+  std::map<std::string, std::string> defaults;
+  std::string resourceDir = NUMBERINPUT_RESOURCE_DIR;
+  uint64_t capabilities = kToolkit;
+};
+
+class Fcitx5Dbus : public ::testing::Test {
+ protected:
+  void TearDown() override {
+    if (HasFailure() && daemon_) std::cerr << daemon_->logs();
+    contexts_.clear();
+    daemon_.reset();
+  }
+
+  // The daemons, and a first context focused with numberinput chosen.
+  DbusContext& start(const Start& how = {}) {
+    PrivateFcitx::Setup setup;
+    if (!how.defaults.empty()) setup.defaults = FileUserDefaults::serialize(how.defaults);
+    setup.resourceDir = how.resourceDir;
+    daemon_ = std::make_unique<PrivateFcitx>(setup);
+    std::string error;
+    EXPECT_TRUE(daemon_->start(&error)) << error;
+    return open("first", how.capabilities);
+  }
+
+  // Another context, focused, with numberinput chosen for it.
+  DbusContext& open(const std::string& program, uint64_t capabilities = kToolkit) {
+    contexts_.push_back(std::make_unique<DbusContext>(daemon_->bus(), program, capabilities));
+    DbusContext& context = *contexts_.back();
+    EXPECT_TRUE(context.valid()) << context.lastError;
+    context.focusIn();
+    std::string error;
+    EXPECT_TRUE(daemon_->setCurrentInputMethod("numberinput", &error)) << error;
+    drainEvents();
+    EXPECT_EQ(daemon_->currentInputMethod(), "numberinput");
+    return context;
+  }
+
+  std::string addonLog() const { return readText(daemon_->addonLog()); }
+
+  std::unique_ptr<PrivateFcitx> daemon_;
+  std::vector<std::unique_ptr<DbusContext>> contexts_;
+};
+
+TEST_F(Fcitx5Dbus, CodeShowsUnderlinedPreeditAndTheFirstPageVertically) {
+  DbusContext& context = start();
+  std::vector<std::string> rows = characterRows(2512);
+  ASSERT_FALSE(rows.empty());
+  ASSERT_EQ(rows.front(), "中");
+
+  EXPECT_EQ(context.type("2512"), 4);
+  EXPECT_EQ(context.preedit.text, "2512");
+  EXPECT_EQ(context.preedit.cursor, 4);
+  ASSERT_EQ(context.preedit.formats.size(), 1u);
+  EXPECT_EQ(context.preedit.formats[0] & kUnderline, kUnderline);
+  EXPECT_EQ(context.panel.candidates, firstPage(rows));
+  EXPECT_EQ(context.panel.labels, numberLabels(context.panel.candidates.size()));
+  EXPECT_EQ(context.panel.layout, 1);
+  EXPECT_EQ(context.panel.cursor, 0);
+  EXPECT_TRUE(context.commits.empty());
+}
+
+// Each case ends its composition, so one context runs them in turn.
+TEST_F(Fcitx5Dbus, SpaceCommaDigitAndReturnCommit) {
+  DbusContext& context = start();
+  std::vector<std::string> rows = characterRows(2512);
+  ASSERT_GE(rows.size(), 2u);
+  struct Case {
+    std::string keys;
+    std::string committed;
+  };
+  const Case cases[] = {
+      {"2512 ", rows[0]},   // Space: the first of the page
+      {"2512,2", rows[1]},  // "," then 2: the second
+      {"2512\r", "2512"},   // Return: the digits themselves
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.keys);
+    context.commits.clear();
+    context.type(c.keys);
+    EXPECT_EQ(context.commits, std::vector<std::string>{c.committed});
+    EXPECT_EQ(context.preedit.text, "");
+    EXPECT_TRUE(context.panel.candidates.empty());
+  }
+}
+
+TEST_F(Fcitx5Dbus, PanelButtonsTurnThePageAndAClickCommitsTheFullWord) {
+  const long long code = codeWithMoreThan(10);
+  ASSERT_GT(code, 0);
+  std::vector<std::string> rows = characterRows(code);
+  DbusContext& context = start();
+  context.type(std::to_string(code));
+  ASSERT_EQ(context.panel.candidates, firstPage(rows));
+  EXPECT_FALSE(context.panel.hasPrev);
+  EXPECT_TRUE(context.panel.hasNext);
+
+  // The panel's own actions are answered before their display is sent.
+  context.nextPage();
+  EXPECT_TRUE(waitFor([&] { return context.panel.candidates == firstPage(rows, 1); }));
+  EXPECT_TRUE(context.panel.hasPrev);
+  context.prevPage();
+  EXPECT_TRUE(waitFor([&] { return context.panel.candidates == firstPage(rows); }));
+  context.nextPage();
+  ASSERT_TRUE(waitFor([&] { return context.panel.candidates == firstPage(rows, 1); }));
+  context.selectCandidate(1);
+  EXPECT_TRUE(waitFor([&] { return !context.commits.empty(); }));
+  EXPECT_EQ(context.commits, std::vector<std::string>{rows[10]});
+  EXPECT_TRUE(waitFor([&] { return context.panel.candidates.empty(); }));
+  EXPECT_EQ(context.preedit.text, "");
+}
+
+TEST_F(Fcitx5Dbus, HorizontalPanelShortensLongWordsAndAClickCommitsThemWhole) {
+  auto codes = query(
+      "SELECT SRM FROM cimb WHERE LENGTH(HZ) > 5 AND SRM < 1000000 GROUP BY SRM ORDER BY SRM");
+  std::string code, word;
+  for (const auto& row : codes) {
+    auto words = query("SELECT HZ FROM cimb WHERE SRM = ?1", std::stoll(row[0]));
+    if (!words.empty() && g_utf8_strlen(words[0][0].c_str(), -1) > 5) {
+      code = row[0];
+      word = words[0][0];
+      break;
+    }
+  }
+  ASSERT_FALSE(code.empty()) << "no code with a long first word in the tables";
+  Start how;
+  how.defaults = {{"switchHorizontal", "横排"}};
+  DbusContext& context = start(how);
+  context.type(code + ".");
+  ASSERT_FALSE(context.panel.candidates.empty());
+  const char* third = g_utf8_offset_to_pointer(word.c_str(), 3);
+  EXPECT_EQ(context.panel.candidates[0], std::string(word.c_str(), third) + "...");
+  EXPECT_EQ(context.panel.layout, 2);
+  context.selectCandidate(0);
+  EXPECT_TRUE(waitFor([&] { return !context.commits.empty(); }));
+  EXPECT_EQ(context.commits, std::vector<std::string>{word});
+}
+
+TEST_F(Fcitx5Dbus, ContextsKeepSeparateCompositions) {
+  DbusContext& a = start();
+  a.type("25");
+  ASSERT_EQ(a.preedit.text, "25");
+  // The application's focus moves to another of its fields.
+  a.focusOut();
+  // The panel follows once the daemon flushes its display, after the reply.
+  EXPECT_TRUE(waitFor([&] { return a.preedit.text.empty() && a.panel.candidates.empty(); }));
+  EXPECT_TRUE(a.commits.empty());
+
+  DbusContext& b = open("second");
+  EXPECT_EQ(b.type("1"), 1);
+  EXPECT_EQ(b.preedit.text, "1");
+  b.key(kReturn);
+  EXPECT_EQ(b.commits, std::vector<std::string>{"1"});
+  EXPECT_TRUE(a.commits.empty());
+  for (const std::string& text : b.preeditHistory) EXPECT_EQ(text.find('2'), std::string::npos);
+
+  b.focusOut();
+  a.focusIn();
+  a.type("3");
+  EXPECT_EQ(a.preedit.text, "3");
+  EXPECT_TRUE(a.commits.empty());
+  EXPECT_EQ(b.commits, std::vector<std::string>{"1"});
+}
+
+// A client without ClientUnfocusCommit leaves the commit on focus-out to the framework; a
+// code is not text and must not be committed.
+TEST_F(Fcitx5Dbus, FocusOutCommitsNoCodeEvenForClientsThatLeaveItToTheFramework) {
+  DbusContext& context = start();
+  context.type("2512");
+  ASSERT_EQ(context.preedit.text, "2512");
+  ASSERT_EQ(context.preedit.formats.size(), 1u);
+  EXPECT_EQ(context.preedit.formats[0] & kDontCommit, kDontCommit);
+  context.focusOut();
+  EXPECT_TRUE(waitFor([&] { return context.preedit.text.empty(); }));
+  EXPECT_TRUE(context.commits.empty());
+}
+
+TEST_F(Fcitx5Dbus, KeysTheEngineDoesNotWantReachTheApplication) {
+  DbusContext& context = start();
+  struct Case {
+    const char* name;
+    uint32_t keyval;
+    uint32_t state;
+  };
+  const Case idle[] = {
+      {"=", '=', 0},
+      {"-", '-', 0},
+      {",", ',', 0},
+      {"space", kSpace, 0},
+      {"Return", kReturn, 0},
+      {"BackSpace", kBackSpace, 0},
+      {"Escape", kEscape, 0},
+      {"Ctrl-c", 'c', kControl},
+      {"Ctrl-1", '1', kControl},
+      {"Alt-2", '2', kAlt},
+      {"Super-3", '3', kSuper},
+      {"unknown key symbol", 0xFFFFFF, 0},
+  };
+  for (const Case& c : idle) {
+    SCOPED_TRACE(c.name);
+    EXPECT_FALSE(context.press(c.keyval, c.state));
+    EXPECT_FALSE(context.release(c.keyval, c.state));
+  }
+
+  context.type("25");
+  ASSERT_EQ(context.preedit.text, "25");
+  EXPECT_FALSE(context.release('3'));
+  EXPECT_TRUE(context.press('c', kControl));
+  EXPECT_TRUE(context.press(kEscape));
+  EXPECT_TRUE(context.key(kKeypad1, kNumLock));
+  EXPECT_TRUE(context.key(kKeypad2, kNumLock));
+  EXPECT_EQ(context.preedit.text, "2512");
+  EXPECT_TRUE(context.key(kKeypadEnter));
+  EXPECT_EQ(context.commits, std::vector<std::string>{"2512"});
+  for (const std::string& text : context.preeditHistory) {
+    EXPECT_TRUE(text.empty() || std::string("2512").rfind(text, 0) == 0) << text;
+  }
+}
+
+TEST_F(Fcitx5Dbus, PasswordFieldGetsItsDigitsUntouched) {
+  DbusContext& context = start();
+  context.setCapability(kToolkit | kPassword);
+  EXPECT_EQ(context.type("2512"), 0);
+  EXPECT_FALSE(context.press(kReturn));
+  EXPECT_TRUE(nonEmpty(context.preeditHistory).empty());
+  EXPECT_TRUE(context.panel.candidates.empty());
+  EXPECT_EQ(addonLog().find("2512"), std::string::npos);
+
+  // Back in a plain field the same keys compose.
+  context.setCapability(kToolkit);
+  context.focusOut();
+  context.focusIn();
+  std::string error;
+  ASSERT_TRUE(daemon_->setCurrentInputMethod("numberinput", &error)) << error;
+  EXPECT_EQ(context.type("1"), 1);
+  EXPECT_EQ(context.preedit.text, "1");
+}
+
+TEST_F(Fcitx5Dbus, ClientResetEndsTheComposition) {
+  DbusContext& context = start();
+  context.type("25");
+  ASSERT_EQ(context.preedit.text, "25");
+  context.reset();
+  EXPECT_TRUE(
+      waitFor([&] { return context.preedit.text.empty() && context.panel.candidates.empty(); }));
+  context.type("1");
+  EXPECT_EQ(context.preedit.text, "1");
+  EXPECT_TRUE(context.commits.empty());
+}
+
+// A terminal draws no preedit: the code comes inside the input panel it is sent.
+TEST_F(Fcitx5Dbus, ClientWithoutPreeditGetsTheCodeInThePanel) {
+  Start how;
+  how.capabilities = kClientSideInputPanel;
+  DbusContext& context = start(how);
+  context.type("2512");
+  EXPECT_TRUE(nonEmpty(context.preeditHistory).empty());
+  EXPECT_EQ(context.panel.preedit, "2512");
+  EXPECT_FALSE(context.panel.candidates.empty());
+  context.key(kSpace);
+  EXPECT_EQ(context.commits, std::vector<std::string>{"中"});
+}
+
+TEST_F(Fcitx5Dbus, WithoutCodeTablesTheTypedDigitsAreTheCandidate) {
+  char folder[] = "/tmp/numberinput-no-tables-XXXXXX";
+  ASSERT_NE(mkdtemp(folder), nullptr);
+  Start how;
+  how.resourceDir = folder;
+  DbusContext& context = start(how);
+  context.type("2512");
+  EXPECT_EQ(context.panel.candidates, std::vector<std::string>{"2512"});
+  context.key(kSpace);
+  EXPECT_EQ(context.commits, std::vector<std::string>{"2512"});
+  // The warning is in the daemon's own log, as Fcitx5 shows its addons' warnings.
+  EXPECT_NE(readText(daemon_->daemonLog()).find("code tables missing"), std::string::npos);
+  rmdir(folder);
+}
+
+TEST_F(Fcitx5Dbus, StoppingLeavesNothingBehind) {
+  DbusContext& context = start();
+  context.type("1");
+  ASSERT_EQ(context.preedit.text, "1");
+  const pid_t fcitx = daemon_->daemonPid();
+  const pid_t bus = daemon_->busPid();
+  const std::filesystem::path folder = daemon_->runDir();
+  ASSERT_TRUE(processAlive(fcitx));
+  ASSERT_TRUE(processAlive(bus));
+  contexts_.clear();
+  // A clean stop, not a kill.
+  EXPECT_TRUE(daemon_->stop());
+  EXPECT_FALSE(processAlive(fcitx));
+  EXPECT_FALSE(processAlive(bus));
+  daemon_.reset();
+  EXPECT_FALSE(std::filesystem::exists(folder));
+}
+
+}  // namespace
+}  // namespace numberinput::fcitx5_testing

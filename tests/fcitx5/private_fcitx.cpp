@@ -1,0 +1,306 @@
+#include "tests/fcitx5/private_fcitx.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <sstream>
+#include <system_error>
+
+namespace numberinput::fcitx5_testing {
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kService = "org.fcitx.Fcitx5";
+
+// The session policy of a normal session bus, listening only on our own socket and starting
+// no services.
+std::string busConfig(const fs::path& socket) {
+  return "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\"\n"
+         " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
+         "<busconfig>\n"
+         "  <type>session</type>\n"
+         "  <keep_umask/>\n"
+         "  <listen>unix:path=" +
+         socket.string() +
+         "</listen>\n"
+         "  <auth>EXTERNAL</auth>\n"
+         "  <policy context=\"default\">\n"
+         "    <allow send_destination=\"*\" eavesdrop=\"true\"/>\n"
+         "    <allow eavesdrop=\"true\"/>\n"
+         "    <allow own=\"*\"/>\n"
+         "  </policy>\n"
+         "</busconfig>\n";
+}
+
+std::string join(const std::vector<std::string>& parts, const std::string& separator) {
+  std::string joined;
+  for (const std::string& part : parts) {
+    if (!joined.empty()) joined += separator;
+    joined += part;
+  }
+  return joined;
+}
+
+// Forks and runs argv with exactly the given environment, output to log; -1 on failure.
+pid_t spawn(const std::vector<std::string>& argv, const std::vector<std::string>& environment,
+            const fs::path& log, int keepFd = -1) {
+  pid_t pid = fork();
+  if (pid != 0) return pid;
+  // A test that dies must not leave its daemons behind.
+  prctl(PR_SET_PDEATHSIG, SIGTERM);
+  setpgid(0, 0);
+  int in = open("/dev/null", O_RDONLY);
+  int out = open(log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+  dup2(in, 0);
+  dup2(out, 1);
+  dup2(out, 2);
+  for (int fd = 3; fd < 1024; ++fd) {
+    if (fd != keepFd) close(fd);
+  }
+  std::vector<char*> args;
+  for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
+  args.push_back(nullptr);
+  std::vector<char*> env;
+  for (const std::string& entry : environment) env.push_back(const_cast<char*>(entry.c_str()));
+  env.push_back(nullptr);
+  execvpe(args[0], args.data(), env.data());
+  _exit(127);
+}
+
+// Reaps pid if it ended; true when it is gone.
+bool reaped(pid_t& pid) {
+  if (pid <= 0) return true;
+  int status = 0;
+  pid_t r = waitpid(pid, &status, WNOHANG);
+  if (r == pid || (r < 0 && errno == ECHILD)) {
+    pid = -1;
+    return true;
+  }
+  return false;
+}
+
+// SIGTERM, then SIGKILL after the timeout; false when it had to be killed.
+bool terminate(pid_t& pid, std::chrono::milliseconds timeout) {
+  if (pid <= 0) return true;
+  kill(pid, SIGTERM);
+  if (waitFor([&] { return reaped(pid); }, timeout)) return true;
+  kill(-pid, SIGKILL);
+  kill(pid, SIGKILL);
+  waitpid(pid, nullptr, 0);
+  pid = -1;
+  return false;
+}
+
+}  // namespace
+
+bool waitFor(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
+  const gint64 deadline = g_get_monotonic_time() + timeout.count() * 1000;
+  // A tick wakes the loop so that done() is asked even when no event comes.
+  guint tick = g_timeout_add(
+      10, [](gpointer) -> gboolean { return G_SOURCE_CONTINUE; }, nullptr);
+  bool met = done();
+  while (!met && g_get_monotonic_time() < deadline) {
+    g_main_context_iteration(nullptr, TRUE);
+    met = done();
+  }
+  g_source_remove(tick);
+  return met;
+}
+
+void drainEvents() {
+  while (g_main_context_iteration(nullptr, FALSE)) {
+  }
+}
+
+std::string readText(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+bool processAlive(pid_t pid) {
+  if (pid <= 0 || kill(pid, 0) != 0) return false;
+  std::string stat = readText("/proc/" + std::to_string(pid) + "/stat");
+  size_t close = stat.rfind(')');
+  return close == std::string::npos || close + 2 >= stat.size() || stat[close + 2] != 'Z';
+}
+
+PrivateFcitx::PrivateFcitx(Setup setup) : setup_(std::move(setup)) {
+  char pattern[] = "/tmp/numberinput-fcitx5-dbus-XXXXXX";
+  const char* made = mkdtemp(pattern);
+  runDir_ = made ? made : "/tmp/numberinput-fcitx5-dbus-fallback";
+}
+
+PrivateFcitx::~PrivateFcitx() {
+  stop();
+  std::error_code ignored;
+  if (!getenv("NUMBERINPUT_KEEP_RUN")) fs::remove_all(runDir_, ignored);
+}
+
+bool PrivateFcitx::start(std::string* error) {
+  for (const char* folder :
+       {"home", "config/fcitx5", "config/numberinput", "data", "cache", "runtime"}) {
+    fs::create_directories(runDir_ / folder);
+  }
+  fs::permissions(runDir_ / "runtime", fs::perms::owner_all);
+  if (!setup_.defaults.empty()) {
+    std::ofstream(runDir_ / "config/numberinput/defaults") << setup_.defaults;
+  }
+  // Without a profile naming our input method, choosing it is silently ignored.
+  std::ofstream profile(runDir_ / "config/fcitx5/profile");
+  profile << "[Groups/0]\nName=Default\nDefault Layout=us\nDefaultIM=" << setup_.inputMethods.back()
+          << "\n\n";
+  for (size_t i = 0; i < setup_.inputMethods.size(); ++i) {
+    profile << "[Groups/0/Items/" << i << "]\nName=" << setup_.inputMethods[i] << "\nLayout=\n\n";
+  }
+  profile << "[GroupOrder]\n0=Default\n";
+  profile.close();
+  return startBus(error) && startDaemon(error);
+}
+
+bool PrivateFcitx::startBus(std::string* error) {
+  std::ofstream(runDir_ / "bus.conf") << busConfig(runDir_ / "bus");
+  int fds[2];
+  if (pipe(fds) != 0) return false;
+  dbus_ = spawn({"dbus-daemon", "--config-file=" + (runDir_ / "bus.conf").string(), "--nofork",
+                 "--print-address=" + std::to_string(fds[1])},
+                {"PATH=" + std::string(getenv("PATH") ? getenv("PATH") : "/usr/bin:/bin")},
+                runDir_ / "dbus-daemon.log", fds[1]);
+  close(fds[1]);
+  pollfd readable{fds[0], POLLIN, 0};
+  char buffer[256];
+  while (address_.find('\n') == std::string::npos && poll(&readable, 1, 10000) > 0) {
+    ssize_t n = read(fds[0], buffer, sizeof buffer);
+    if (n <= 0) break;
+    address_.append(buffer, static_cast<size_t>(n));
+  }
+  close(fds[0]);
+  while (!address_.empty() && (address_.back() == '\n' || address_.back() == ' ')) {
+    address_.pop_back();
+  }
+  if (dbus_ < 0 || address_.empty()) {
+    if (error) *error = "dbus-daemon did not start: " + readText(runDir_ / "dbus-daemon.log");
+    return false;
+  }
+  GError* failure = nullptr;
+  bus_ = g_dbus_connection_new_for_address_sync(
+      address_.c_str(),
+      static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
+                                        G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
+      nullptr, nullptr, &failure);
+  if (!bus_) {
+    if (error) *error = std::string("cannot connect to the private bus: ") + failure->message;
+    g_clear_error(&failure);
+    return false;
+  }
+  return true;
+}
+
+bool PrivateFcitx::startDaemon(std::string* error) {
+  std::vector<std::string> addonDirs = setup_.addonDirs;
+  addonDirs.insert(addonDirs.begin(), NUMBERINPUT_FCITX5_ADDON_DIR);
+  // The folder list replaces the system one: the daemon's own modules come after ours.
+  addonDirs.push_back(NUMBERINPUT_FCITX5_SYSTEM_ADDON_DIR);
+  std::vector<std::string> dataDirs = setup_.dataDirs;
+  dataDirs.insert(dataDirs.begin(), NUMBERINPUT_FCITX5_DATA_DIR);
+  dataDirs.push_back("/usr/local/share");
+  dataDirs.push_back("/usr/share");
+  std::vector<std::string> addons = {"dbus", "dbusfrontend", "keyboard", "numberinput"};
+  addons.insert(addons.end(), setup_.addons.begin(), setup_.addons.end());
+
+  std::vector<std::string> environment = {
+      "PATH=" + std::string(getenv("PATH") ? getenv("PATH") : "/usr/bin:/bin"),
+      "LANG=C.UTF-8",
+      "HOME=" + (runDir_ / "home").string(),
+      "XDG_CONFIG_HOME=" + (runDir_ / "config").string(),
+      "XDG_DATA_HOME=" + (runDir_ / "data").string(),
+      "XDG_CACHE_HOME=" + (runDir_ / "cache").string(),
+      "XDG_RUNTIME_DIR=" + (runDir_ / "runtime").string(),
+      "XDG_DATA_DIRS=" + join(dataDirs, ":"),
+      "FCITX_ADDON_DIRS=" + join(addonDirs, ":"),
+      "DBUS_SESSION_BUS_ADDRESS=" + address_,
+      "NUMBERINPUT_RESOURCES=" + setup_.resourceDir,
+      // Nothing may start a settings window from here.
+      "NUMBERINPUT_SETTINGS=/bin/false",
+  };
+  if (setup_.addonLog) environment.push_back("NUMBERINPUT_LOG=" + addonLog().string());
+  fcitx_ =
+      spawn({"fcitx5", "--disable=all", "--enable=" + join(addons, ",")}, environment, daemonLog());
+  if (fcitx_ < 0) {
+    if (error) *error = "cannot start fcitx5";
+    return false;
+  }
+  // Ready when it owns its name on the bus.
+  bool ready = waitFor(
+      [&] {
+        if (reaped(fcitx_)) return true;
+        GVariant* reply = g_dbus_connection_call_sync(
+            bus_, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+            "NameHasOwner", g_variant_new("(s)", kService), G_VARIANT_TYPE("(b)"),
+            G_DBUS_CALL_FLAGS_NONE, 1000, nullptr, nullptr);
+        gboolean owned = FALSE;
+        if (reply) {
+          g_variant_get(reply, "(b)", &owned);
+          g_variant_unref(reply);
+        }
+        return owned == TRUE;
+      },
+      10s);
+  if (!ready || fcitx_ < 0) {
+    if (error) *error = "fcitx5 did not appear on the bus:\n" + logs();
+    return false;
+  }
+  return true;
+}
+
+bool PrivateFcitx::stop() {
+  if (bus_) {
+    g_dbus_connection_close_sync(bus_, nullptr, nullptr);
+    g_object_unref(bus_);
+    bus_ = nullptr;
+  }
+  bool clean = terminate(fcitx_, 5s);
+  clean = terminate(dbus_, 5s) && clean;
+  return clean;
+}
+
+std::string PrivateFcitx::logs() const {
+  return "---- fcitx5 log (" + daemonLog().string() + ")\n" + readText(daemonLog()) +
+         "---- addon log (" + addonLog().string() + ")\n" + readText(addonLog()) + "----\n";
+}
+
+bool PrivateFcitx::setCurrentInputMethod(const std::string& name, std::string* error) {
+  GError* failure = nullptr;
+  GVariant* reply = g_dbus_connection_call_sync(
+      bus_, kService, "/controller", "org.fcitx.Fcitx.Controller1", "SetCurrentIM",
+      g_variant_new("(s)", name.c_str()), nullptr, G_DBUS_CALL_FLAGS_NONE, 5000, nullptr, &failure);
+  if (!reply) {
+    if (error) *error = failure ? failure->message : "SetCurrentIM failed";
+    g_clear_error(&failure);
+    return false;
+  }
+  g_variant_unref(reply);
+  return true;
+}
+
+std::string PrivateFcitx::currentInputMethod() {
+  GVariant* reply = g_dbus_connection_call_sync(
+      bus_, kService, "/controller", "org.fcitx.Fcitx.Controller1", "CurrentInputMethod", nullptr,
+      G_VARIANT_TYPE("(s)"), G_DBUS_CALL_FLAGS_NONE, 5000, nullptr, nullptr);
+  if (!reply) return {};
+  const char* name = nullptr;
+  g_variant_get(reply, "(&s)", &name);
+  std::string result = name ? name : "";
+  g_variant_unref(reply);
+  return result;
+}
+
+}  // namespace numberinput::fcitx5_testing

@@ -1,0 +1,265 @@
+// numberinput-settings as the Fcitx5 addon starts it, on a private Xvfb (run_under_xvfb.sh)
+// with a private session bus that the test starts: one window, a second start brings it
+// forward instead of opening another, closing the window ends the program.
+// GoogleTest before Xlib, whose macros (None, Status) would break its headers.
+#include <gtest/gtest.h>
+// clang-format off
+#include <X11/Xlib.h>
+#include <X11/Xatom.h>
+// clang-format on
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+constexpr const char* kTitle = "澄溪输入法设置";
+
+bool eventually(const std::function<bool()>& done, std::chrono::milliseconds timeout = 15000ms) {
+  auto deadline = std::chrono::steady_clock::now() + timeout;
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(20ms);
+  }
+  return true;
+}
+
+std::string readText(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+size_t countLines(const std::string& text, const std::string& line) {
+  size_t count = 0;
+  std::istringstream lines(text);
+  for (std::string each; std::getline(lines, each);) count += each == line;
+  return count;
+}
+
+pid_t spawn(const std::vector<std::string>& argv, const fs::path& log, int keepFd = -1) {
+  pid_t pid = fork();
+  if (pid != 0) return pid;
+  // A test that dies must not leave its daemons behind.
+  prctl(PR_SET_PDEATHSIG, SIGTERM);
+  int out = open(log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+  dup2(out, 1);
+  dup2(out, 2);
+  for (int fd = 3; fd < 1024; ++fd) {
+    if (fd != keepFd) close(fd);
+  }
+  std::vector<char*> args;
+  for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
+  args.push_back(nullptr);
+  execvp(args[0], args.data());
+  _exit(127);
+}
+
+// The exit status once the process ended within the timeout, else -1.
+int exitStatus(pid_t pid, std::chrono::milliseconds timeout) {
+  int status = -1;
+  bool ended = eventually([&] { return waitpid(pid, &status, WNOHANG) == pid; }, timeout);
+  return ended && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+class SettingsProgramE2E : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "run through run_under_xvfb.sh";
+    char pattern[] = "/tmp/numberinput-settings-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    dir_ = pattern;
+    display_ = XOpenDisplay(nullptr);
+    ASSERT_NE(display_, nullptr);
+    // A window that went away between two requests is an error to note, not to abort on.
+    XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+    // A session bus of our own: the program is one per session on it.
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    bus_ =
+        spawn({"dbus-daemon", "--session", "--nofork", "--print-address=" + std::to_string(fds[1])},
+              dir_ / "dbus.log", fds[1]);
+    ::close(fds[1]);
+    std::string address;
+    pollfd readable{fds[0], POLLIN, 0};
+    char buffer[256];
+    while (address.find('\n') == std::string::npos && poll(&readable, 1, 10000) > 0) {
+      ssize_t n = read(fds[0], buffer, sizeof buffer);
+      if (n <= 0) break;
+      address.append(buffer, static_cast<size_t>(n));
+    }
+    ::close(fds[0]);
+    ASSERT_NE(address.find('\n'), std::string::npos) << readText(dir_ / "dbus.log");
+    address.pop_back();
+    setenv("DBUS_SESSION_BUS_ADDRESS", address.c_str(), 1);
+    setenv("NUMBERINPUT_LOG", (dir_ / "settings.log").c_str(), 1);
+    unsetenv("NUMBERINPUT_RESOURCES");
+  }
+
+  void TearDown() override {
+    for (pid_t pid : programs_) {
+      if (waitpid(pid, nullptr, WNOHANG) == 0) {
+        kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
+      }
+    }
+    if (bus_ > 0) {
+      kill(bus_, SIGTERM);
+      waitpid(bus_, nullptr, 0);
+    }
+    if (display_) XCloseDisplay(display_);
+    std::error_code ignored;
+    fs::remove_all(dir_, ignored);
+  }
+
+  pid_t startProgram() {
+    pid_t pid = spawn({NUMBERINPUT_SETTINGS_PROGRAM, "--resources", NUMBERINPUT_RESOURCE_DIR},
+                      dir_ / "program.log");
+    programs_.push_back(pid);
+    return pid;
+  }
+
+  std::string titleOf(::Window window) {
+    Atom name = XInternAtom(display_, "_NET_WM_NAME", False);
+    Atom utf8 = XInternAtom(display_, "UTF8_STRING", False);
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    std::string title;
+    if (XGetWindowProperty(display_, window, name, 0, 1024, False, utf8, &type, &format, &count,
+                           &after, &data) == Success &&
+        data) {
+      title.assign(reinterpret_cast<char*>(data), count);
+      XFree(data);
+    }
+    return title;
+  }
+
+  // The viewable top-level windows with the settings window's title.
+  std::vector<::Window> settingsWindows() {
+    std::vector<::Window> found;
+    ::Window root = 0, parent = 0;
+    ::Window* children = nullptr;
+    unsigned int count = 0;
+    if (!XQueryTree(display_, DefaultRootWindow(display_), &root, &parent, &children, &count)) {
+      return found;
+    }
+    for (unsigned int i = 0; i < count; ++i) {
+      XWindowAttributes attributes;
+      if (XGetWindowAttributes(display_, children[i], &attributes) &&
+          attributes.map_state == IsViewable && titleOf(children[i]) == kTitle) {
+        found.push_back(children[i]);
+      }
+    }
+    if (children) XFree(children);
+    return found;
+  }
+
+  void closeWindow(::Window window) {
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(display_, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(XInternAtom(display_, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display_, window, False, NoEventMask, &event);
+    XFlush(display_);
+  }
+
+  std::string log() { return readText(dir_ / "settings.log"); }
+
+  // Whether window stands above other in the stacking order of the root's children.
+  bool above(::Window window, ::Window other) {
+    ::Window root = 0, parent = 0;
+    ::Window* children = nullptr;
+    unsigned int count = 0;
+    int windowAt = -1, otherAt = -1;
+    if (XQueryTree(display_, DefaultRootWindow(display_), &root, &parent, &children, &count)) {
+      for (unsigned int i = 0; i < count; ++i) {  // bottom to top
+        if (children[i] == window) windowAt = static_cast<int>(i);
+        if (children[i] == other) otherAt = static_cast<int>(i);
+      }
+      if (children) XFree(children);
+    }
+    return windowAt >= 0 && otherAt >= 0 && windowAt > otherAt;
+  }
+
+  fs::path dir_;
+  Display* display_ = nullptr;
+  pid_t bus_ = -1;
+  std::vector<pid_t> programs_;
+};
+
+TEST_F(SettingsProgramE2E, ASecondStartBringsTheOpenWindowForwardAndClosingEndsIt) {
+  pid_t first = startProgram();
+  ASSERT_TRUE(eventually([&] { return settingsWindows().size() == 1; }))
+      << readText(dir_ / "program.log");
+
+  // Another application's window comes on top of it.
+  std::vector<::Window> windows = settingsWindows();
+  ::Window other =
+      XCreateSimpleWindow(display_, DefaultRootWindow(display_), 0, 0, 400, 300, 0, 0, 0);
+  XMapRaised(display_, other);
+  // GTK may still be placing its window: raise ours until it stays on top.
+  ASSERT_TRUE(eventually([&] {
+    XRaiseWindow(display_, other);
+    XSync(display_, False);
+    std::this_thread::sleep_for(100ms);
+    return above(other, windows[0]);
+  }));
+
+  pid_t second = startProgram();
+  // The second start hands over to the first and leaves at once, opening nothing.
+  EXPECT_EQ(exitStatus(second, 15s), 0) << readText(dir_ / "program.log");
+  EXPECT_TRUE(eventually([&] { return countLines(log(), "activate") == 2; })) << log();
+  EXPECT_EQ(settingsWindows().size(), 1u);
+  EXPECT_TRUE(eventually([&] { return above(windows[0], other); }));
+  EXPECT_EQ(waitpid(first, nullptr, WNOHANG), 0) << "the first program ended";
+  XDestroyWindow(display_, other);
+
+  windows = settingsWindows();
+  ASSERT_EQ(windows.size(), 1u);
+  closeWindow(windows[0]);
+  EXPECT_EQ(exitStatus(first, 15s), 0) << log();
+  EXPECT_TRUE(settingsWindows().empty());
+}
+
+TEST_F(SettingsProgramE2E, WithoutADisplayItSaysSoAndEnds) {
+  std::string display = std::getenv("DISPLAY");
+  unsetenv("DISPLAY");
+  pid_t program = startProgram();
+  setenv("DISPLAY", display.c_str(), 1);
+  EXPECT_EQ(exitStatus(program, 15s), 1);
+  EXPECT_NE(readText(dir_ / "program.log").find("no display"), std::string::npos);
+}
+
+TEST_F(SettingsProgramE2E, MissingLayoutIsReportedAndNothingStaysRunning) {
+  pid_t program =
+      spawn({NUMBERINPUT_SETTINGS_PROGRAM, "--resources", dir_.string()}, dir_ / "program.log");
+  programs_.push_back(program);
+  EXPECT_EQ(exitStatus(program, 15s), 1);
+  EXPECT_NE(readText(dir_ / "program.log").find("cannot load the settings window"),
+            std::string::npos);
+  EXPECT_TRUE(settingsWindows().empty());
+}
+
+}  // namespace
