@@ -12,7 +12,7 @@ PACKAGES=(
   libespeak-ng-dev espeak-ng-data
   ibus libibus-1.0-dev
   fcitx5 libfcitx5core-dev libfcitx5config-dev libfcitx5utils-dev fcitx5-modules-dev dbus
-  libgtk-4-dev xvfb xauth fonts-wqy-microhei imagemagick
+  libgtk-4-dev xvfb xauth x11-utils fonts-wqy-microhei imagemagick
   clang tmux python3
 )
 

@@ -206,11 +206,11 @@ bool PrivateFcitx::startBus(std::string* error) {
 
 bool PrivateFcitx::startDaemon(std::string* error) {
   std::vector<std::string> addonDirs = setup_.addonDirs;
-  addonDirs.insert(addonDirs.begin(), NUMBERINPUT_FCITX5_ADDON_DIR);
+  if (!setup_.installedOnly) addonDirs.insert(addonDirs.begin(), NUMBERINPUT_FCITX5_ADDON_DIR);
   // The folder list replaces the system one: the daemon's own modules come after ours.
   addonDirs.push_back(NUMBERINPUT_FCITX5_SYSTEM_ADDON_DIR);
   std::vector<std::string> dataDirs = setup_.dataDirs;
-  dataDirs.insert(dataDirs.begin(), NUMBERINPUT_FCITX5_DATA_DIR);
+  if (!setup_.installedOnly) dataDirs.insert(dataDirs.begin(), NUMBERINPUT_FCITX5_DATA_DIR);
   dataDirs.push_back("/usr/local/share");
   dataDirs.push_back("/usr/share");
   std::vector<std::string> addons = {"dbus", "dbusfrontend", "keyboard", "numberinput"};
@@ -227,10 +227,12 @@ bool PrivateFcitx::startDaemon(std::string* error) {
       "XDG_DATA_DIRS=" + join(dataDirs, ":"),
       "FCITX_ADDON_DIRS=" + join(addonDirs, ":"),
       "DBUS_SESSION_BUS_ADDRESS=" + address_,
-      "NUMBERINPUT_RESOURCES=" + setup_.resourceDir,
       // Nothing may start a settings window from here.
       "NUMBERINPUT_SETTINGS=/bin/false",
   };
+  if (!setup_.resourceDir.empty()) {
+    environment.push_back("NUMBERINPUT_RESOURCES=" + setup_.resourceDir);
+  }
   if (setup_.addonLog) environment.push_back("NUMBERINPUT_LOG=" + addonLog().string());
   fcitx_ =
       spawn({"fcitx5", "--disable=all", "--enable=" + join(addons, ",")}, environment, daemonLog());

@@ -32,8 +32,10 @@ class PrivateFcitx {
     std::string defaults;
     // Diagnostics of the addon go to addonLog(); off for measurements.
     bool addonLog = true;
-    // NUMBERINPUT_RESOURCES of the addon.
+    // NUMBERINPUT_RESOURCES of the addon; unset when empty.
     std::string resourceDir = NUMBERINPUT_RESOURCE_DIR;
+    // Only what is installed on the system: no addon or .conf file of the build tree.
+    bool installedOnly = false;
     // Addons besides dbus, dbusfrontend, keyboard and numberinput, with the folders of their
     // libraries and of their data (holding fcitx5/addon and fcitx5/inputmethod).
     std::vector<std::string> addons;
