@@ -42,6 +42,7 @@ struct Contexts::Context {
   // Declared after output: it refers to it and goes first.
   std::unique_ptr<InputController> controller;
   unsigned purpose = IBUS_INPUT_PURPOSE_FREE_FORM;
+  unsigned hints = 0;
   uint64_t lastFocus = 0;
 };
 
@@ -162,6 +163,12 @@ void Contexts::setContentType(unsigned purpose, unsigned hints) {
   NI_LOG("content type %u %u", purpose, hints);
   if (!current_) return;
   current_->purpose = purpose;
+  current_->hints = hints;
+  // A field that asks for privacy (a private browsing window) types as usual but teaches
+  // nothing.
+  if (NumberInputController* controller = current_->engineController()) {
+    controller->setPrivateField(isPrivatePurpose(purpose) || (hints & IBUS_INPUT_HINT_PRIVATE));
+  }
   bool isPrivate = isPrivatePurpose(purpose);
   if (isPrivate) dropComposition(*current_);
   setPrivateInput(isPrivate);
@@ -192,10 +199,6 @@ void Contexts::registerProperties(Context& context) {
   Menu* menu = context.controller ? context.controller->menu() : nullptr;
   IBusPropList* properties = ibus_prop_list_new();
   g_object_ref_sink(properties);
-  if (NumberInputController* controller = context.engineController()) {
-    shownMode_ = controller->inputModeLabel();
-    ibus_prop_list_append(properties, modeProperty(shownMode_.c_str()));
-  }
   for (size_t i = 0; menu && i < menu->items().size(); ++i) {
     const MenuItem& item = menu->items()[i];
     std::string key = kPropertyPrefix + std::to_string(i);
@@ -204,6 +207,10 @@ void Contexts::registerProperties(Context& context) {
         ibus_text_new_from_string(item.title().c_str()), item.isEnabled() ? TRUE : FALSE, TRUE,
         PROP_STATE_UNCHECKED, nullptr);
     ibus_prop_list_append(properties, property);
+  }
+  if (NumberInputController* controller = context.engineController()) {
+    shownMode_ = controller->inputModeLabel();
+    ibus_prop_list_append(properties, modeProperty(shownMode_.c_str()));
   }
   ibus_engine_register_properties(engine_, properties);
   g_object_unref(properties);
