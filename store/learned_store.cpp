@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
@@ -19,20 +20,18 @@ namespace fs = std::filesystem;
 namespace numberinput {
 namespace {
 
-constexpr uint64_t kTrimEvery = 64;
-
+// Small pages and no second index: a choice writes one small page to the log.
 constexpr char kSchema[] =
     "CREATE TABLE IF NOT EXISTS learned(key TEXT NOT NULL, text TEXT NOT NULL, "
-    "count INTEGER NOT NULL, last INTEGER NOT NULL, PRIMARY KEY(key, text));"
-    "CREATE INDEX IF NOT EXISTS learned_use ON learned(count, last);";
+    "count INTEGER NOT NULL, last INTEGER NOT NULL, PRIMARY KEY(key, text)) WITHOUT ROWID;";
 constexpr char kChosenSql[] =
-    "SELECT text FROM learned WHERE key = ?1 ORDER BY count DESC, last DESC LIMIT ?2";
+    "SELECT text, count, last FROM learned WHERE key = ?1 ORDER BY count DESC, last DESC";
 constexpr char kRecordSql[] =
     "INSERT INTO learned(key, text, count, last) VALUES (?1, ?2, 1, ?3) "
     "ON CONFLICT(key, text) DO UPDATE SET count = count + 1, last = excluded.last";
 constexpr char kTrimSql[] =
-    "DELETE FROM learned WHERE rowid IN (SELECT rowid FROM learned ORDER BY count, last "
-    "LIMIT max(0, (SELECT count(*) FROM learned) - ?1))";
+    "DELETE FROM learned WHERE (key, text) IN (SELECT key, text FROM learned "
+    "ORDER BY count, last LIMIT max(0, (SELECT count(*) FROM learned) - ?1))";
 
 int64_t nowMicroseconds() {
   return std::chrono::duration_cast<std::chrono::microseconds>(
@@ -56,10 +55,12 @@ struct LearnedStore::Statements {
   sqlite3_stmt* chosen = nullptr;
   sqlite3_stmt* record = nullptr;
   sqlite3_stmt* trim = nullptr;
+  sqlite3_stmt* version = nullptr;
   ~Statements() {
     sqlite3_finalize(chosen);
     sqlite3_finalize(record);
     sqlite3_finalize(trim);
+    sqlite3_finalize(version);
   }
 };
 
@@ -92,6 +93,8 @@ LearnedStore::~LearnedStore() {
 }
 
 void LearnedStore::close() {
+  cache_.clear();
+  dataVersion_ = -1;
   statements_.reset();
   if (db_) sqlite3_close(db_);
   db_ = nullptr;
@@ -133,8 +136,11 @@ bool LearnedStore::openFile() {
       // Another host may be writing: wait a little rather than lose the choice.
       sqlite3_busy_timeout(db_, 200);
       sqlite3_extended_result_codes(db_, 1);
-      rc = sqlite3_exec(db_, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;", nullptr,
-                        nullptr, nullptr);
+      // The page size holds for a new file only; a file made with another keeps its own.
+      rc = sqlite3_exec(db_,
+                        "PRAGMA page_size=1024; PRAGMA journal_mode=WAL; "
+                        "PRAGMA synchronous=NORMAL;",
+                        nullptr, nullptr, nullptr);
       if (rc == SQLITE_OK) rc = sqlite3_exec(db_, kSchema, nullptr, nullptr, nullptr);
       if (rc == SQLITE_OK) {
         sqlite3_stmt* check = nullptr;
@@ -156,9 +162,12 @@ bool LearnedStore::openFile() {
       rc = prepare(kChosenSql, &statements_->chosen);
       if (rc == SQLITE_OK) rc = prepare(kRecordSql, &statements_->record);
       if (rc == SQLITE_OK) rc = prepare(kTrimSql, &statements_->trim);
+      if (rc == SQLITE_OK) rc = prepare("PRAGMA data_version", &statements_->version);
     }
     if (rc == SQLITE_OK) {
       trim();
+      dataVersion_ = dataVersion();
+      lastCheck_ = std::chrono::steady_clock::now();
       return true;
     }
     std::string message = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
@@ -189,25 +198,55 @@ void LearnedStore::recover(const char* what) {
   openFile();
 }
 
+int64_t LearnedStore::dataVersion() {
+  sqlite3_stmt* statement = statements_->version;
+  int64_t version = -1;
+  if (sqlite3_step(statement) == SQLITE_ROW) version = sqlite3_column_int64(statement, 0);
+  sqlite3_reset(statement);
+  return version;
+}
+
+void LearnedStore::refreshIfChanged() {
+  auto now = std::chrono::steady_clock::now();
+  if (now - lastCheck_ < kRefreshInterval) return;
+  lastCheck_ = now;
+  // Moves only when another connection (another host) committed since.
+  int64_t version = dataVersion();
+  if (version != dataVersion_) cache_.clear();
+  dataVersion_ = version;
+}
+
 std::vector<std::string> LearnedStore::chosen(const std::string& key, size_t limit) {
   std::vector<std::string> texts;
   if (!open() || key.size() > kMaxTextBytes) return texts;
-  sqlite3_stmt* statement = statements_->chosen;
-  sqlite3_bind_text(statement, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
-  sqlite3_bind_int64(statement, 2, static_cast<int64_t>(limit));
-  int rc;
-  while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
-    const unsigned char* value = sqlite3_column_text(statement, 0);
-    if (!value) continue;
-    std::string_view textValue(reinterpret_cast<const char*>(value),
-                               static_cast<size_t>(sqlite3_column_bytes(statement, 0)));
-    if (text::isValidUtf8(textValue)) texts.emplace_back(textValue);
+  refreshIfChanged();
+  auto cached = cache_.find(key);
+  if (cached == cache_.end()) {
+    std::vector<Entry> entries;
+    sqlite3_stmt* statement = statements_->chosen;
+    sqlite3_bind_text(statement, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+    int rc;
+    while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
+      const unsigned char* value = sqlite3_column_text(statement, 0);
+      if (!value) continue;
+      std::string_view textValue(reinterpret_cast<const char*>(value),
+                                 static_cast<size_t>(sqlite3_column_bytes(statement, 0)));
+      if (!text::isValidUtf8(textValue)) continue;
+      entries.push_back({std::string(textValue), sqlite3_column_int64(statement, 1),
+                         sqlite3_column_int64(statement, 2)});
+    }
+    sqlite3_reset(statement);
+    sqlite3_clear_bindings(statement);
+    if (rc != SQLITE_DONE) {
+      if (isCorruption(rc)) recover("reading");
+      return texts;
+    }
+    if (cache_.size() >= kMaxCachedLists) cache_.clear();
+    cached = cache_.emplace(key, std::move(entries)).first;
   }
-  sqlite3_reset(statement);
-  sqlite3_clear_bindings(statement);
-  if (rc != SQLITE_DONE) {
-    texts.clear();
-    if (isCorruption(rc)) recover("reading");
+  for (const Entry& entry : cached->second) {
+    if (texts.size() >= limit) break;
+    texts.push_back(entry.text);
   }
   return texts;
 }
@@ -221,7 +260,8 @@ bool LearnedStore::record(const std::string& key, const std::string& textValue) 
   sqlite3_bind_text(statement, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
   sqlite3_bind_text(statement, 2, textValue.data(), static_cast<int>(textValue.size()),
                     SQLITE_STATIC);
-  sqlite3_bind_int64(statement, 3, nowMicroseconds());
+  int64_t now = nowMicroseconds();
+  sqlite3_bind_int64(statement, 3, now);
   int rc = sqlite3_step(statement);
   sqlite3_reset(statement);
   sqlite3_clear_bindings(statement);
@@ -233,6 +273,22 @@ bool LearnedStore::record(const std::string& key, const std::string& textValue) 
     }
     return false;
   }
+  auto cached = cache_.find(key);
+  if (cached != cache_.end()) {
+    // The same change as the statement's, in the list kept in memory.
+    std::vector<Entry>& entries = cached->second;
+    auto found = std::find_if(entries.begin(), entries.end(),
+                              [&](const Entry& e) { return e.text == textValue; });
+    if (found == entries.end()) {
+      entries.push_back({textValue, 0, 0});
+      found = entries.end() - 1;
+    }
+    ++found->count;
+    found->last = now;
+    std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
+      return a.count != b.count ? a.count > b.count : a.last > b.last;
+    });
+  }
   if (++recordsSinceTrim_ >= kTrimEvery) trim();
   return true;
 }
@@ -240,6 +296,8 @@ bool LearnedStore::record(const std::string& key, const std::string& textValue) 
 void LearnedStore::trim() {
   recordsSinceTrim_ = 0;
   if (!db_) return;
+  // What is dropped may be in lists kept in memory.
+  cache_.clear();
   sqlite3_stmt* statement = statements_->trim;
   sqlite3_bind_int64(statement, 1, static_cast<int64_t>(kMaxEntries));
   int rc = sqlite3_step(statement);
@@ -256,6 +314,7 @@ bool LearnedStore::clear() {
     NI_LOG("learned store %s could not be emptied: %s", path_.c_str(), sqlite3_errmsg(db_));
     return false;
   }
+  cache_.clear();
   NI_LOG("learned store %s emptied", path_.c_str());
   return true;
 }

@@ -5,15 +5,21 @@
 // One SQLite file per user, $XDG_DATA_HOME/numberinput/learned.db, shared by every host:
 // mode 0600, write-ahead log, one transaction per choice, so a host that dies at any moment
 // keeps every choice recorded before and leaves a sound file. At most kMaxEntries entries
-// are kept; the least used go first. A file that is not a sound learned store is moved aside
+// are kept (checked at opening and every kTrimEvery choices); the least used go first.
+//
+// Lists read are kept in memory, so that a key costs no query once its list was read; what
+// other hosts record is seen within kRefreshInterval (the cache is dropped when the file's
+// data version moved). A file that is not a sound learned store is moved aside
 // and a new one started; one that cannot be written leaves learning off (the tables' order
 // stands), both logged.
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 struct sqlite3;
@@ -25,6 +31,10 @@ class LearnedStore {
   static constexpr size_t kMaxEntries = 20000;
   // Longer texts and keys are not learned: no candidate is that long.
   static constexpr size_t kMaxTextBytes = 256;
+  static constexpr uint64_t kTrimEvery = 1024;
+  static constexpr std::chrono::milliseconds kRefreshInterval{500};
+  // Lists kept in memory; the cache starts afresh when it holds more.
+  static constexpr size_t kMaxCachedLists = 8192;
 
   // $XDG_DATA_HOME/numberinput/learned.db, or ~/.local/share/numberinput/learned.db.
   static std::string defaultPath();
@@ -53,7 +63,14 @@ class LearnedStore {
 
  private:
   struct Statements;
+  struct Entry {
+    std::string text;
+    int64_t count;
+    int64_t last;
+  };
   bool openFile();
+  void refreshIfChanged();
+  int64_t dataVersion();
   void close();
   // After SQLITE_CORRUPT or SQLITE_NOTADB: move the file aside and start afresh.
   void recover(const char* what);
@@ -64,6 +81,10 @@ class LearnedStore {
   std::unique_ptr<Statements> statements_;
   bool tried_ = false;
   uint64_t recordsSinceTrim_ = 0;
+  // Every entry of each list read, most often then most recently chosen first.
+  std::unordered_map<std::string, std::vector<Entry>> cache_;
+  int64_t dataVersion_ = -1;
+  std::chrono::steady_clock::time_point lastCheck_{};
 };
 
 }  // namespace numberinput

@@ -8,6 +8,7 @@
 
 #include <csignal>
 #include <fstream>
+#include <thread>
 
 #include "store/learned_store.h"
 #include "tests/harness.h"
@@ -142,6 +143,20 @@ TEST_F(Learning, AnotherStoreReadsTheFileAndTheFileIsPrivateAndLogged) {
   sqlite3_close(db);
 }
 
+TEST_F(Learning, WhatAnotherHostLearnsIsSeenSoon) {
+  LearnedStore mine(file());
+  LearnedStore other(file());
+  EXPECT_TRUE(mine.chosen("s:c:4", 10).empty());  // read, and kept in memory
+  ASSERT_TRUE(other.record("s:c:4", "丁"));
+  ASSERT_TRUE(mine.record("s:c:4", "丙"));  // our own choice shows at once
+  EXPECT_EQ(mine.chosen("s:c:4", 10), Texts{"丙"});
+  std::this_thread::sleep_for(LearnedStore::kRefreshInterval + std::chrono::milliseconds(100));
+  EXPECT_EQ(mine.chosen("s:c:4", 10), (Texts{"丙", "丁"}));
+  EXPECT_TRUE(other.clear());
+  std::this_thread::sleep_for(LearnedStore::kRefreshInterval + std::chrono::milliseconds(100));
+  EXPECT_TRUE(mine.chosen("s:c:4", 10).empty());
+}
+
 TEST_F(Learning, TextsWithQuotesAreDataNotSql) {
   LearnedStore store(file());
   for (const char* text : {"it's", "'); DROP TABLE learned; --", "𠀀"}) {
@@ -210,10 +225,10 @@ TEST_F(Learning, TheLeastUsedGoFirstWhenTheStoreIsFull) {
   LearnedStore store(file());
   ASSERT_TRUE(store.record("s:c:1", "一"));
   ASSERT_TRUE(store.record("s:c:1", "一"));  // used twice: outlives the entries used once
-  for (size_t i = 0; i < LearnedStore::kMaxEntries + 200; ++i) {
+  for (size_t i = 0; i < LearnedStore::kMaxEntries + LearnedStore::kTrimEvery; ++i) {
     ASSERT_TRUE(store.record("s:c:" + std::to_string(100000 + i), "字"));
   }
-  EXPECT_LE(store.size(), LearnedStore::kMaxEntries + 64);
+  EXPECT_LE(store.size(), LearnedStore::kMaxEntries + LearnedStore::kTrimEvery);
   EXPECT_GE(store.size(), LearnedStore::kMaxEntries);
   EXPECT_EQ(store.chosen("s:c:1", 10), Texts{"一"});
   EXPECT_TRUE(store.chosen("s:c:100000", 10).empty());  // the oldest of those used once
