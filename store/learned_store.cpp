@@ -28,7 +28,8 @@ constexpr char kChosenSql[] =
     "SELECT text, count, last FROM learned WHERE key = ?1 ORDER BY count DESC, last DESC";
 constexpr char kRecordSql[] =
     "INSERT INTO learned(key, text, count, last) VALUES (?1, ?2, 1, ?3) "
-    "ON CONFLICT(key, text) DO UPDATE SET count = count + 1, last = excluded.last";
+    "ON CONFLICT(key, text) DO UPDATE SET count = count + 1, last = excluded.last "
+    "RETURNING count";
 constexpr char kTrimSql[] =
     "DELETE FROM learned WHERE (key, text) IN (SELECT key, text FROM learned "
     "ORDER BY count, last LIMIT max(0, (SELECT count(*) FROM learned) - ?1))";
@@ -93,6 +94,7 @@ LearnedStore::~LearnedStore() {
 }
 
 void LearnedStore::close() {
+  if (db_) sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
   cache_.clear();
   dataVersion_ = -1;
   statements_.reset();
@@ -138,8 +140,10 @@ bool LearnedStore::openFile() {
       sqlite3_extended_result_codes(db_, 1);
       // The page size holds for a new file only; a file made with another keeps its own.
       rc = sqlite3_exec(db_,
-                        "PRAGMA page_size=1024; PRAGMA journal_mode=WAL; "
-                        "PRAGMA synchronous=NORMAL;",
+                        ("PRAGMA page_size=1024; PRAGMA journal_mode=WAL; "
+                         "PRAGMA synchronous=NORMAL; PRAGMA wal_autocheckpoint=" +
+                         std::to_string(kCheckpointPages) + ";")
+                            .c_str(),
                         nullptr, nullptr, nullptr);
       if (rc == SQLITE_OK) rc = sqlite3_exec(db_, kSchema, nullptr, nullptr, nullptr);
       if (rc == SQLITE_OK) {
@@ -166,6 +170,7 @@ bool LearnedStore::openFile() {
     }
     if (rc == SQLITE_OK) {
       trim();
+      sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
       dataVersion_ = dataVersion();
       lastCheck_ = std::chrono::steady_clock::now();
       return true;
@@ -263,6 +268,8 @@ bool LearnedStore::record(const std::string& key, const std::string& textValue) 
   int64_t now = nowMicroseconds();
   sqlite3_bind_int64(statement, 3, now);
   int rc = sqlite3_step(statement);
+  bool added = rc == SQLITE_ROW && sqlite3_column_int64(statement, 0) == 1;
+  if (rc == SQLITE_ROW) rc = sqlite3_step(statement);
   sqlite3_reset(statement);
   sqlite3_clear_bindings(statement);
   if (rc != SQLITE_DONE) {
@@ -289,12 +296,11 @@ bool LearnedStore::record(const std::string& key, const std::string& textValue) 
       return a.count != b.count ? a.count > b.count : a.last > b.last;
     });
   }
-  if (++recordsSinceTrim_ >= kTrimEvery) trim();
+  if (added && ++entries_ > kMaxEntries + kTrimSlack) trim();
   return true;
 }
 
 void LearnedStore::trim() {
-  recordsSinceTrim_ = 0;
   if (!db_) return;
   // What is dropped may be in lists kept in memory.
   cache_.clear();
@@ -315,12 +321,13 @@ bool LearnedStore::clear() {
     return false;
   }
   cache_.clear();
+  entries_ = 0;
   NI_LOG("learned store %s emptied", path_.c_str());
   return true;
 }
 
 size_t LearnedStore::size() {
-  if (!open()) return 0;
+  if (!open() || !db_) return 0;
   sqlite3_stmt* statement = nullptr;
   size_t count = 0;
   if (sqlite3_prepare_v2(db_, "SELECT count(*) FROM learned", -1, &statement, nullptr) ==

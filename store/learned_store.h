@@ -5,7 +5,9 @@
 // One SQLite file per user, $XDG_DATA_HOME/numberinput/learned.db, shared by every host:
 // mode 0600, write-ahead log, one transaction per choice, so a host that dies at any moment
 // keeps every choice recorded before and leaves a sound file. At most kMaxEntries entries
-// are kept (checked at opening and every kTrimEvery choices); the least used go first.
+// are kept (at opening, and whenever kTrimSlack new entries went beyond); the least used go
+// first. The log is folded into the file at opening and closing, and by SQLite every
+// kCheckpointPages pages, so no key pays for it in between.
 //
 // Lists read are kept in memory, so that a key costs no query once its list was read; what
 // other hosts record is seen within kRefreshInterval (the cache is dropped when the file's
@@ -31,7 +33,8 @@ class LearnedStore {
   static constexpr size_t kMaxEntries = 20000;
   // Longer texts and keys are not learned: no candidate is that long.
   static constexpr size_t kMaxTextBytes = 256;
-  static constexpr uint64_t kTrimEvery = 1024;
+  static constexpr size_t kTrimSlack = 256;
+  static constexpr int kCheckpointPages = 4096;
   static constexpr std::chrono::milliseconds kRefreshInterval{500};
   // Lists kept in memory; the cache starts afresh when it holds more.
   static constexpr size_t kMaxCachedLists = 8192;
@@ -80,7 +83,7 @@ class LearnedStore {
   sqlite3* db_ = nullptr;
   std::unique_ptr<Statements> statements_;
   bool tried_ = false;
-  uint64_t recordsSinceTrim_ = 0;
+  size_t entries_ = 0;  // as counted at opening, plus the new entries since
   // Every entry of each list read, most often then most recently chosen first.
   std::unordered_map<std::string, std::vector<Entry>> cache_;
   int64_t dataVersion_ = -1;

@@ -225,10 +225,10 @@ TEST_F(Learning, TheLeastUsedGoFirstWhenTheStoreIsFull) {
   LearnedStore store(file());
   ASSERT_TRUE(store.record("s:c:1", "一"));
   ASSERT_TRUE(store.record("s:c:1", "一"));  // used twice: outlives the entries used once
-  for (size_t i = 0; i < LearnedStore::kMaxEntries + LearnedStore::kTrimEvery; ++i) {
+  for (size_t i = 0; i < LearnedStore::kMaxEntries + LearnedStore::kTrimSlack; ++i) {
     ASSERT_TRUE(store.record("s:c:" + std::to_string(100000 + i), "字"));
   }
-  EXPECT_LE(store.size(), LearnedStore::kMaxEntries + LearnedStore::kTrimEvery);
+  EXPECT_LE(store.size(), LearnedStore::kMaxEntries + LearnedStore::kTrimSlack);
   EXPECT_GE(store.size(), LearnedStore::kMaxEntries);
   EXPECT_EQ(store.chosen("s:c:1", 10), Texts{"一"});
   EXPECT_TRUE(store.chosen("s:c:100000", 10).empty());  // the oldest of those used once
