@@ -19,10 +19,13 @@ constexpr size_t kMaxDigits = 6;
 // code has no digit i; bit 24 + i set when digit i is a stroke (1 to 5).
 uint32_t packCode(int64_t code) {
   if (code <= 0 || code >= 1000000) return 0;
-  std::string digits = std::to_string(code);
+  uint32_t digits[kMaxDigits];
+  size_t count = 0;
+  for (int64_t rest = code; rest > 0; rest /= 10)
+    digits[count++] = static_cast<uint32_t>(rest % 10);
   uint32_t key = 0;
-  for (size_t i = 0; i < digits.size(); ++i) {
-    uint32_t digit = static_cast<uint32_t>(digits[i] - '0');
+  for (size_t i = 0; i < count; ++i) {
+    uint32_t digit = digits[count - 1 - i];  // from the left
     key |= (digit + 1) << (4 * i);
     if (digit >= 1 && digit <= 5) key |= 1u << (24 + i);
   }
