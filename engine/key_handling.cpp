@@ -94,8 +94,10 @@ bool NumberInputController::handleEvent(const KeyEvent& event, Client&) {
     } else if (event.type == KeyEvent::kKeyUp && shiftAlone_) {
       shiftAlone_ = false;
       toggleDirectMode();
+      return false;
     }
-    return false;  // the application still sees its modifier
+    // As any other key: consumed while composing, the application's otherwise.
+    return event.type == KeyEvent::kKeyDown && isComposing() && !isDirectMode();
   }
   if (event.type == KeyEvent::kKeyDown) shiftAlone_ = false;
   if (event.type != KeyEvent::kKeyDown) {

@@ -59,16 +59,17 @@ TEST_F(DirectMode, ShiftAloneSwitchesShiftChordsDoNot) {
   }
 }
 
-TEST_F(DirectMode, ShiftKeysAreNeverConsumedAndSwitchingClosesAssociations) {
+TEST_F(DirectMode, ShiftIsConsumedOnlyWhileComposingAndSwitchingClosesAssociations) {
   Engine e;
   e.set("autoComplete", "1");
   e.restart();
   e.type("2 ");
   ASSERT_FALSE(e.c().autoText().empty());
-  EXPECT_EQ(e.type("<Shift>"), (std::vector<bool>{false, false}));
+  EXPECT_EQ(e.type("<Shift>"), (std::vector<bool>{true, false}));  // pressed while composing
   EXPECT_EQ(e.client.inserted, Texts{"中"});  // nothing more: associations are not text
   EXPECT_FALSE(e.c().isComposing());
   EXPECT_FALSE(e.server.panel().visible);
+  EXPECT_EQ(e.type("<Shift>"), (std::vector<bool>{false, false}));  // idle: the application's
 }
 
 TEST_F(DirectMode, KeptAcrossControllersAndActivations) {

@@ -471,7 +471,7 @@ TEST_F(IbusEngineTest, ShiftAloneSwitchesToDirectInputAndTheModePropertyFollows)
   ASSERT_TRUE(waitFor([&] { return modeLabel(context) == "中"; }));
   context.type("25");
   ASSERT_TRUE(waitFor([&] { return context.preedit.text == "25"; }));
-  EXPECT_FALSE(context.press(IBUS_KEY_Shift_L));
+  EXPECT_TRUE(context.press(IBUS_KEY_Shift_L));  // consumed while composing, as before
   EXPECT_FALSE(context.release(IBUS_KEY_Shift_L, IBUS_SHIFT_MASK));
   ASSERT_TRUE(waitFor([&] { return modeLabel(context) == "A"; }));
   EXPECT_EQ(context.commits, std::vector<std::string>{"25"});  // the code, as typed
