@@ -6,7 +6,8 @@
 //
 // A pattern that matches few codes is answered by looking each code up. One that matches
 // many is answered from an index built on its first use, per edition and table: every row's
-// code and position, most frequent first, scanned until kMaxResults rows match.
+// code and position, most frequent first, scanned until kMaxResults rows match; the rows it
+// names are then read by rowid.
 #pragma once
 
 #include <cstddef>
@@ -20,8 +21,11 @@ class WildcardLookup {
   static constexpr char kWildcard = '6';
   // Ten pages of a vertical panel.
   static constexpr size_t kMaxResults = 90;
-  // Patterns that expand to more codes than this use the index.
-  static constexpr size_t kMaxCodesLookedUp = 125;
+  // Patterns that expand to more codes than this (three wildcards or more) use the index,
+  // where reading up to kMaxResults rows of each of 125 codes would cost milliseconds. The
+  // character table's index is built in under a millisecond; the word table's holds 430,000
+  // rows and takes a few hundred milliseconds, once.
+  static constexpr size_t kMaxCodesLookedUp = 25;
 
   enum class Method { kAuto, kEachCode, kIndex };
 
