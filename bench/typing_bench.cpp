@@ -1,6 +1,7 @@
 // The typing workload: the first six strokes of each of the 3,000 most frequent characters,
 // typed key by key with the shown page read after every key and Space after each character.
-// Prints per-key median and p99, the association lookup after a commit, and start-up.
+// Prints per-key median and p99, the association lookup after a commit, and start-up; the same
+// workload with learning on against off; and the wildcard stroke's lookups.
 //
 //   typing_bench                 figures with diagnostics off, then on (log to a file)
 //   typing_bench --callgrind     only the workload, instrumented: run it as
@@ -12,10 +13,13 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 
 #include "app/platform/log.h"
 #include "bench/bench_support.h"
+#include "store/learned_store.h"
+#include "store/wildcard_lookup.h"
 
 namespace numberinput::bench {
 namespace {
@@ -67,6 +71,115 @@ size_t typeWorkload(BenchEngine& e, const std::vector<TypedCharacter>& character
 void print(const char* name, const Figures& f, const char* unit) {
   std::printf("%-44s median %8.2f %s   p99 %8.2f %s   mean %8.2f %s   (n=%zu)\n", name, f.median,
               unit, f.p99, unit, f.mean, unit, f.count);
+}
+
+double since(Clock::time_point start) {
+  return std::chrono::duration<double, std::micro>(Clock::now() - start).count();
+}
+
+// Processor time of this thread in microseconds: what a lookup costs without the time the
+// machine gave to others (this machine is shared; wall-clock p99 shows their bursts).
+double cpuNow() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return t.tv_sec * 1e6 + t.tv_nsec / 1e3;
+}
+
+// The workload with learning off and on, in alternate rounds so that both see the same load
+// on the machine. Learning writes to a scratch learned store, emptied first.
+void learningOverhead(const std::vector<TypedCharacter>& characters) {
+  std::filesystem::path data = std::filesystem::temp_directory_path() / "numberinput-bench-data";
+  std::filesystem::remove_all(data);
+  setenv("XDG_DATA_HOME", data.c_str(), 1);
+  LearnedStore::resetShared();
+  BenchEngine off;
+  BenchEngine on(BenchEngine::Settings{{"learning", "1"}});
+  typeWorkload(off, characters, nullptr);  // warm-up; the store now holds a round of choices
+  typeWorkload(on, characters, nullptr);
+  std::vector<double> offKeys;
+  std::vector<double> onKeys;
+  for (int round = 0; round < 5; ++round) {
+    typeWorkload(off, characters, &offKeys);
+    typeWorkload(on, characters, &onKeys);
+  }
+  Figures offFigures = summarize(offKeys);
+  Figures onFigures = summarize(onKeys);
+  print("per key, learning off", offFigures, "us");
+  print("per key, learning on (every Space recorded)", onFigures, "us");
+  std::printf("learning on / off: median %.2fx   p99 %.2fx   mean %.2fx   (%zu entries learned)\n",
+              onFigures.median / offFigures.median, onFigures.p99 / offFigures.p99,
+              onFigures.mean / offFigures.mean, LearnedStore::shared().size());
+  LearnedStore::resetShared();
+  std::filesystem::remove_all(data);
+  unsetenv("XDG_DATA_HOME");
+}
+
+// The key that completes a wildcard code, and "." on it (the word lookup), timed.
+void wildcard(const std::vector<TypedCharacter>& characters) {
+  for (bool words : {false, true}) {
+    WildcardLookup::clear();
+    BenchEngine e;
+    auto start = Clock::now();
+    e.key("6");
+    for (int i = 0; i < 4; ++i) e.key("6");
+    if (words) {
+      e.key("6");
+      start = Clock::now();
+      e.key(".");
+    } else {
+      start = Clock::now();
+      e.key("6");
+    }
+    std::printf("%-44s %8.2f ms (the index is built here, once per edition and table)\n",
+                words ? "666666 words, first time" : "666666 characters, first time",
+                since(start) / 1000);
+    std::vector<double> samples;
+    std::vector<double> cpu;
+    for (int round = 0; round < 1000; ++round) {
+      e.controller->resetEnteredText();
+      for (int i = 0; i < 5; ++i) e.key("6");
+      if (words) e.key("6");
+      start = Clock::now();
+      double cpuStart = cpuNow();
+      e.key(words ? "." : "6");
+      cpu.push_back(cpuNow() - cpuStart);
+      samples.push_back(since(start));
+    }
+    print(words ? "666666 words (\".\" on it)" : "666666 characters (its last key)",
+          summarize(samples), "us");
+    print(words ? "  the same, processor time" : "  the same, processor time", summarize(cpu),
+          "us");
+  }
+  // Common characters' codes with one, two or three strokes made wildcards.
+  for (int wildcards = 1; wildcards <= 3; ++wildcards) {
+    for (bool words : {false, true}) {
+      BenchEngine e;
+      std::vector<double> samples;
+      size_t n = 0;
+      for (const TypedCharacter& c : characters) {
+        if (c.code.size() < 4) continue;
+        std::string code = c.code;
+        for (int w = 0; w < wildcards; ++w) code[(n + 2 * w) % code.size()] = '6';
+        ++n;
+        e.controller->resetEnteredText();
+        for (size_t i = 0; i + 1 < code.size(); ++i) e.key(code.substr(i, 1));
+        if (words) {
+          e.key(code.substr(code.size() - 1));
+          auto start = Clock::now();
+          e.key(".");
+          samples.push_back(since(start));
+        } else {
+          auto start = Clock::now();
+          e.key(code.substr(code.size() - 1));
+          samples.push_back(since(start));
+        }
+      }
+      char name[64];
+      std::snprintf(name, sizeof name, "common codes, %d wildcard%s, %s", wildcards,
+                    wildcards > 1 ? "s" : "", words ? "words" : "characters");
+      print(name, summarize(samples), "us");
+    }
+  }
 }
 
 int run(bool callgrind) {
@@ -129,6 +242,8 @@ int run(bool callgrind) {
     }
     print("start-up: open both tables", summarize(samples), "ms");
   }
+  learningOverhead(characters);
+  wildcard(characters);
   return 0;
 }
 

@@ -1,9 +1,12 @@
 // Candidate lookup: the code's characters or words, or the continuations of a commit.
 #include <algorithm>
+#include <unordered_set>
 
 #include "app/platform/log.h"
 #include "app/platform/text.h"
 #include "engine/number_input_controller.h"
+#include "store/learned_store.h"
+#include "store/wildcard_lookup.h"
 
 namespace numberinput {
 namespace {
@@ -20,7 +23,37 @@ constexpr char kAssociationSql[] =
 constexpr char kCharacterSql[] = "SELECT HZ FROM zimb WHERE SRM = ?1";
 constexpr char kWordSql[] = "SELECT HZ FROM cimb WHERE SRM = ?1";
 
+// How many chosen entries of one list are brought forward.
+constexpr size_t kLearnedPerList = 16;
+
 }  // namespace
+
+bool NumberInputController::learningOn() {
+  return settingsStore().getBool(settings::kLearning) && !privateField_ && !isDirectMode();
+}
+
+void NumberInputController::applyLearned(std::string listKey, std::vector<std::string>& list) {
+  listKey_.clear();
+  if (!learningOn()) return;
+  bool simplified = settingsStore().getText(settings::kSwitchSimplified) == settings::kSimplified;
+  listKey_ = (simplified ? "s:" : "t:") + listKey;
+  std::vector<std::string> chosen = LearnedStore::shared().chosen(listKey_, kLearnedPerList);
+  if (chosen.empty()) return;
+  // The chosen entries that the list holds, in the store's order, then the rest as they were.
+  std::vector<std::string> ordered;
+  ordered.reserve(list.size());
+  std::unordered_set<std::string> moved;
+  for (const std::string& text : chosen) {
+    if (moved.count(text) || std::find(list.begin(), list.end(), text) == list.end()) continue;
+    moved.insert(text);
+    ordered.push_back(text);
+  }
+  if (moved.empty()) return;
+  for (std::string& text : list) {
+    if (!moved.count(text)) ordered.push_back(std::move(text));
+  }
+  list = std::move(ordered);
+}
 
 std::vector<std::string> NumberInputController::query(const std::string& sql,
                                                       const std::vector<SqlValue>& params) {
@@ -64,6 +97,7 @@ bool NumberInputController::updateAssociations() {
     resetEnteredText();
     return false;
   }
+  applyLearned((candidatesState_ == 0 ? "a0:" : "a1:") + autoText_, kept);
   candidates_ = dividePage(std::move(kept));
   NI_LOG("divide done");
   pageNumber_ = 0;
@@ -75,10 +109,18 @@ bool NumberInputController::updateAssociations() {
 void NumberInputController::updateCodeCandidates() {
   NI_LOG("query no auto");
   std::vector<std::string> rows;
-  if (!enteredText_.empty()) {
+  if (WildcardLookup::hasWildcard(enteredText_)) {
+    bool simplified = settingsStore().getText(settings::kSwitchSimplified) == settings::kSimplified;
+    rows = WildcardLookup::lookup(simplified, candidatesState_ != 0, enteredText_);
+  } else if (!enteredText_.empty()) {
     // The code is digits only: bound as the number the code column holds.
     rows = query(candidatesState_ == 0 ? kCharacterSql : kWordSql,
                  {static_cast<int64_t>(std::stoll(enteredText_))});
+  }
+  if (!enteredText_.empty()) {
+    applyLearned((candidatesState_ == 0 ? "c:" : "w:") + enteredText_, rows);
+  } else {
+    listKey_.clear();
   }
   if (settingsStore().getBool(settings::kAutoChineseDigits)) {
     std::vector<std::string> numerals = numberToChinese(enteredText_);

@@ -88,10 +88,23 @@ void NumberInputController::deactivateServer(Client& sender) {
 
 bool NumberInputController::handleEvent(const KeyEvent& event, Client&) {
   NI_LOG("handleEvent");
+  if (event.keyCode == KeyEvent::kShift) {
+    if (event.type == KeyEvent::kKeyDown) {
+      shiftAlone_ = true;
+    } else if (event.type == KeyEvent::kKeyUp && shiftAlone_) {
+      shiftAlone_ = false;
+      toggleDirectMode();
+      return false;
+    }
+    // As any other key: consumed while composing, the application's otherwise.
+    return event.type == KeyEvent::kKeyDown && isComposing() && !isDirectMode();
+  }
+  if (event.type == KeyEvent::kKeyDown) shiftAlone_ = false;
   if (event.type != KeyEvent::kKeyDown) {
     NI_LOG("END NO");
     return false;
   }
+  if (isDirectMode()) return false;
   const std::string& characters = event.characters;
   // An empty text (dead key, bare modifier) is no digit: it must not start a composition.
   if (!characters.empty() && isNumeric(characters)) {
@@ -114,9 +127,26 @@ bool NumberInputController::handleEvent(const KeyEvent& event, Client&) {
     updateCandidate();
     return true;
   }
+  const bool chinesePunctuation = settingsStore().getBool(settings::kChinesePunctuation);
   if (!isComposing()) {
+    if (chinesePunctuation && typeChinesePunctuation(characters)) return true;
     NI_LOG("NO1");
     return false;
+  }
+  if (chinesePunctuation && enteredText_.empty()) {
+    // Only associations show. They are an offer the user may ignore, so a sentence can end
+    // at once: "." and the other punctuation keys close them and type their Chinese form.
+    // "," keeps its role of picking an association by its number; typed again (or after a
+    // pick made with "," and a digit), it types ，.
+    bool comma = characters == ",";
+    if ((!comma || selectState_ != 0) && typeChinesePunctuation(characters)) return true;
+  }
+  if (!autoText_.empty() &&
+      (event.keyCode == KeyEvent::kDelete || event.keyCode == KeyEvent::kEscape)) {
+    // Associations are an offer, not a composition: Backspace and Esc close the list without
+    // committing anything, also after "," where a digit would pick an entry.
+    resetEnteredText();
+    return true;
   }
   switch (event.keyCode) {
     case KeyEvent::kDelete:
@@ -159,7 +189,25 @@ bool NumberInputController::handleEvent(const KeyEvent& event, Client&) {
   return true;
 }
 
+bool NumberInputController::typeChinesePunctuation(const std::string& characters) {
+  std::string form = punctuation_.convert(characters);
+  if (form.empty()) return false;
+  if (isComposing() || selectState_ != 0) resetEnteredText();
+  client().insertText(form, Range{});
+  return true;
+}
+
+void NumberInputController::setDirectMode(bool direct) {
+  if (direct == isDirectMode()) return;
+  NI_LOG("direct mode %d", direct ? 1 : 0);
+  // The digits typed so far are what the user typed: they go in as text, not lost.
+  if (!enteredText_.empty()) client().insertText(enteredText_, Range{});
+  if (isComposing() || selectState_ != 0) resetEnteredText();
+  server().setDirectInput(direct);
+}
+
 void NumberInputController::resetEnteredText() {
+  listKey_.clear();
   candidatesState_ = 0;
   selectState_ = 0;
   enteredText_.clear();

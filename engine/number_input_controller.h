@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/platform/input_controller.h"
+#include "engine/punctuation.h"
 #include "settings/settings_window_controller.h"
 #include "store/database_manager.h"
 
@@ -21,6 +22,9 @@ class NumberInputController : public InputController {
   static constexpr const char* kMenuTitle = "澄溪输入法设置";
   static constexpr const char* kSpeechLanguage = "zh-CN";
   static constexpr float kSpeechRate = 0.5f;
+  // What the hosts show for the input mode.
+  static constexpr const char* kStrokeModeLabel = "中";
+  static constexpr const char* kDirectModeLabel = "A";
 
   NumberInputController(Server& server, Client& client);
   ~NumberInputController() override;
@@ -59,6 +63,21 @@ class NumberInputController : public InputController {
   // Settings window and menu.
   void openSettings();
 
+  // Direct mode: every key goes to the application untouched. Shift pressed and released
+  // alone toggles it (handleEvent sees both, as KeyEvent::kShift); hosts may also set it, from
+  // a status-area action for instance. Switching commits a code in progress as its digits.
+  // The mode belongs to the server, so every controller of the process shares it.
+  bool isDirectMode() const { return server().directInput(); }
+  void setDirectMode(bool direct);
+  void toggleDirectMode() { setDirectMode(!isDirectMode()); }
+  const char* inputModeLabel() const {
+    return isDirectMode() ? kDirectModeLabel : kStrokeModeLabel;
+  }
+
+  // A password or otherwise private field: nothing typed there is learned. (Bindings do not
+  // pass the keys of password fields at all; this covers fields that only ask for privacy.)
+  void setPrivateField(bool isPrivate) { privateField_ = isPrivate; }
+
   // State, readable for hosts and tests.
   const std::vector<Page>& candidates() const { return candidates_; }
   CandidatePanel* candidateWindow() const { return candidateWindow_.get(); }
@@ -82,6 +101,14 @@ class NumberInputController : public InputController {
   // Runs a statement on the table of the script setting.
   std::vector<std::string> query(const std::string& sql, const std::vector<SqlValue>& params);
   bool updateAssociations();
+  // With Chinese punctuation on: types the Chinese form of a punctuation key, closing an
+  // association list first. False when the key has no Chinese form.
+  bool typeChinesePunctuation(const std::string& characters);
+  // Learning: on by setting, never in private fields or direct mode.
+  bool learningOn();
+  // Names the list about to be shown (empty when learning is off) and moves the entries the
+  // user chose from it before to the front.
+  void applyLearned(std::string listKey, std::vector<std::string>& list);
   void updateCodeCandidates();
   const Page* currentPage() const;
 
@@ -97,6 +124,12 @@ class NumberInputController : public InputController {
   uint64_t maxCandidatesPerPage_ = 9;
   uint64_t maxPage_ = 0;
   std::unique_ptr<SpeechSynthesizer> sythesizer_;
+  // Shift is down and no other key came since.
+  bool shiftAlone_ = false;
+  ChinesePunctuation punctuation_;
+  bool privateField_ = false;
+  // The learned store's name of the list shown; empty when nothing is learned from it.
+  std::string listKey_;
 };
 
 }  // namespace numberinput

@@ -1,6 +1,7 @@
 // Selection, commit and read-aloud.
 #include "app/platform/log.h"
 #include "engine/number_input_controller.h"
+#include "store/learned_store.h"
 
 namespace numberinput {
 
@@ -38,6 +39,10 @@ void NumberInputController::candidateSelected(const std::string& shownText) {
 
 void NumberInputController::candidateSelected2(const std::string& chosen) {
   NI_LOG("candidateSelected %s", chosen.c_str());
+  // The typed digits are no entry of the table: nothing to learn from them.
+  if (!listKey_.empty() && chosen != enteredText_ && learningOn()) {
+    LearnedStore::shared().record(listKey_, chosen);
+  }
   std::string text = chosen;
   // What follows "{" (a reading, a note) is shown in the panel but never committed.
   size_t brace = text.find('{');

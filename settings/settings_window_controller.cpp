@@ -1,6 +1,7 @@
 #include "settings/settings_window_controller.h"
 
 #include "app/platform/log.h"
+#include "store/learned_store.h"
 
 namespace numberinput {
 
@@ -8,8 +9,10 @@ SettingsWindowController::SettingsWindowController(UserDefaults& defaults,
                                                    WindowSystem* windowSystem)
     : WindowController("SettingsWindowController", windowSystem),
       defaults_(defaults),
-      name_{settings::kSwitchSimplified, settings::kSwitchHorizontal, settings::kAutoComplete,
-            settings::kAutoChineseDigits, settings::kAutoRead} {
+      name_{settings::kSwitchSimplified, settings::kSwitchHorizontal,
+            settings::kAutoComplete,     settings::kAutoChineseDigits,
+            settings::kAutoRead,         settings::kChinesePunctuation,
+            settings::kLearning} {
   NI_LOG("window init");
   bool changed = false;
   if (!defaults_.stringForKey(settings::kSwitchSimplified)) {
@@ -74,8 +77,16 @@ void SettingsWindowController::performAction(const std::string& action, Control&
     if (auto* combo = dynamic_cast<ComboBox*>(&sender)) return selectMethod(*combo);
   } else if (action == "enableMethod") {
     if (auto* toggle = dynamic_cast<Switch*>(&sender)) return enableMethod(*toggle);
+  } else if (action == "clearLearned") {
+    return clearLearned();
   }
   WindowController::performAction(action, sender);
+}
+
+void SettingsWindowController::clearLearned() {
+  Window* shown = window();
+  if (!shown) return;
+  shown->confirm(kClearLearnedQuestion, [] { LearnedStore::shared().clear(); });
 }
 
 void SettingsWindowController::windowDidLoad() {

@@ -1,4 +1,4 @@
-// The five settings of one input controller, and the window that edits them.
+// The settings of one input controller, and the window that edits them.
 //
 // The values are read from the user defaults once, when the store is created, and change
 // afterwards only through this store's own window: another client's change reaches the
@@ -20,6 +20,8 @@ inline constexpr const char* kSwitchHorizontal = "switchHorizontal";
 inline constexpr const char* kAutoComplete = "autoComplete";
 inline constexpr const char* kAutoChineseDigits = "autoChineseDigits";
 inline constexpr const char* kAutoRead = "autoRead";
+inline constexpr const char* kChinesePunctuation = "chinesePunctuation";
+inline constexpr const char* kLearning = "learning";
 
 inline constexpr const char* kSimplified = "简体";
 inline constexpr const char* kTraditional = "繁體";
@@ -31,7 +33,7 @@ class SettingsWindowController : public WindowController {
  public:
   // A text for the two script and orientation settings, a boolean for the others.
   using State = std::variant<std::string, bool>;
-  static constexpr size_t kCount = 5;
+  static constexpr size_t kCount = 7;
 
   // windowSystem may be null: the store then works without a window.
   SettingsWindowController(UserDefaults& defaults, WindowSystem* windowSystem);
@@ -44,9 +46,14 @@ class SettingsWindowController : public WindowController {
   std::string getText(const std::string& key) const;
   bool getBool(const std::string& key) const;
 
+  static constexpr const char* kClearLearnedTitle = "清除学习记录";
+  static constexpr const char* kClearLearnedQuestion = "清除学习记录？所有学到的次序都将忘记。";
+
   // The window's actions: the sender's tag is the position of its setting.
   void selectMethod(ComboBox& sender);
   void enableMethod(Switch& sender);
+  // "清除学习记录": asks first, then empties what was learned (for every host of the user).
+  void clearLearned();
 
   void windowDidLoad() override;
   void performAction(const std::string& action, Control& sender) override;

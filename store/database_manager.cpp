@@ -103,11 +103,13 @@ bool DatabaseManager::open(const Bundle& bundle, const char* name, const char* t
 
 bool DatabaseManager::openDatabase(const Bundle& bundle) {
   closeDatabase();
+  ++generation_;
   if (!open(bundle, "QorUsb", "db", chs_)) return false;
   return open(bundle, "Qor_CHT", "dat", cht_);
 }
 
 void DatabaseManager::closeDatabase() {
+  ++generation_;
   chs_.reset();
   cht_.reset();
 }
@@ -119,17 +121,7 @@ std::vector<std::string> DatabaseManager::run(Connection* connection, const std:
   rows.reserve(16);
   sqlite3_stmt* statement = connection->prepare(sql);
   if (!statement) return rows;
-  bool bound = true;
-  for (size_t i = 0; i < params.size() && bound; ++i) {
-    int index = static_cast<int>(i) + 1;
-    if (const auto* number = std::get_if<int64_t>(&params[i])) {
-      bound = sqlite3_bind_int64(statement, index, *number) == SQLITE_OK;
-    } else {
-      const std::string& value = std::get<std::string>(params[i]);
-      bound = sqlite3_bind_text(statement, index, value.data(), static_cast<int>(value.size()),
-                                SQLITE_TRANSIENT) == SQLITE_OK;
-    }
-  }
+  bool bound = bind(statement, params);
   int rc = bound ? SQLITE_ROW : SQLITE_MISUSE;
   while (bound && (rc = sqlite3_step(statement)) == SQLITE_ROW) {
     const unsigned char* value = sqlite3_column_text(statement, 0);
@@ -146,6 +138,50 @@ std::vector<std::string> DatabaseManager::run(Connection* connection, const std:
   sqlite3_reset(statement);
   sqlite3_clear_bindings(statement);
   return rows;
+}
+
+bool DatabaseManager::bind(sqlite3_stmt* statement, const std::vector<SqlValue>& params) {
+  for (size_t i = 0; i < params.size(); ++i) {
+    int index = static_cast<int>(i) + 1;
+    int rc;
+    if (const auto* number = std::get_if<int64_t>(&params[i])) {
+      rc = sqlite3_bind_int64(statement, index, *number);
+    } else {
+      const std::string& value = std::get<std::string>(params[i]);
+      rc = sqlite3_bind_text(statement, index, value.data(), static_cast<int>(value.size()),
+                             SQLITE_TRANSIENT);
+    }
+    if (rc != SQLITE_OK) return false;
+  }
+  return true;
+}
+
+int64_t DatabaseManager::RowReader::integer(int column) const {
+  return sqlite3_column_int64(statement_, column);
+}
+
+std::string_view DatabaseManager::RowReader::text(int column) const {
+  const unsigned char* value = sqlite3_column_text(statement_, column);
+  if (!value) return {};
+  return std::string_view(reinterpret_cast<const char*>(value),
+                          static_cast<size_t>(sqlite3_column_bytes(statement_, column)));
+}
+
+bool DatabaseManager::forEachRow(bool simplified, const std::string& sql,
+                                 const std::vector<SqlValue>& params,
+                                 const std::function<void(const RowReader&)>& visit) {
+  Connection* connection = simplified ? chs_.get() : cht_.get();
+  if (!connection) return false;
+  sqlite3_stmt* statement = connection->prepare(sql);
+  if (!statement) return false;
+  bool bound = bind(statement, params);
+  int rc = SQLITE_MISUSE;
+  RowReader reader(statement);
+  while (bound && (rc = sqlite3_step(statement)) == SQLITE_ROW) visit(reader);
+  if (rc != SQLITE_DONE) NI_LOG("query failed: %s", sqlite3_errmsg(connection->db));
+  sqlite3_reset(statement);
+  sqlite3_clear_bindings(statement);
+  return rc == SQLITE_DONE;
 }
 
 std::vector<std::string> DatabaseManager::excuteQueryCHS(const std::string& sql) {

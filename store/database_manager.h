@@ -2,9 +2,11 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -43,6 +45,24 @@ class DatabaseManager {
   // The current row of a statement, by column name.
   static Row stmt2Dict(sqlite3_stmt* statement);
 
+  // One row as a visitor sees it: integer and text columns by position.
+  class RowReader {
+   public:
+    explicit RowReader(sqlite3_stmt* statement) : statement_(statement) {}
+    int64_t integer(int column) const;
+    std::string_view text(int column) const;
+
+   private:
+    sqlite3_stmt* statement_;
+  };
+  // Runs a statement on the simplified (true) or traditional table and shows every row to
+  // visit; false when the statement fails or the table is not open.
+  bool forEachRow(bool simplified, const std::string& sql, const std::vector<SqlValue>& params,
+                  const std::function<void(const RowReader&)>& visit);
+  // Changes whenever the tables are opened or closed, so that what was built from them can
+  // tell it is stale.
+  uint64_t generation() const { return generation_; }
+
   ~DatabaseManager();
 
  private:
@@ -56,8 +76,11 @@ class DatabaseManager {
   static std::vector<std::string> run(Connection* connection, const std::string& sql,
                                       const std::vector<SqlValue>& params);
 
+  static bool bind(sqlite3_stmt* statement, const std::vector<SqlValue>& params);
+
   std::unique_ptr<Connection> chs_;
   std::unique_ptr<Connection> cht_;
+  uint64_t generation_ = 0;
 };
 
 }  // namespace numberinput

@@ -103,6 +103,58 @@ TEST_F(KeyHandling, StateTable) {
   }
 }
 
+// Backspace and Esc close the association list in every state it can be in, commit nothing,
+// and the next digit starts a code instead of picking an association.
+TEST_F(KeyHandling, BackspaceAndEscCloseTheAssociationList) {
+  struct Case {
+    const char* setup;
+    Texts insertedBefore;
+  };
+  const Case cases[] = {
+      {"2 ", {"中"}},     // associations after Space
+      {"2,1", {"中"}},    // after a pick with ",": the selecting state stays
+      {"2 ,", {"中"}},    // "," typed while associations show
+      {"2 =", {"中"}},    // paged
+      {"2 .", {"中"}},    // word continuations
+      {"2 .,", {"中"}},   // word continuations, selecting
+      {"2 =-,", {"中"}},  // paged back, selecting
+  };
+  for (const Case& c : cases) {
+    for (const char* key : {"<BS>", "<Esc>"}) {
+      SCOPED_TRACE(std::string("[") + c.setup + "] then " + key);
+      Engine e;
+      e.set("autoComplete", "1");
+      e.restart();
+      e.type(c.setup);
+      ASSERT_FALSE(e.c().autoText().empty());
+      ASSERT_EQ(e.client.inserted, c.insertedBefore);
+      EXPECT_EQ(e.type(key), std::vector<bool>{true});
+      EXPECT_EQ(e.client.inserted, c.insertedBefore);
+      EXPECT_FALSE(e.c().isComposing());
+      EXPECT_EQ(e.c().selectState(), 0u);
+      EXPECT_FALSE(e.server.panel().visible);
+      EXPECT_EQ(e.client.markedText, "");
+      // The next digit starts a new code.
+      e.type("2");
+      EXPECT_EQ(e.client.inserted, c.insertedBefore);
+      EXPECT_EQ(e.client.markedText, "2");
+      EXPECT_EQ(e.shown(), (Texts{"中", "和"}));
+    }
+  }
+}
+
+TEST_F(KeyHandling, EscStillDoesNothingWhileACodeIsTypedAndReturnStillWaitsAfterAPick) {
+  Engine e;
+  e.set("autoComplete", "1");
+  e.restart();
+  e.type("25<Esc>");
+  EXPECT_EQ(e.client.markedText, "25");
+  e.type("<BS><BS>2,1<Return>");
+  EXPECT_EQ(e.client.inserted, (Texts{"中"}));
+  EXPECT_EQ(e.c().selectState(), 1u);
+  EXPECT_FALSE(e.c().autoText().empty());
+}
+
 TEST_F(KeyHandling, MarkedTextSelectsTheWholeCodeAndReplacesThePreviousMarkedRange) {
   Engine e;
   e.type("25");

@@ -51,6 +51,28 @@ TEST(SettingsStore, ExistingValuesAreKeptAndBooleansRead) {
   EXPECT_EQ(defaults.values["switchHorizontal"], "竖排");
 }
 
+// A file written before 中文标点 and 学习 existed: both read as off, the five as they were.
+TEST(SettingsStore, AnOldDefaultsFileReadsTheNewSettingsAsOff) {
+  TempDir dir;
+  fs::path file = dir.path() / "defaults";
+  writeFile(file, FileUserDefaults::serialize({{"switchSimplified", "繁體"},
+                                               {"switchHorizontal", "横排"},
+                                               {"autoComplete", "1"},
+                                               {"autoChineseDigits", "0"},
+                                               {"autoRead", "1"}}));
+  FileUserDefaults defaults(file.string());
+  SettingsWindowController store(defaults, nullptr);
+  EXPECT_EQ(store.getText("switchSimplified"), "繁體");
+  EXPECT_EQ(store.getText("switchHorizontal"), "横排");
+  EXPECT_TRUE(store.getBool("autoComplete"));
+  EXPECT_FALSE(store.getBool("autoChineseDigits"));
+  EXPECT_TRUE(store.getBool("autoRead"));
+  EXPECT_FALSE(store.getBool("chinesePunctuation"));
+  EXPECT_FALSE(store.getBool("learning"));
+  EXPECT_EQ(store.name()[5], "chinesePunctuation");
+  EXPECT_EQ(store.name()[6], "learning");
+}
+
 TEST(UserDefaultsFile, ChangesSurviveANewStoreAndTextsRoundTrip) {
   TempDir dir;
   fs::path file = dir.path() / "defaults";

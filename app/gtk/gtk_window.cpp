@@ -84,7 +84,12 @@ class SwitchControl : public GtkControl<Switch> {
   }
 };
 
-// The handlers named in the layouts, connected to notify:: signals.
+class ButtonControl : public GtkControl<Button> {
+ public:
+  using GtkControl::GtkControl;
+};
+
+// The handlers named in the layouts, connected to notify:: signals (and a button's clicked).
 void reportAction(gpointer sender, const char* action) {
   auto* target = static_cast<ActionTarget*>(g_object_get_data(G_OBJECT(sender), kTargetKey));
   if (target) {
@@ -98,6 +103,19 @@ void selectMethodHandler(GObject* sender, GParamSpec*, gpointer) {
 }
 void enableMethodHandler(GObject* sender, GParamSpec*, gpointer) {
   reportAction(sender, "enableMethod");
+}
+void clearLearnedHandler(GtkButton* sender, gpointer) {
+  reportAction(sender, "clearLearned");
+}
+
+constexpr const char* kOnYesKey = "numberinput-on-yes";
+
+void onConfirmResponse(GtkDialog* dialog, int response, gpointer) {
+  auto* onYes = static_cast<std::function<void()>*>(g_object_get_data(G_OBJECT(dialog), kOnYesKey));
+  bool yes = response == GTK_RESPONSE_OK;
+  NI_LOG("confirmation answered %s", yes ? "yes" : "no");
+  if (yes && onYes && *onYes) (*onYes)();
+  gtk_window_destroy(GTK_WINDOW(dialog));
 }
 
 // "tag<N>" with N a plain decimal number, else -1.
@@ -118,6 +136,8 @@ void addActionHandlers(GtkBuilder* builder) {
                                          G_CALLBACK(selectMethodHandler));
   gtk_builder_cscope_add_callback_symbol(GTK_BUILDER_CSCOPE(scope), "enableMethod",
                                          G_CALLBACK(enableMethodHandler));
+  gtk_builder_cscope_add_callback_symbol(GTK_BUILDER_CSCOPE(scope), "clearLearned",
+                                         G_CALLBACK(clearLearnedHandler));
   gtk_builder_set_scope(builder, scope);
   g_object_unref(scope);
 }
@@ -147,8 +167,10 @@ LoadedWindow::LoadedWindow(GtkBuilder* builder, GtkWindow* window,
       controls_[tag] = std::make_unique<DropDownComboBox>(GTK_WIDGET(node->data), tag, owner);
     } else if (GTK_IS_SWITCH(node->data)) {
       controls_[tag] = std::make_unique<SwitchControl>(GTK_WIDGET(node->data), tag, owner);
+    } else if (GTK_IS_BUTTON(node->data)) {
+      controls_[tag] = std::make_unique<ButtonControl>(GTK_WIDGET(node->data), tag, owner);
     } else {
-      NI_LOG("control tag%d is a %s, neither a drop-down nor a switch", tag,
+      NI_LOG("control tag%d is a %s, neither a drop-down, a switch nor a button", tag,
              G_OBJECT_TYPE_NAME(node->data));
     }
   }
@@ -216,6 +238,17 @@ Switch* LoadedWindow::switchWithTag(int tag) {
   return found == controls_.end() ? nullptr : dynamic_cast<Switch*>(found->second.get());
 }
 
+void LoadedWindow::confirm(const std::string& question, std::function<void()> onYes) {
+  // GtkMessageDialog: GTK 4.8 has no GtkAlertDialog yet.
+  GtkWidget* dialog = gtk_message_dialog_new(
+      window_, static_cast<GtkDialogFlags>(GTK_DIALOG_MODAL | GTK_DIALOG_DESTROY_WITH_PARENT),
+      GTK_MESSAGE_QUESTION, GTK_BUTTONS_OK_CANCEL, "%s", question.c_str());
+  g_object_set_data_full(G_OBJECT(dialog), kOnYesKey, new std::function<void()>(std::move(onYes)),
+                         [](gpointer data) { delete static_cast<std::function<void()>*>(data); });
+  g_signal_connect(dialog, "response", G_CALLBACK(onConfirmResponse), nullptr);
+  gtk_window_present(GTK_WINDOW(dialog));
+}
+
 GtkWindow* gtkWindowOf(Window& window) {
   auto* loaded = dynamic_cast<LoadedWindow*>(&window);
   return loaded ? loaded->gtkWindow() : nullptr;
@@ -224,6 +257,7 @@ GtkWindow* gtkWindowOf(Window& window) {
 GtkWidget* gtkWidgetOf(Control& control) {
   if (auto* combo = dynamic_cast<DropDownComboBox*>(&control)) return combo->widget();
   if (auto* toggle = dynamic_cast<SwitchControl*>(&control)) return toggle->widget();
+  if (auto* button = dynamic_cast<ButtonControl*>(&control)) return button->widget();
   return nullptr;
 }
 

@@ -49,6 +49,8 @@ class LoadedWindow : public Window {
   bool isKeyWindow() const override;
   ComboBox* comboBoxWithTag(int tag) override;
   Switch* switchWithTag(int tag) override;
+  // A modal question with Cancel and OK over the window.
+  void confirm(const std::string& question, std::function<void()> onYes) override;
 
   GtkWindow* gtkWindow() const { return window_; }
 
@@ -66,8 +68,8 @@ class LoadedWindow : public Window {
   bool centerOnMap_ = false;
 };
 
-// Registers the layout's action handler names ("selectMethod", "enableMethod") with a
-// builder; every loaded layout uses it.
+// Registers the layout's action handler names ("selectMethod", "enableMethod",
+// "clearLearned") with a builder; every loaded layout uses it.
 void addActionHandlers(GtkBuilder* builder);
 
 // Destroys the windows a builder made (after a failed or unwanted load) and drops it.

@@ -13,9 +13,18 @@ namespace {
 constexpr size_t kMaxIdleContexts = 32;
 constexpr const char* kFakeClient = "fake";
 constexpr const char* kPropertyPrefix = "numberinput.menu.";
+constexpr const char* kModeProperty = "numberinput.mode";
 
 bool isPrivatePurpose(unsigned purpose) {
   return purpose == IBUS_INPUT_PURPOSE_PASSWORD || purpose == IBUS_INPUT_PURPOSE_PIN;
+}
+
+// The input mode as the panel shows it: 中 for strokes, A for direct input; activating it
+// switches.
+IBusProperty* modeProperty(const char* label) {
+  return ibus_property_new(kModeProperty, PROP_TYPE_NORMAL, ibus_text_new_from_string(label),
+                           nullptr, ibus_text_new_from_string("中 / A (Shift)"), TRUE, TRUE,
+                           PROP_STATE_UNCHECKED, nullptr);
 }
 
 }  // namespace
@@ -33,6 +42,7 @@ struct Contexts::Context {
   // Declared after output: it refers to it and goes first.
   std::unique_ptr<InputController> controller;
   unsigned purpose = IBUS_INPUT_PURPOSE_FREE_FORM;
+  unsigned hints = 0;
   uint64_t lastFocus = 0;
 };
 
@@ -134,13 +144,31 @@ bool Contexts::processKey(unsigned keyval, unsigned keycode, unsigned state) {
     // on a document with a code standing in it.
     return key.event.type == KeyEvent::kKeyDown && composing(*current_);
   }
-  return current_->controller->handleEvent(key.event, current_->output);
+  bool consumed = current_->controller->handleEvent(key.event, current_->output);
+  showInputMode();
+  return consumed;
+}
+
+void Contexts::showInputMode() {
+  NumberInputController* controller = current_ ? current_->engineController() : nullptr;
+  if (!controller || shownMode_ == controller->inputModeLabel()) return;
+  shownMode_ = controller->inputModeLabel();
+  IBusProperty* property = modeProperty(shownMode_.c_str());
+  g_object_ref_sink(property);
+  ibus_engine_update_property(engine_, property);
+  g_object_unref(property);
 }
 
 void Contexts::setContentType(unsigned purpose, unsigned hints) {
   NI_LOG("content type %u %u", purpose, hints);
   if (!current_) return;
   current_->purpose = purpose;
+  current_->hints = hints;
+  // A field that asks for privacy (a private browsing window) types as usual but teaches
+  // nothing.
+  if (NumberInputController* controller = current_->engineController()) {
+    controller->setPrivateField(isPrivatePurpose(purpose) || (hints & IBUS_INPUT_HINT_PRIVATE));
+  }
   bool isPrivate = isPrivatePurpose(purpose);
   if (isPrivate) dropComposition(*current_);
   setPrivateInput(isPrivate);
@@ -180,6 +208,10 @@ void Contexts::registerProperties(Context& context) {
         PROP_STATE_UNCHECKED, nullptr);
     ibus_prop_list_append(properties, property);
   }
+  if (NumberInputController* controller = context.engineController()) {
+    shownMode_ = controller->inputModeLabel();
+    ibus_prop_list_append(properties, modeProperty(shownMode_.c_str()));
+  }
   ibus_engine_register_properties(engine_, properties);
   g_object_unref(properties);
 }
@@ -187,6 +219,13 @@ void Contexts::registerProperties(Context& context) {
 void Contexts::propertyActivate(const std::string& name) {
   NI_LOG("property %s", name.c_str());
   if (!current_ || !current_->controller) return;
+  if (name == kModeProperty) {
+    if (NumberInputController* controller = current_->engineController()) {
+      controller->toggleDirectMode();
+      showInputMode();
+    }
+    return;
+  }
   if (name.rfind(kPropertyPrefix, 0) != 0) return;
   char* end = nullptr;
   const char* number = name.c_str() + std::string(kPropertyPrefix).size();

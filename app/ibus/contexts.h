@@ -49,6 +49,8 @@ class Contexts {
   void adoptPath(const std::string& path);
   void leave(Context& context);
   void registerProperties(Context& context);
+  // Updates the input-mode property when the mode changed since it was last shown.
+  void showInputMode();
   bool composing(Context& context) const;
   void dropComposition(Context& context);
   void evictIdle();
@@ -58,6 +60,7 @@ class Contexts {
   std::map<std::string, std::unique_ptr<Context>> contexts_;
   Context* current_ = nullptr;
   uint64_t clock_ = 0;
+  std::string shownMode_;
 };
 
 }  // namespace numberinput::ibus

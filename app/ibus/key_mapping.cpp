@@ -19,6 +19,11 @@ uint16_t keyCodeFor(unsigned keyval) {
     case IBUS_KEY_space:
     case IBUS_KEY_KP_Space:
       return KeyEvent::kSpace;
+    case IBUS_KEY_Escape:
+      return KeyEvent::kEscape;
+    case IBUS_KEY_Shift_L:
+    case IBUS_KEY_Shift_R:
+      return KeyEvent::kShift;
     default:
       return KeyEvent::kOther;
   }

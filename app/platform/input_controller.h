@@ -33,6 +33,11 @@ class Server {
 
   std::unique_ptr<InputController> makeController(Client& client);
 
+  // The input mode every client of this process shares, so that it stays as the user moves
+  // between fields: true when keys go to the application untouched.
+  bool directInput() const { return directInput_; }
+  void setDirectInput(bool direct) { directInput_ = direct; }
+
   virtual std::unique_ptr<CandidatePanel> createCandidatePanel(Client& client, int panelType) = 0;
   virtual std::unique_ptr<SpeechSynthesizer> createSpeechSynthesizer() = 0;
   virtual UserDefaults& userDefaults() = 0;
@@ -43,6 +48,7 @@ class Server {
   std::string name_;
   std::string bundleIdentifier_;
   ControllerFactory factory_;
+  bool directInput_ = false;
 };
 
 class InputController {

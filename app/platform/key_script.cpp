@@ -24,7 +24,7 @@ std::optional<std::vector<ScriptStep>> parseKeyScript(const std::string& script,
       {"BS", {KeyEvent::kKeyDown, "\x7f", KeyEvent::kDelete}},
       {"Backspace", {KeyEvent::kKeyDown, "\x7f", KeyEvent::kDelete}},
       {"Space", {KeyEvent::kKeyDown, " ", KeyEvent::kSpace}},
-      {"Esc", {KeyEvent::kKeyDown, "\x1b", KeyEvent::kOther}},
+      {"Esc", {KeyEvent::kKeyDown, "\x1b", KeyEvent::kEscape}},
       {"Tab", {KeyEvent::kKeyDown, "\t", KeyEvent::kOther}},
       {"Up", {KeyEvent::kKeyDown, "", KeyEvent::kOther}},
       {"Down", {KeyEvent::kKeyDown, "", KeyEvent::kOther}},
@@ -32,6 +32,8 @@ std::optional<std::vector<ScriptStep>> parseKeyScript(const std::string& script,
       {"Right", {KeyEvent::kKeyDown, "", KeyEvent::kOther}},
       {"Del", {KeyEvent::kKeyDown, "", KeyEvent::kOther}},
       {"lt", {KeyEvent::kKeyDown, "<", KeyEvent::kOther}},
+      {"ShiftDown", {KeyEvent::kKeyDown, "", KeyEvent::kShift}},
+      {"ShiftUp", {KeyEvent::kKeyUp, "", KeyEvent::kShift}},
   };
   auto fail = [&](const std::string& message) -> std::optional<std::vector<ScriptStep>> {
     if (error) *error = message;
@@ -49,6 +51,10 @@ std::optional<std::vector<ScriptStep>> parseKeyScript(const std::string& script,
       i = close + 1;
       if (name == "Menu") {
         step.kind = ScriptStep::Kind::kMenu;
+      } else if (name == "Shift") {
+        step.event = {KeyEvent::kKeyDown, "", KeyEvent::kShift};
+        steps.push_back(step);
+        step.event.type = KeyEvent::kKeyUp;
       } else if (name.rfind("Click:", 0) == 0) {
         std::string number = name.substr(6);
         if (number.size() != 1 || number[0] < '1' || number[0] > '9')

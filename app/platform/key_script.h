@@ -6,6 +6,8 @@
 //                                     that produce no text of their own
 //   <Click:N>         a click on entry N (1-9) of the shown panel page
 //   <Menu>            the input menu's item
+//   <Shift>           Shift pressed and released alone (two steps: press, release)
+//   <ShiftDown> <ShiftUp>  Shift pressed, released: "<ShiftDown>A<ShiftUp>" is a capital
 //   <lt>              the character "<"
 // Anything else between "<" and ">" is an error.
 #pragma once

@@ -4,6 +4,10 @@
 
 namespace numberinput {
 
+void Window::confirm(const std::string& question, std::function<void()>) {
+  NI_LOG("cannot ask \"%s\": taken as no", question.c_str());
+}
+
 WindowController::WindowController(std::string windowNibName, WindowSystem* windowSystem)
     : windowNibName_(std::move(windowNibName)), windowSystem_(windowSystem) {}
 

@@ -1,6 +1,7 @@
 // Windows, their controls, and the controller that loads a window from its layout.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -26,6 +27,9 @@ class Switch : public Control {
   virtual void setState(int state) = 0;
 };
 
+// A control that only reports its action (a push button).
+class Button : public Control {};
+
 class Window {
  public:
   static constexpr int kFloatingLevel = 3;
@@ -37,6 +41,9 @@ class Window {
   // Controls are owned by the window; null when the layout has no such control.
   virtual ComboBox* comboBoxWithTag(int tag) = 0;
   virtual Switch* switchWithTag(int tag) = 0;
+  // Asks the user a yes-or-no question over the window; onYes runs only after a yes. A window
+  // that cannot ask never runs it (and says so in the log).
+  virtual void confirm(const std::string& question, std::function<void()> onYes);
 };
 
 class WindowController;

@@ -58,10 +58,13 @@ Interactive mode (the default when standard input is a terminal):
   Space        commit the first candidate of the page
   , then 1-9   commit the candidate with that number
   Return       commit the typed digits themselves
-  Backspace    delete the last digit
+  Backspace    delete the last digit; with associations showing, close them (so does Esc)
   = and -      next and previous page
   . and /      words instead of characters, and back
+  6            any one stroke (2612 finds what 2112 to 2512 find)
   F2           the input menu; its item opens the settings form
+  F3           direct input (keys go to the text untouched) and back; the help line shows
+               中 or A. On the desktop, Shift pressed and released alone does this.
   Ctrl-C, Ctrl-D
                quit; the text you typed is then printed on standard output
   With a display (DISPLAY or WAYLAND_DISPLAY set), the settings open in a GTK window.
@@ -73,7 +76,9 @@ Scripted mode (--keys, or keys read from standard input when it is not a termina
   Key script: every character is that key (a blank is Space); named keys are
     <Return> <Enter> <BS> <Backspace> <Space> <Esc> <Tab> <Up> <Down> <Left> <Right> <Del>,
     <Click:N> clicks entry N (1-9) of the shown page, <Menu> chooses the input menu's item,
-    <lt> is the character "<". Anything else in <...> is an error (exit status 2).
+    <lt> is the character "<", <Shift> is Shift pressed and released alone (direct input and
+    back), <ShiftDown> and <ShiftUp> press and release it. Anything else in <...> is an
+    error (exit status 2).
   A final newline of standard input is not a key: write <Return> for Return.
   <Menu> never waits for input here: it opens the settings form, prints its values on
   standard error ("settings window: switchSimplified=简体 ...") and closes it again.
@@ -90,6 +95,8 @@ Options:
                        autoComplete       associations after a commit      1/0, true/false, on/off
                        autoChineseDigits  the code as Chinese numerals too 1/0, true/false, on/off
                        autoRead           read every commit aloud          1/0, true/false, on/off
+                       chinesePunctuation punctuation keys type ，。？！ etc. 1/0, true/false, on/off
+                       learning           chosen entries come first next time 1/0, true/false, on/off
   --defaults FILE    the user defaults file (default: $XDG_CONFIG_HOME/numberinput/defaults)
   --resources DIR    the folder of the code tables QorUsb.db and Qor_CHT.dat
   --log FILE         append the diagnostic log to FILE (default: no log)

@@ -55,6 +55,10 @@ void InteractiveSession::dispatch(const DecodedKey& key) {
     menuOpen_ = true;
     return;
   }
+  if (key.kind == DecodedKey::Kind::kMode) {
+    controller.toggleDirectMode();
+    return;
+  }
   if (!controller.handleEvent(key.event, host_.field())) host_.field().typeKey(key.event);
 }
 
@@ -72,7 +76,8 @@ Screen InteractiveSession::screen() const {
   }
   if (TerminalFormWindow* form = forms_ ? forms_->frontWindow() : nullptr)
     screen.form = form->rows();
-  screen.help = "F2: input menu   Ctrl-C/Ctrl-D: quit";
+  screen.help = std::string("[") + host_.controller().inputModeLabel() +
+                "]   F2: input menu   F3: 中/A   Ctrl-C/Ctrl-D: quit";
   return screen;
 }
 

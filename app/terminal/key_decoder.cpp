@@ -50,7 +50,7 @@ DecodedKey controlKey(unsigned char c) {
       key.label = "<Tab>";
       return key;
     case kEsc:
-      key.event = {KeyEvent::kKeyDown, "\x1b", KeyEvent::kOther};
+      key.event = {KeyEvent::kKeyDown, "\x1b", KeyEvent::kEscape};
       key.label = "<Esc>";
       return key;
     default:
@@ -86,6 +86,7 @@ DecodedKey namedKey(const std::string& name, std::string_view sequence) {
   }
   DecodedKey key = silentKey("<" + name + ">");
   if (name == "F2") key.kind = DecodedKey::Kind::kMenu;
+  if (name == "F3") key.kind = DecodedKey::Kind::kMode;
   return key;
 }
 

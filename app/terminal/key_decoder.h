@@ -15,6 +15,7 @@ struct DecodedKey {
     kKey,   // an engine key in event
     kQuit,  // Ctrl-C or Ctrl-D
     kMenu,  // F2: the input menu
+    kMode,  // F3: stroke input or direct input (a terminal never sees Shift alone)
   };
   Kind kind = Kind::kKey;
   KeyEvent event;

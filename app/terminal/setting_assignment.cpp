@@ -53,7 +53,8 @@ std::optional<SettingAssignment> parseSettingAssignment(const std::string& argum
     return setting;
   }
   if (setting.key == settings::kAutoComplete || setting.key == settings::kAutoChineseDigits ||
-      setting.key == settings::kAutoRead) {
+      setting.key == settings::kAutoRead || setting.key == settings::kChinesePunctuation ||
+      setting.key == settings::kLearning) {
     setting.isBool = true;
     if (folded == "1" || folded == "true" || folded == "on" || folded == "yes") {
       setting.value = true;
@@ -66,7 +67,7 @@ std::optional<SettingAssignment> parseSettingAssignment(const std::string& argum
   }
   return fail("unknown setting \"" + setting.key +
               "\": the settings are switchSimplified, switchHorizontal, autoComplete, "
-              "autoChineseDigits and autoRead");
+              "autoChineseDigits, autoRead, chinesePunctuation and learning");
 }
 
 void applySetting(const SettingAssignment& setting, UserDefaults& defaults) {

@@ -7,11 +7,15 @@
 namespace numberinput {
 namespace {
 
-constexpr const char* kCaptions[] = {"Script", "Orientation", "Associations", "Chinese numerals",
-                                     "Read aloud"};
-constexpr const char* kKeys[] = {"switchSimplified", "switchHorizontal", "autoComplete",
-                                 "autoChineseDigits", "autoRead"};
-constexpr int kRowCount = 5;
+constexpr const char* kCaptions[] = {"Script",        "Orientation",
+                                     "Associations",  "Chinese numerals",
+                                     "Read aloud",    "Chinese punctuation 中文标点",
+                                     "Learning 学习", "清除学习记录"};
+constexpr const char* kKeys[] = {"switchSimplified",  "switchHorizontal", "autoComplete",
+                                 "autoChineseDigits", "autoRead",         "chinesePunctuation",
+                                 "learning"};
+constexpr int kSettingCount = 7;
+constexpr int kRowCount = 8;  // the settings, then the action that empties what was learned
 
 }  // namespace
 
@@ -43,7 +47,12 @@ ComboBox* TerminalFormWindow::comboBoxWithTag(int tag) {
 }
 
 Switch* TerminalFormWindow::switchWithTag(int tag) {
-  return tag >= 2 && tag < kRowCount ? &switches_[tag - 2] : nullptr;
+  return tag >= 2 && tag < kSettingCount ? &switches_[tag - 2] : nullptr;
+}
+
+void TerminalFormWindow::confirm(const std::string& question, std::function<void()> onYes) {
+  question_ = question;
+  onYes_ = std::move(onYes);
 }
 
 void TerminalFormWindow::close() {
@@ -53,6 +62,13 @@ void TerminalFormWindow::close() {
 
 void TerminalFormWindow::handleKey(const DecodedKey& key) {
   const std::string& label = key.label;
+  if (onYes_) {
+    std::function<void()> onYes = std::move(onYes_);
+    onYes_ = nullptr;
+    question_.clear();
+    if (label == "y" || label == "Y") onYes();
+    return;
+  }
   if (key.kind == DecodedKey::Kind::kMenu || label == "<Esc>" || label == "q") {
     close();
   } else if (label == "<Up>" || label == "k") {
@@ -61,13 +77,15 @@ void TerminalFormWindow::handleKey(const DecodedKey& key) {
     selected_ = (selected_ + 1) % kRowCount;
   } else if (label == "<Space>" || label == "<Return>" || label == "<Left>" || label == "<Right>") {
     changeSelected();
-  } else if (label.size() == 1 && label[0] >= '1' && label[0] <= '5') {
+  } else if (label.size() == 1 && label[0] >= '1' && label[0] < '1' + kRowCount) {
     selected_ = label[0] - '1';
   }
 }
 
 void TerminalFormWindow::changeSelected() {
-  if (selected_ < 2) {
+  if (selected_ == kSettingCount) {
+    owner_.performAction("clearLearned", clearLearned_);
+  } else if (selected_ < 2) {
     TerminalComboBox& combo = selected_ == 0 ? script_ : orientation_;
     combo.selectNext();
     owner_.performAction("selectMethod", combo);
@@ -83,16 +101,19 @@ std::vector<FormRow> TerminalFormWindow::rows() const {
   for (int i = 0; i < kRowCount; ++i) {
     std::string value = i == 0   ? script_.stringValue()
                         : i == 1 ? orientation_.stringValue()
-                                 : (switches_[i - 2].state() == Switch::kOn ? "on" : "off");
-    rows.push_back({kCaptions[i], value, i == selected_});
+                        : i == kSettingCount
+                            ? "…"
+                            : (switches_[i - 2].state() == Switch::kOn ? "on" : "off");
+    rows.push_back({kCaptions[i], value, i == selected_ && !onYes_});
   }
+  if (onYes_) rows.push_back({question_, "y/n", true});
   return rows;
 }
 
 std::string TerminalFormWindow::summary() const {
   std::string line;
   std::vector<FormRow> all = rows();
-  for (int i = 0; i < kRowCount; ++i) {
+  for (int i = 0; i < kSettingCount; ++i) {
     if (i) line += ' ';
     line += std::string(kKeys[i]) + "=" + all[static_cast<size_t>(i)].value;
   }

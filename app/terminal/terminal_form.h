@@ -1,4 +1,4 @@
-// The settings window of the terminal host: a small form of the five settings, behind the
+// The settings window of the terminal host: a small form of the settings, behind the
 // window role, so that the settings window controller drives it exactly as it drives a GTK
 // window (filled in windowDidLoad, every change reported through performAction).
 #pragma once
@@ -41,6 +41,15 @@ class TerminalSwitch : public Switch {
   int state_ = kOff;
 };
 
+class TerminalButton : public Button {
+ public:
+  explicit TerminalButton(int tag) : tag_(tag) {}
+  int tag() const override { return tag_; }
+
+ private:
+  int tag_;
+};
+
 struct FormRow {
   std::string caption;
   std::string value;
@@ -60,11 +69,13 @@ class TerminalFormWindow : public Window {
   bool isKeyWindow() const override;
   ComboBox* comboBoxWithTag(int tag) override;
   Switch* switchWithTag(int tag) override;
+  // Shown as the form's last row until the next key: "y" is yes, any other key no.
+  void confirm(const std::string& question, std::function<void()> onYes) override;
 
   bool isVisible() const { return visible_; }
   void close();
-  // Up/Down move between the settings; Space, Return, Left and Right change the selected one
-  // (and store it at once); Esc, q and F2 close the form.
+  // Up/Down move between the rows; Space, Return, Left and Right change the selected setting
+  // (and store it at once) or run the selected action; Esc, q and F2 close the form.
   void handleKey(const DecodedKey& key);
   std::vector<FormRow> rows() const;
   // One line: "switchSimplified=简体 switchHorizontal=竖排 autoComplete=off ...".
@@ -77,7 +88,11 @@ class TerminalFormWindow : public Window {
   TerminalWindowSystem& system_;
   TerminalComboBox script_{0, {"简体", "繁體"}};
   TerminalComboBox orientation_{1, {"竖排", "横排"}};
-  TerminalSwitch switches_[3] = {TerminalSwitch(2), TerminalSwitch(3), TerminalSwitch(4)};
+  TerminalSwitch switches_[5] = {TerminalSwitch(2), TerminalSwitch(3), TerminalSwitch(4),
+                                 TerminalSwitch(5), TerminalSwitch(6)};
+  TerminalButton clearLearned_{7};
+  std::string question_;
+  std::function<void()> onYes_;
   int selected_ = 0;
   int level_ = 0;
   bool visible_ = false;

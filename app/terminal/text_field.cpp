@@ -21,6 +21,7 @@ void TextField::insertText(const std::string& text, Range) {
 }
 
 void TextField::typeKey(const KeyEvent& event) {
+  if (event.type != KeyEvent::kKeyDown) return;  // a release types nothing
   if (event.keyCode == KeyEvent::kReturn) {
     text_ += '\n';
   } else if (event.keyCode == KeyEvent::kDelete) {

@@ -62,6 +62,10 @@ class Session {
       for (const std::string& entry : pageShown()) allowed.push_back(committable(entry));
     }
     allowed.push_back(engine_.c().enteredText());
+    auto* store = engine_.c().settingsWindowController();
+    if (store && store->getBool("chinesePunctuation")) {
+      for (const char* form : {"，", "。", "“", "”", "‘", "’"}) allowed.push_back(form);
+    }
     size_t commitsBefore = engine_.client.inserted.size();
 
     perform(op, arg);
@@ -99,9 +103,10 @@ class Session {
             KeyEvent{KeyEvent::kKeyDown, kTexts[arg % std::size(kTexts)], KeyEvent::kOther});
         break;
       case 5: {
-        static const uint16_t kCodes[] = {KeyEvent::kDelete, KeyEvent::kReturn, KeyEvent::kSpace};
+        static const uint16_t kCodes[] = {KeyEvent::kDelete, KeyEvent::kReturn, KeyEvent::kSpace,
+                                          KeyEvent::kEscape, KeyEvent::kShift};
         engine_.key(
-            KeyEvent{arg & 0x80 ? KeyEvent::kKeyUp : KeyEvent::kKeyDown, "", kCodes[arg % 3]});
+            KeyEvent{arg & 0x80 ? KeyEvent::kKeyUp : KeyEvent::kKeyDown, "", kCodes[arg % 5]});
         break;
       }
       case 6:
@@ -122,7 +127,7 @@ class Session {
       }
       case 9: {
         FakeSwitch toggle;
-        toggle.tag_ = 2 + arg % 3;
+        toggle.tag_ = 2 + arg % 4;  // not learning: it would write the user's learned store
         toggle.value = (arg / 3) % 2;
         if (auto* store = engine_.c().settingsWindowController()) store->enableMethod(toggle);
         break;

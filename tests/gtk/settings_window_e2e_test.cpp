@@ -15,6 +15,7 @@
 #include "app/gtk/x11_hints.h"
 #include "settings/file_user_defaults.h"
 #include "settings/settings_window_controller.h"
+#include "store/learned_store.h"
 #include "tests/fakes.h"
 #include "tests/harness.h"
 
@@ -109,6 +110,65 @@ TEST_F(SettingsWindowE2E, OpensFromTheLayoutFilledFromTheDefaultsFileWithoutWrit
   // (each write replaces the file, so a rewrite would change its inode).
   EXPECT_FALSE(log.contains("select"));
   EXPECT_EQ(inodeOf(path_), written);
+}
+
+// The newest modal dialog among the toplevels, or null.
+GtkDialog* openDialog() {
+  GListModel* toplevels = gtk_window_get_toplevels();
+  GtkDialog* found = nullptr;
+  for (guint i = 0; i < g_list_model_get_n_items(toplevels); ++i) {
+    GObject* item = static_cast<GObject*>(g_list_model_get_item(toplevels, i));
+    if (GTK_IS_MESSAGE_DIALOG(item) && gtk_widget_get_visible(GTK_WIDGET(item))) {
+      found = GTK_DIALOG(item);
+    }
+    g_object_unref(item);
+  }
+  return found;
+}
+
+TEST_F(SettingsWindowE2E, NewSwitchesAndTheClearButtonThatAsksFirst) {
+  TempDir data;
+  setenv("XDG_DATA_HOME", data.path().c_str(), 1);
+  LearnedStore::resetShared();
+  ASSERT_TRUE(LearnedStore::shared().record("s:c:2", "中"));
+  FileUserDefaults defaults(path_);
+  SettingsWindowController store(defaults, system_);
+  store.showWindow();
+  Window* window = store.window();
+  ASSERT_NE(window, nullptr);
+  for (int tag : {5, 6}) {
+    ASSERT_NE(window->switchWithTag(tag), nullptr) << tag;
+    gtk_switch_set_active(GTK_SWITCH(gtkWidgetOf(*window->switchWithTag(tag))), TRUE);
+    EXPECT_TRUE(FileUserDefaults(path_).boolForKey(store.name()[tag])) << tag;
+  }
+  EXPECT_TRUE(store.getBool("chinesePunctuation"));
+  EXPECT_TRUE(store.getBool("learning"));
+
+  GtkWidget* button = nullptr;
+  for (int response : {GTK_RESPONSE_CANCEL, GTK_RESPONSE_OK}) {
+    SCOPED_TRACE(response);
+    // The button is tag 7 of the layout; the window's controls hold it.
+    GtkWindow* gtkWindow = gtkWindowOf(*window);
+    if (!button) {
+      GtkWidget* child = gtk_widget_get_first_child(gtk_window_get_child(gtkWindow));
+      for (; child; child = gtk_widget_get_next_sibling(child)) {
+        if (GTK_IS_BUTTON(child) && !GTK_IS_SWITCH(child)) button = child;
+      }
+    }
+    ASSERT_NE(button, nullptr);
+    EXPECT_STREQ(gtk_button_get_label(GTK_BUTTON(button)), "清除学习记录");
+    g_signal_emit_by_name(button, "clicked");
+    settle(200);
+    GtkDialog* dialog = openDialog();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(LearnedStore::shared().size(), 1u);  // nothing before the answer
+    gtk_dialog_response(dialog, response);
+    settle(100);
+    EXPECT_EQ(LearnedStore::shared().size(), response == GTK_RESPONSE_OK ? 0u : 1u);
+    EXPECT_EQ(openDialog(), nullptr);
+  }
+  LearnedStore::resetShared();
+  unsetenv("XDG_DATA_HOME");
 }
 
 TEST_F(SettingsWindowE2E, EachControlChangesTheDefaultsFileAtOnce) {

@@ -2,6 +2,7 @@
 // spawns the build-tree engine from the component file, and a libibus client types into it.
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -284,7 +285,7 @@ TEST_F(IbusEngineTest, ContextsKeepSeparateCompositions) {
 TEST_F(IbusEngineTest, MenuPropertyOpensTheSettings) {
   TestContext& context = start();
   ASSERT_TRUE(waitFor([&] { return !context.properties.empty(); }));
-  ASSERT_EQ(context.properties.size(), 1u);
+  ASSERT_EQ(context.properties.size(), 2u);  // the menu, then the input mode
   EXPECT_EQ(context.properties[0].second, kMenuTitle);
   EXPECT_EQ(countLines(engineLog(), "openSettings"), 0u);
 
@@ -442,6 +443,92 @@ TEST_F(IbusEngineTest, PrivateFieldDropsACodeInProgress) {
   EXPECT_TRUE(waitFor([&] { return !context.preedit.visible && !context.table.visible; }));
   EXPECT_FALSE(context.press(IBUS_KEY_1));
   EXPECT_TRUE(context.commits.empty());
+}
+
+std::string modeLabel(const TestContext& context) {
+  for (const auto& [key, label] : context.properties) {
+    if (key == "numberinput.mode") return label;
+  }
+  return "";
+}
+
+TEST_F(IbusEngineTest, WildcardStrokeMergesTheCodesItStandsFor) {
+  TestContext& context = start();
+  auto top = query(
+      "SELECT HZ FROM zimb WHERE SRM IN (2112, 2212, 2312, 2412, 2512) ORDER BY PD DESC LIMIT 1");
+  ASSERT_EQ(top.size(), 1u);
+  context.type("2612");
+  ASSERT_TRUE(waitFor([&] { return context.table.visible && !context.table.candidates.empty(); }));
+  EXPECT_EQ(context.preedit.text, "2612");
+  EXPECT_EQ(context.table.candidates.front(), top[0][0]);
+  context.key(IBUS_KEY_space);
+  ASSERT_TRUE(waitFor([&] { return !context.commits.empty(); }));
+  EXPECT_EQ(context.commits, std::vector<std::string>{top[0][0]});
+}
+
+TEST_F(IbusEngineTest, ShiftAloneSwitchesToDirectInputAndTheModePropertyFollows) {
+  TestContext& context = start();
+  ASSERT_TRUE(waitFor([&] { return modeLabel(context) == "中"; }));
+  context.type("25");
+  ASSERT_TRUE(waitFor([&] { return context.preedit.text == "25"; }));
+  EXPECT_TRUE(context.press(IBUS_KEY_Shift_L));  // consumed while composing, as before
+  EXPECT_FALSE(context.release(IBUS_KEY_Shift_L, IBUS_SHIFT_MASK));
+  ASSERT_TRUE(waitFor([&] { return modeLabel(context) == "A"; }));
+  EXPECT_EQ(context.commits, std::vector<std::string>{"25"});  // the code, as typed
+  EXPECT_EQ(context.type("2,"), 0);                            // the application's
+  // Shift with another key between switches nothing.
+  context.press(IBUS_KEY_Shift_R);
+  context.key(IBUS_KEY_A, IBUS_SHIFT_MASK);
+  context.release(IBUS_KEY_Shift_R, IBUS_SHIFT_MASK);
+  EXPECT_EQ(modeLabel(context), "A");
+  // Kept in another field; the property switches back.
+  TestContext& other = open("other");
+  ASSERT_TRUE(waitFor([&] { return modeLabel(other) == "A"; }));
+  EXPECT_EQ(other.type("2"), 0);
+  ibus_input_context_property_activate(other.context(), "numberinput.mode", PROP_STATE_CHECKED);
+  ASSERT_TRUE(waitFor([&] { return modeLabel(other) == "中"; }));
+  EXPECT_EQ(other.type("2512"), 4);
+}
+
+TEST_F(IbusEngineTest, ChinesePunctuationWhenSetAndLearningKeepsItsFile) {
+  Start how;
+  how.defaults = {{"chinesePunctuation", "1"}, {"learning", "1"}};
+  TestContext& context = start(how);
+  std::vector<std::string> rows = characterRows(2512);
+  ASSERT_GE(rows.size(), 2u);
+  EXPECT_EQ(context.type(","), 1);
+  ASSERT_TRUE(waitFor([&] { return context.commits.size() == 1; }));
+  EXPECT_EQ(context.commits[0], "，");
+  context.type("2512,2");
+  ASSERT_TRUE(waitFor([&] { return context.commits.size() == 2; }));
+  EXPECT_EQ(context.commits[1], rows[1]);
+  context.type("2512");
+  ASSERT_TRUE(waitFor([&] { return context.table.visible && !context.table.candidates.empty(); }));
+  EXPECT_EQ(context.table.candidates[0], rows[1]);  // learned
+  EXPECT_EQ(context.table.candidates[1], rows[0]);
+  struct stat info {};
+  std::string learned = (daemon_->runDir() / "data" / "numberinput" / "learned.db").string();
+  ASSERT_EQ(stat(learned.c_str(), &info), 0) << learned;
+  EXPECT_EQ(info.st_mode & 0777, 0600u);
+}
+
+TEST_F(IbusEngineTest, BackspaceAndEscCloseTheAssociationsAfterAPick) {
+  Start how;
+  how.defaults = {{"autoComplete", "1"}};
+  TestContext& context = start(how);
+  for (unsigned key : {IBUS_KEY_BackSpace, IBUS_KEY_Escape}) {
+    SCOPED_TRACE(key);
+    context.commits.clear();
+    context.type("2512,1");
+    ASSERT_TRUE(waitFor([&] { return context.commits.size() == 1 && context.table.visible; }));
+    EXPECT_TRUE(context.key(key));
+    ASSERT_TRUE(waitFor([&] { return !context.table.visible; }));
+    context.type("2");
+    ASSERT_TRUE(waitFor([&] { return context.preedit.text == "2"; }));
+    EXPECT_EQ(context.commits.size(), 1u);  // nothing committed by the way out
+    context.key(IBUS_KEY_BackSpace);
+    ASSERT_TRUE(waitFor([&] { return context.preedit.text.empty(); }));
+  }
 }
 
 TEST_F(IbusEngineTest, EngineLeavesWithTheDaemon) {

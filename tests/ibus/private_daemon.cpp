@@ -91,6 +91,7 @@ bool PrivateDaemon::start(std::string* error) {
   setenv("HOME", (runDir_ / "home").c_str(), 1);
   setenv("XDG_CONFIG_HOME", (runDir_ / "config").c_str(), 1);
   setenv("XDG_CACHE_HOME", (runDir_ / "cache").c_str(), 1);
+  setenv("XDG_DATA_HOME", (runDir_ / "data").c_str(), 1);  // what the engine learns
   setenv("IBUS_COMPONENT_PATH", componentPath.c_str(), 1);
   setenv("IBUS_ADDRESS_FILE", addressFile.c_str(), 1);
   if (setup_.engineLog) setenv("NUMBERINPUT_LOG", engineLog().c_str(), 1);

@@ -72,6 +72,12 @@ void onRegisterProperties(IBusInputContext*, IBusPropList* list, gpointer data) 
   }
 }
 
+void onUpdateProperty(IBusInputContext*, IBusProperty* property, gpointer data) {
+  for (auto& [key, label] : self(data)->properties) {
+    if (key == ibus_property_get_key(property)) label = textOf(ibus_property_get_label(property));
+  }
+}
+
 }  // namespace
 
 std::string textOf(IBusText* text) {
@@ -92,6 +98,7 @@ TestContext::TestContext(IBusBus* bus, const std::string& name) {
   g_signal_connect(context_, "show-lookup-table", G_CALLBACK(onShowTable), this);
   g_signal_connect(context_, "hide-lookup-table", G_CALLBACK(onHideTable), this);
   g_signal_connect(context_, "register-properties", G_CALLBACK(onRegisterProperties), this);
+  g_signal_connect(context_, "update-property", G_CALLBACK(onUpdateProperty), this);
 }
 
 TestContext::~TestContext() {

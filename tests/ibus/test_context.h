@@ -55,7 +55,7 @@ class TestContext {
   std::vector<std::string> preeditHistory;  // every text the preedit was set to
   Preedit preedit;
   Table table;
-  std::vector<std::pair<std::string, std::string>> properties;  // key, label
+  std::vector<std::pair<std::string, std::string>> properties;  // key, label, as last updated
 
  private:
   IBusInputContext* context_ = nullptr;

@@ -54,7 +54,7 @@ INSTANTIATE_TEST_SUITE_P(
         SingleKeyCase{"\x7f", "<BS>", K::kKey, KeyEvent::kDelete, "\x7f"},
         SingleKeyCase{"\b", "<BS>", K::kKey, KeyEvent::kDelete, "\x7f"},
         SingleKeyCase{"\t", "<Tab>", K::kKey, KeyEvent::kOther, "\t"},
-        SingleKeyCase{"\x1b", "<Esc>", K::kKey, KeyEvent::kOther, "\x1b"},
+        SingleKeyCase{"\x1b", "<Esc>", K::kKey, KeyEvent::kEscape, "\x1b"},
         SingleKeyCase{"\x03", "^C", K::kQuit, KeyEvent::kOther, ""},
         SingleKeyCase{"\x04", "^D", K::kQuit, KeyEvent::kOther, ""},
         SingleKeyCase{"\x01", "^A", K::kKey, KeyEvent::kOther, ""},

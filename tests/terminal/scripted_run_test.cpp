@@ -187,6 +187,8 @@ TEST_F(Scripted, ReturnBackspaceAndKeysPassedToTheText) {
            {"2512<BS><BS><BS><BS>x", "x"},    // the last digit ends the composition
            {"2512<Return><BS><BS>", "25"},
            {"<Esc><Up><Tab>", "\t"},  // keys without printable text add nothing
+           // Shift alone: direct input, where digits and punctuation are text, and back.
+           {"25<Shift>1,2<ShiftDown>A<ShiftUp><Shift>2512<Return>", "251,2A2512"},
        }) {
     EXPECT_EQ(type(c.keys), c.text) << c.keys;
   }

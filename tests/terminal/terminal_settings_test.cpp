@@ -1,11 +1,13 @@
-// The five settings as the terminal host edits them: --set arguments and the settings form,
+// The settings as the terminal host edits them: --set arguments and the settings form,
 // which goes through the same settings window controller as the GTK window.
 #include <gtest/gtest.h>
 
 #include "app/terminal/setting_assignment.h"
 #include "app/terminal/terminal_form.h"
 #include "settings/settings_window_controller.h"
+#include "store/learned_store.h"
 #include "tests/fakes.h"
+#include "tests/harness.h"
 
 namespace numberinput {
 namespace {
@@ -45,6 +47,10 @@ INSTANTIATE_TEST_SUITE_P(
                       AssignmentCase{"switchSimplified=simplified", "switchSimplified", "简体"},
                       AssignmentCase{"switchHorizontal=横排", "switchHorizontal", "横排"},
                       AssignmentCase{"switchHorizontal=vertical", "switchHorizontal", "竖排"},
+                      AssignmentCase{"chinesePunctuation=on", "chinesePunctuation", "1"},
+                      AssignmentCase{"learning=1", "learning", "1"},
+                      AssignmentCase{"learning=off", "learning", "0"},
+                      AssignmentCase{"learning=sometimes", "", ""},
                       AssignmentCase{"autoRead=2", "", ""}, AssignmentCase{"autoRead=", "", ""},
                       AssignmentCase{"autoRead", "", ""},
                       AssignmentCase{"switchSimplified=繁体", "", ""},
@@ -76,7 +82,8 @@ TEST_F(SettingsForm, OpensFilledFromTheDefaultsAndStoresEachChangeAtOnce) {
   controller.showWindow();
   ASSERT_NE(forms.frontWindow(), nullptr);
   EXPECT_TRUE(controller.window()->isKeyWindow());
-  EXPECT_EQ(values(), (std::vector<std::string>{"繁體", "竖排", "off", "on", "off"}));
+  EXPECT_EQ(values(),
+            (std::vector<std::string>{"繁體", "竖排", "off", "on", "off", "off", "off", "…"}));
 
   int writes = defaults.synchronizeCount;
   TerminalFormWindow& form = *forms.frontWindow();
@@ -95,25 +102,55 @@ TEST_F(SettingsForm, OpensFilledFromTheDefaultsAndStoresEachChangeAtOnce) {
   form.handleKey(key("<Space>"));  // read aloud: off -> on
   EXPECT_EQ(defaults.values["autoRead"], "1");
   EXPECT_EQ(defaults.synchronizeCount, writes + 4);
-  EXPECT_EQ(values(), (std::vector<std::string>{"简体", "横排", "off", "off", "on"}));
+  EXPECT_EQ(values(),
+            (std::vector<std::string>{"简体", "横排", "off", "off", "on", "off", "off", "…"}));
   EXPECT_EQ(form.summary(),
             "switchSimplified=简体 switchHorizontal=横排 autoComplete=off "
-            "autoChineseDigits=off autoRead=on");
+            "autoChineseDigits=off autoRead=on chinesePunctuation=off learning=off");
 }
 
 TEST_F(SettingsForm, ClosesOnEscAndOpensAgainWithItsValues) {
   SettingsWindowController controller(defaults, &forms);
   controller.showWindow();
-  forms.frontWindow()->handleKey(key("<Up>"));  // wraps to read aloud
+  forms.frontWindow()->handleKey(key("<Up>"));  // wraps to the last row
+  forms.frontWindow()->handleKey(key("<Up>"));  // learning
   forms.frontWindow()->handleKey(key("<Space>"));
   forms.frontWindow()->handleKey(key("<Esc>"));
   EXPECT_EQ(forms.frontWindow(), nullptr);
   EXPECT_FALSE(controller.window()->isKeyWindow());
   controller.showWindow();
   ASSERT_NE(forms.frontWindow(), nullptr);
-  EXPECT_EQ(values().back(), "on");
+  EXPECT_EQ(values()[6], "on");
   forms.frontWindow()->handleKey(key("<F2>", DecodedKey::Kind::kMenu));
   EXPECT_EQ(forms.frontWindow(), nullptr);
+}
+
+TEST_F(SettingsForm, ClearingWhatWasLearnedAsksFirst) {
+  testing::TempDir dir;
+  setenv("XDG_DATA_HOME", dir.path().c_str(), 1);
+  LearnedStore::resetShared();
+  ASSERT_TRUE(LearnedStore::shared().record("s:c:2", "中"));
+  SettingsWindowController controller(defaults, &forms);
+  controller.showWindow();
+  TerminalFormWindow& form = *forms.frontWindow();
+  struct Step {
+    const char* answer;
+    size_t left;
+  } steps[] = {{"n", 1}, {"<Esc>", 1}, {"y", 0}};
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.answer);
+    form.handleKey(key("8"));
+    form.handleKey(key("<Return>"));
+    ASSERT_EQ(form.rows().size(), 9u);
+    EXPECT_EQ(form.rows().back().caption, SettingsWindowController::kClearLearnedQuestion);
+    EXPECT_EQ(LearnedStore::shared().size(), 1u);  // nothing happens before the answer
+    form.handleKey(key(step.answer));
+    EXPECT_EQ(form.rows().size(), 8u);
+    EXPECT_TRUE(form.isVisible());  // the answer does not close the form
+    EXPECT_EQ(LearnedStore::shared().size(), step.left);
+  }
+  LearnedStore::resetShared();
+  unsetenv("XDG_DATA_HOME");
 }
 
 TEST_F(SettingsForm, OnlyTheSettingsLayoutLoads) {

@@ -1,0 +1,93 @@
+// What the input method learned from the user's choices: for each candidate list (a code of
+// one edition and mode, or the continuations of a commit), the entries chosen from it, how
+// often and how recently.
+//
+// One SQLite file per user, $XDG_DATA_HOME/numberinput/learned.db, shared by every host:
+// mode 0600, write-ahead log, one transaction per choice, so a host that dies at any moment
+// keeps every choice recorded before and leaves a sound file. At most kMaxEntries entries
+// are kept (at opening, and whenever kTrimSlack new entries went beyond); the least used go
+// first. The log is folded into the file at opening and closing, and by SQLite every
+// kCheckpointPages pages, so no key pays for it in between.
+//
+// Lists read are kept in memory, so that a key costs no query once its list was read; what
+// other hosts record is seen within kRefreshInterval (the cache is dropped when the file's
+// data version moved). A file that is not a sound learned store is moved aside
+// and a new one started; one that cannot be written leaves learning off (the tables' order
+// stands), both logged.
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+struct sqlite3;
+
+namespace numberinput {
+
+class LearnedStore {
+ public:
+  static constexpr size_t kMaxEntries = 20000;
+  // Longer texts and keys are not learned: no candidate is that long.
+  static constexpr size_t kMaxTextBytes = 256;
+  static constexpr size_t kTrimSlack = 256;
+  static constexpr int kCheckpointPages = 4096;
+  static constexpr std::chrono::milliseconds kRefreshInterval{500};
+  // Lists kept in memory; the cache starts afresh when it holds more.
+  static constexpr size_t kMaxCachedLists = 8192;
+
+  // $XDG_DATA_HOME/numberinput/learned.db, or ~/.local/share/numberinput/learned.db.
+  static std::string defaultPath();
+  // The store of defaultPath() as it was at the first call after start or reset, opened on
+  // first use.
+  static LearnedStore& shared();
+  // Tests: the next shared() reads the path again.
+  static void resetShared();
+
+  explicit LearnedStore(std::string path);
+  ~LearnedStore();
+  LearnedStore(const LearnedStore&) = delete;
+  LearnedStore& operator=(const LearnedStore&) = delete;
+
+  const std::string& path() const { return path_; }
+  // Opens the file if that was not tried yet; false when it is not usable.
+  bool open();
+  // The texts chosen from the list named key, most often first, then most recently.
+  std::vector<std::string> chosen(const std::string& key, size_t limit);
+  // Records that text was chosen from the list named key; false when it was not stored.
+  bool record(const std::string& key, const std::string& text);
+  // Forgets everything; false when the file could not be emptied.
+  bool clear();
+  // Number of entries (tests and benchmarks).
+  size_t size();
+
+ private:
+  struct Statements;
+  struct Entry {
+    std::string text;
+    int64_t count;
+    int64_t last;
+  };
+  bool openFile();
+  void refreshIfChanged();
+  int64_t dataVersion();
+  void close();
+  // After SQLITE_CORRUPT or SQLITE_NOTADB: move the file aside and start afresh.
+  void recover(const char* what);
+  void trim();
+
+  std::string path_;
+  sqlite3* db_ = nullptr;
+  std::unique_ptr<Statements> statements_;
+  bool tried_ = false;
+  size_t entries_ = 0;  // as counted at opening, plus the new entries since
+  // Every entry of each list read, most often then most recently chosen first.
+  std::unordered_map<std::string, std::vector<Entry>> cache_;
+  int64_t dataVersion_ = -1;
+  std::chrono::steady_clock::time_point lastCheck_{};
+};
+
+}  // namespace numberinput
