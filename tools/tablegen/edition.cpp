@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <future>
 #include <memory>
 #include <set>
 #include <unordered_set>
@@ -63,14 +64,18 @@ std::string share(double part) {
 
 EditionTables buildEdition(const Sources& sources, const Settings& settings) {
   const bool simplified = settings.edition == Edition::kSimplified;
-  const StrokeData strokes = loadStrokeDict(sources.strokeDict);
-  const Vocabulary essaySource = loadVocabulary(sources.vocabulary);
-  Vocabulary generalSource = loadWordList(sources.generalVocabulary);
-  const size_t generalEntries = generalSource.entries.size();
-  std::erase_if(generalSource.entries, [&](const VocabularyEntry& entry) {
-    return entry.weight < settings.minGeneralWeight;
+  // The plain readers run beside the OpenCC conversion of rime-essay, the longest step; OpenCC
+  // itself stays on this thread.
+  auto strokesLoading = std::async(std::launch::async, loadStrokeDict, sources.strokeDict);
+  auto generalLoading = std::async(std::launch::async, [&] {
+    Vocabulary list = loadWordList(sources.generalVocabulary);
+    const size_t entries = list.entries.size();
+    std::erase_if(list.entries, [&](const VocabularyEntry& entry) {
+      return entry.weight < settings.minGeneralWeight;
+    });
+    return std::pair{std::move(list), entries};
   });
-
+  const Vocabulary essaySource = loadVocabulary(sources.vocabulary);
   // Both sources in the edition's script: rime-essay is in OpenCC's standard traditional forms,
   // jieba's list in simplified.
   Vocabulary essay, general;
@@ -78,11 +83,16 @@ EditionTables buildEdition(const Sources& sources, const Settings& settings) {
   if (simplified) {
     const ScriptConverter t2s("t2s.json");
     essay = convertVocabulary(essaySource, [&](const std::string& t) { return t2s.convert(t); });
-    general = generalSource;
   } else {
     toTaiwan = ScriptConverter::traditionalToTaiwan();
     essay =
         convertVocabulary(essaySource, [&](const std::string& t) { return toTaiwan->convert(t); });
+  }
+  const StrokeData strokes = strokesLoading.get();
+  const auto [generalSource, generalEntries] = generalLoading.get();
+  if (simplified) {
+    general = generalSource;
+  } else {
     const ScriptConverter s2twp("s2twp.json");
     general =
         convertVocabulary(generalSource, [&](const std::string& t) { return s2twp.convert(t); });
@@ -165,23 +175,30 @@ EditionTables buildEdition(const Sources& sources, const Settings& settings) {
       tables.words.size(), words.words, words.withoutCode, words.combinationsCut,
       settings.maxWordCodes);
 
-  const PageIndex characterIndex(tables.characters);
-  const PageIndex wordIndex(tables.words);
   auto first = [](const std::vector<std::string>& ranking, size_t n) {
     return std::vector<std::string>(
         ranking.begin(),
         ranking.begin() + static_cast<std::ptrdiff_t>(std::min(n, ranking.size())));
   };
+  // The commonest by rime-essay alone are the lists earlier tables were measured on; the
+  // blend's own lists follow, its characters ranked by the weights the table uses.
+  struct Lists {
+    const char* name;
+    std::vector<std::string> characters, words;
+  };
+  const Lists lists[] = {
+      {"rime-essay", mostFrequentCharacters(essay, 3000), mostFrequentWords(essay, 10000)},
+      {"blend", mostFrequentCharacters(weights, 3000), mostFrequentWords(vocabulary, 10000)}};
+  std::unordered_set<std::string> asked;
+  for (const auto& list : lists) {
+    asked.insert(list.characters.begin(), list.characters.end());
+    asked.insert(list.words.begin(), list.words.end());
+  }
+  const PageIndex characterIndex(tables.characters, &asked);
+  const PageIndex wordIndex(tables.words, &asked);
   r += "quality: page 1 = first 9 rows of a code. Digits: for a character the shortest code\n"
        "showing it on page 1, else its full code; for a word its code. Absent: no row at all.\n";
-  // The commonest by rime-essay alone are the lists earlier tables were measured on; the
-  // blend's own lists follow.
-  for (const auto& [name, source] :
-       {std::pair<const char*, const Vocabulary*>{"rime-essay", &essay}, {"blend", &vocabulary}}) {
-    // The blend's characters are ranked by the weights the table uses.
-    const auto topCharacters = source == &essay ? mostFrequentCharacters(essay, 3000)
-                                                : mostFrequentCharacters(weights, 3000);
-    const auto topWords = mostFrequentWords(*source, 10000);
+  for (const auto& [name, topCharacters, topWords] : lists) {
     const std::string by = std::string(" by ") + name;
     r += formatReach("characters, top 500" + by,
                      measureCharacters(characterIndex, first(topCharacters, 500), strokes), 0);

@@ -65,11 +65,12 @@ void finish(Reach& reach, double digitSum) {
 
 }  // namespace
 
-PageIndex::PageIndex(const std::vector<Row>& rows) {
+PageIndex::PageIndex(const std::vector<Row>& rows, const std::unordered_set<std::string>* only) {
   // A code's rows are contiguous in storage order.
   size_t position = 0;
   for (size_t i = 0; i < rows.size(); ++i) {
     position = (i > 0 && rows[i - 1].srm == rows[i].srm) ? position + 1 : 0;
+    if (only && !only->count(rows[i].hz)) continue;
     placements_[rows[i].hz].push_back(
         {rows[i].srm, digitCount(rows[i].srm), position, position < kPageSize});
   }

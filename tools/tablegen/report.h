@@ -8,6 +8,7 @@
 #include <map>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "tools/tablegen/stroke_data.h"
@@ -43,8 +44,10 @@ struct Placement {
 // Every code each text is stored under, built once per table.
 class PageIndex {
  public:
-  // `rows` must be in storage order.
-  explicit PageIndex(const std::vector<Row>& rows);
+  // `rows` must be in storage order. With `only`, just those texts are
+  // indexed (the report asks about a few thousand of half a million rows).
+  explicit PageIndex(const std::vector<Row>& rows,
+                     const std::unordered_set<std::string>* only = nullptr);
   // Null when the text is not in the table.
   const std::vector<Placement>* find(const std::string& text) const;
 
