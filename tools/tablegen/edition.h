@@ -36,8 +36,20 @@ struct Settings {
   int64_t minGeneralWeight = 1000;
   // A character's weight counts its every occurrence in the vocabulary: a
   // character is typed alone whatever word it belongs to (keys per character
-  // on held-out text 4.66 against 4.91 with its own entry's weight).
+  // on held-out text 4.66 against 4.91 with its own entry's weight, both with
+  // the earlier layout: limit 8, no yielding).
   CharacterWeighting characterWeighting = CharacterWeighting::kAllOccurrences;
+  // Measured on the simplified tuning half of the held-out text (keys per
+  // character; page 1 share of the blend's commonest 3,000 characters), with
+  // rime-essay at 50% and jieba from weight 10:
+  // - yielding: off 4.55, on 4.31 (93.9% → 96.5% on page 1); letting even a
+  //   character's own full code yield gives 4.25 but its whole code and Space
+  //   then commit it for only 26% of the commonest 3,000 (45% here, 42% before);
+  // - the code's own characters first, whatever their weight: 4.66 against 4.56
+  //   by weight (limit 17, no yielding), so weight order stays;
+  // - first page 8 (9 costs the page-1 place of short characters such as 一:
+  //   top 500 on page 1 98.6% against 99.4%, for 4.27 against 4.31);
+  // - prefix limit 17: 4.308, 26: 4.305, 35 and 53: 4.305.
   CharacterLayout layout{.firstPage = 8, .prefixLimit = 26, .yieldServed = true};
   // Bounds the codes of a word whose characters have several stroke orders;
   // no word of the Debian data reaches it.
