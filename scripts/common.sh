@@ -8,7 +8,8 @@ BUILD_DIR="${NUMBERINPUT_BUILD_DIR:-$ROOT/build}"
 PACKAGES=(
   build-essential cmake pkg-config git
   libsqlite3-dev libgtest-dev libgmock-dev libbenchmark-dev
-  rime-data-stroke rime-essay libopencc-dev libopencc-data unicode-data libbz2-dev
+  rime-data-stroke rime-essay libopencc-dev libopencc-data unicode-data libbz2-dev python3-jieba
+  debian-reference-zh-cn debian-reference-zh-tw
   libespeak-ng-dev espeak-ng-data
   ibus libibus-1.0-dev
   fcitx5 libfcitx5core-dev libfcitx5config-dev libfcitx5utils-dev fcitx5-modules-dev dbus

@@ -54,6 +54,68 @@ TEST_F(RealTables, CommonCharactersAndWordsAreOnTheFirstPageInBothScripts) {
   }
 }
 
+std::vector<std::string> typed(const char* script, const std::string& keys) {
+  Engine e;
+  e.set("switchSimplified", script);
+  e.restart();
+  e.type(keys);
+  return e.shown();
+}
+
+TEST_F(RealTables, TaiwanFormsOfWordsAreOnTheFirstPageOfTheirCode) {
+  // The traditional edition writes what readers in Taiwan write: 為什麼 and 這裡, not 爲什麼
+  // and 這裏, and the words stand on page 1 of their codes.
+  struct Case {
+    const char* keys;
+    const char* word;
+    const char* otherForm;
+  } cases[] = {{"433241.", "為什麼", "爲什麼"}, {"411413.", "這裡", "這裏"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.keys);
+    const Texts page = typed("繁體", c.keys);
+    EXPECT_TRUE(contains(page, c.word)) << ::testing::PrintToString(page);
+    EXPECT_FALSE(contains(page, c.otherForm)) << ::testing::PrintToString(page);
+  }
+}
+
+TEST_F(RealTables, GeneralWordsRankAboveChatWords) {
+  // rime-essay alone, from chat-like text, put 呵呵 and 哈哈 above 中国.
+  for (const auto& [script, country] : {std::pair{"简体", "中国"}, std::pair{"繁體", "中國"}}) {
+    SCOPED_TRACE(script);
+    const Texts page = typed(script, "251251.");
+    const auto place = [&](const std::string& word) {
+      return std::find(page.begin(), page.end(), word) - page.begin();
+    };
+    ASSERT_TRUE(contains(page, country)) << ::testing::PrintToString(page);
+    EXPECT_LT(place(country), place("呵呵")) << ::testing::PrintToString(page);
+    EXPECT_LT(place(country), place("哈哈")) << ::testing::PrintToString(page);
+  }
+}
+
+TEST_F(RealTables, RareCharactersAreReachableUnderTheirFullCode) {
+  // Characters of classical poetry, outside the GB and Big5 sets: listed under their full code,
+  // after the frequency-ranked characters, so turning pages ("=") reaches them.
+  struct Case {
+    const char* code;
+    const char* character;
+  } cases[] = {{"344353", "貙"}, {"121125", "騧"}, {"121412", "壈"}, {"554444", "纆"}};
+  for (const char* script : {"简体", "繁體"}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(script) + " " + c.code + " " + c.character);
+      Engine e;
+      e.set("switchSimplified", script);
+      e.restart();
+      e.type(c.code);
+      bool found = contains(e.shown(), c.character);
+      for (int page = 0; page < 100 && !found; ++page) {
+        e.type("=");
+        found = contains(e.shown(), c.character);
+      }
+      EXPECT_TRUE(found);
+    }
+  }
+}
+
 // The association lookup finds words by a range on the indexed HZ column. It must give exactly
 // the rows, in exactly the order, of the plain statement that scans the whole word table.
 // The full check scans the word table once per first character (about 30 ms each here, some

@@ -131,7 +131,7 @@ TEST_F(Interactive, DrawsTakesKeysCommitsAndRestoresTheTerminal) {
   send("2512");
   ASSERT_TRUE(waitFor("\x1b[4m2512\x1b[24m")) << screen_;  // the code, underlined
   ASSERT_TRUE(waitFor("1. 中")) << screen_;                // the panel under it
-  ASSERT_TRUE(waitFor("1/1")) << screen_;
+  ASSERT_TRUE(waitFor("1/3")) << screen_;  // page 1 of 3: 2512 lists 27 characters
   send(" ");
   ASSERT_TRUE(waitFor("中\x1b[7m")) << screen_;  // committed, the cursor after it
   // Full-width digits arrive as UTF-8 and count as digits; an arrow key adds nothing.

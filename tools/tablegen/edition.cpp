@@ -1,6 +1,10 @@
 #include "tools/tablegen/edition.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <future>
+#include <memory>
 #include <set>
 #include <unordered_set>
 
@@ -39,40 +43,101 @@ const char* editionName(Edition edition) {
   return edition == Edition::kSimplified ? "simplified" : "traditional";
 }
 
-EditionTables buildEdition(const Sources& sources, const Settings& settings) {
-  const StrokeData strokes = loadStrokeDict(sources.strokeDict);
-  Vocabulary vocabulary = loadVocabulary(sources.vocabulary);
-  const size_t sourceEntries = vocabulary.entries.size();
-  if (settings.edition == Edition::kSimplified) {
-    const ScriptConverter t2s("t2s.json");
-    vocabulary = convertVocabulary(vocabulary,
-                                   [&t2s](const std::string& text) { return t2s.convert(text); });
-  }
+namespace {
 
-  const auto fields = characterFields(settings.edition);
-  const UnihanSets unihan = loadUnihan(sources.unihanDir, fields);
-  std::set<std::string> characters;
-  for (const auto& [field, members] : unihan) characters.insert(members.begin(), members.end());
-  const size_t unihanCharacters = characters.size();
-  // The vocabulary's own forms are not all in the Unihan set (爲 着 裏 羣 are
-  // outside Big5, 咁 冇 outside GB); without them some of its commonest
-  // characters could not be typed on their own.
+std::set<std::string> charactersOf(const Vocabulary& vocabulary) {
+  // Membership from a hash set; the ordered set that is returned fixes the order.
   std::unordered_set<std::string> used;
   for (const auto& entry : vocabulary.entries) {
     for (auto& point : splitCodePoints(entry.text).value_or(std::vector<std::string>{})) {
       used.insert(std::move(point));
     }
   }
-  // Only membership is taken from the hash set; the ordered set fixes the order.
-  for (const auto& character : used) {
-    if (strokes.codes.count(character)) characters.insert(character);
+  return {used.begin(), used.end()};
+}
+
+std::string share(double part) {
+  return format("%.0f%%", 100 * part);
+}
+
+}  // namespace
+
+EditionTables buildEdition(const Sources& sources, const Settings& settings) {
+  const bool simplified = settings.edition == Edition::kSimplified;
+  // The plain readers run beside the OpenCC conversion of rime-essay, the longest step; OpenCC
+  // itself stays on this thread.
+  auto strokesLoading = std::async(std::launch::async, loadStrokeDict, sources.strokeDict);
+  auto generalLoading = std::async(std::launch::async, [&] {
+    Vocabulary list = loadWordList(sources.generalVocabulary);
+    const size_t entries = list.entries.size();
+    std::erase_if(list.entries, [&](const VocabularyEntry& entry) {
+      return entry.weight < settings.minGeneralWeight;
+    });
+    return std::pair{std::move(list), entries};
+  });
+  const Vocabulary essaySource = loadVocabulary(sources.vocabulary);
+  // Both sources in the edition's script: rime-essay is in OpenCC's standard traditional forms,
+  // jieba's list in simplified.
+  Vocabulary essay, general;
+  std::unique_ptr<ScriptConverter> toTaiwan;
+  if (simplified) {
+    const ScriptConverter t2s("t2s.json");
+    essay = convertVocabulary(essaySource, [&](const std::string& t) { return t2s.convert(t); });
+  } else {
+    toTaiwan = ScriptConverter::traditionalToTaiwan();
+    essay =
+        convertVocabulary(essaySource, [&](const std::string& t) { return toTaiwan->convert(t); });
   }
-  size_t withCodes = 0;
-  for (const auto& character : characters) withCodes += strokes.codes.count(character);
+  const StrokeData strokes = strokesLoading.get();
+  const auto [generalSource, generalEntries] = generalLoading.get();
+  if (simplified) {
+    general = generalSource;
+  } else {
+    const ScriptConverter s2twp("s2twp.json");
+    general =
+        convertVocabulary(generalSource, [&](const std::string& t) { return s2twp.convert(t); });
+  }
+  const Vocabulary vocabulary = blendVocabularies(essay, general, settings.essayShare);
+  auto weights = characterWeights(vocabulary, settings.characterWeighting);
+
+  const auto fields = characterFields(settings.edition);
+  const UnihanSets unihan = loadUnihan(sources.unihanDir, fields);
+  std::set<std::string> ranked;
+  for (const auto& [field, members] : unihan) ranked.insert(members.begin(), members.end());
+  const size_t unihanCharacters = ranked.size();
+  // The vocabulary's own forms are not all in the Unihan set (咁 冇 are outside GB, 裡 著 outside
+  // Big5's list here); without them some of its commonest characters could not be typed alone.
+  for (const auto& character : charactersOf(vocabulary)) {
+    if (strokes.codes.count(character)) ranked.insert(character);
+  }
+  // The traditional edition writes Taiwan's forms; the forms they replace (爲 裏 羣) stay
+  // typeable, weighted as rime-essay has them but always below the form that replaced them.
+  size_t otherForms = 0;
+  if (!simplified) {
+    int64_t essayTotal = 0;
+    for (const auto& entry : essaySource.entries) essayTotal += entry.weight;
+    const double scale = essayTotal ? settings.essayShare * kBlendScale / essayTotal : 0;
+    const auto before = characterWeights(essaySource, settings.characterWeighting);
+    for (const auto& [character, weight] : before) {
+      const std::string standard = toTaiwan->convert(character);
+      if (standard == character || !strokes.codes.count(character)) continue;
+      const auto standardWeight = weights.find(standard);
+      const int64_t ceiling = standardWeight == weights.end() ? 0 : standardWeight->second - 1;
+      const auto own = static_cast<int64_t>(std::llround(scale * static_cast<double>(weight)));
+      auto& target = weights[character];
+      target = std::max<int64_t>(0, std::min(std::max(target, own), ceiling));
+      ranked.insert(character);
+      ++otherForms;
+    }
+  }
+  // Every other character the stroke data knows, under its full code only.
+  std::set<std::string> everyCharacter;
+  for (const auto& [character, codes] : strokes.codes) everyCharacter.insert(character);
+  size_t rankedWithCodes = 0;
+  for (const auto& character : ranked) rankedWithCodes += strokes.codes.count(character);
 
   EditionTables tables;
-  tables.characters =
-      buildCharacterRows(characters, characterWeights(vocabulary), strokes, settings.prefixLimit);
+  tables.characters = buildCharacterRows(ranked, weights, everyCharacter, strokes, settings.layout);
   WordRows words = buildWordRows(vocabulary, strokes, settings.maxWordCodes);
   tables.words = std::move(words.rows);
 
@@ -82,39 +147,68 @@ EditionTables buildEdition(const Sources& sources, const Settings& settings) {
       "stroke dictionary: %zu rows, %zu characters with a real code; dropped %zu placeholder "
       "rows, %zu malformed rows\n",
       strokes.rows, strokes.codes.size(), strokes.placeholders, strokes.malformed);
-  r += format("vocabulary: %zu rows (%zu malformed dropped), %zu entries", vocabulary.rows,
-              vocabulary.malformed, sourceEntries);
-  if (settings.edition == Edition::kSimplified) {
-    r += format(", %zu after t2s conversion", vocabulary.entries.size());
-  }
+  const char* essayStep = simplified ? "t2s" : "t2tw with Taiwan phrases";
+  r += format("rime-essay: %zu rows (%zu malformed dropped), %zu entries, %zu after %s\n",
+              essaySource.rows, essaySource.malformed, essaySource.entries.size(),
+              essay.entries.size(), essayStep);
+  r += format(
+      "jieba word list: %zu rows (%zu malformed dropped), %zu entries, %zu of weight %lld or more",
+      generalSource.rows, generalSource.malformed, generalEntries, generalSource.entries.size(),
+      static_cast<long long>(settings.minGeneralWeight));
+  if (!simplified) r += format(", %zu after s2twp", general.entries.size());
   r += "\n";
+  r += format("blend: rime-essay %s, jieba %s of each source's total weight; %zu entries\n",
+              share(settings.essayShare).c_str(), share(1 - settings.essayShare).c_str(),
+              vocabulary.entries.size());
   r += format("character set: %zu from Unihan %s", unihanCharacters, joined(fields, " + ").c_str());
-  r += format(", %zu with the vocabulary's characters; %zu have stroke codes\n", characters.size(),
-              withCodes);
-  r +=
-      format("zimb: %zu rows (prefix limit %zu)\n", tables.characters.size(), settings.prefixLimit);
+  r += format(", %zu ranked with the vocabulary's characters", ranked.size());
+  if (!simplified) r += format(" and %zu forms that Taiwan's replace", otherForms);
+  r += format("; %zu have stroke codes; %zu more under their full code only\n", rankedWithCodes,
+              tables.characters.empty() ? 0 : everyCharacter.size() - rankedWithCodes);
+  r += format(
+      "zimb: %zu rows (first %zu by weight, prefix limit %zu, character weights %s)\n",
+      tables.characters.size(), settings.layout.firstPage, settings.layout.prefixLimit,
+      settings.characterWeighting == CharacterWeighting::kAlone ? "alone" : "all occurrences");
   r += format(
       "cimb: %zu rows for %zu words; %zu entries skipped for a character without "
       "stroke code; %zu words had more than %zu code combinations\n",
       tables.words.size(), words.words, words.withoutCode, words.combinationsCut,
       settings.maxWordCodes);
 
-  const PageIndex characterIndex(tables.characters);
-  const PageIndex wordIndex(tables.words);
-  const auto topCharacters = mostFrequentCharacters(vocabulary, 3000);
-  const auto topWords = mostFrequentWords(vocabulary, 10000);
-  auto first = [](const std::vector<std::string>& ranked, size_t n) {
+  auto first = [](const std::vector<std::string>& ranking, size_t n) {
     return std::vector<std::string>(
-        ranked.begin(), ranked.begin() + static_cast<std::ptrdiff_t>(std::min(n, ranked.size())));
+        ranking.begin(),
+        ranking.begin() + static_cast<std::ptrdiff_t>(std::min(n, ranking.size())));
   };
+  // The commonest by rime-essay alone are the lists earlier tables were measured on; the
+  // blend's own lists follow, its characters ranked by the weights the table uses.
+  struct Lists {
+    const char* name;
+    std::vector<std::string> characters, words;
+  };
+  const Lists lists[] = {
+      {"rime-essay", mostFrequentCharacters(essay, 3000), mostFrequentWords(essay, 10000)},
+      {"blend", mostFrequentCharacters(weights, 3000), mostFrequentWords(vocabulary, 10000)}};
+  std::unordered_set<std::string> asked;
+  for (const auto& list : lists) {
+    asked.insert(list.characters.begin(), list.characters.end());
+    asked.insert(list.words.begin(), list.words.end());
+  }
+  const PageIndex characterIndex(tables.characters, &asked);
+  const PageIndex wordIndex(tables.words, &asked);
   r += "quality: page 1 = first 9 rows of a code. Digits: for a character the shortest code\n"
        "showing it on page 1, else its full code; for a word its code. Absent: no row at all.\n";
-  r += formatReach("characters, top 500",
-                   measureCharacters(characterIndex, first(topCharacters, 500), strokes), 0);
-  r += formatReach("characters, top 3000",
-                   measureCharacters(characterIndex, topCharacters, strokes), 85);
-  r += formatReach("words, top 1000", measureWords(wordIndex, first(topWords, 1000)), 0);
-  r += formatReach("words, top 10000", measureWords(wordIndex, topWords), 90);
+  for (const auto& [name, topCharacters, topWords] : lists) {
+    const std::string by = std::string(" by ") + name;
+    r += formatReach("characters, top 500" + by,
+                     measureCharacters(characterIndex, first(topCharacters, 500), strokes), 0);
+    r += formatReach("characters, top 3000" + by,
+                     measureCharacters(characterIndex, topCharacters, strokes), 85);
+    r += formatReach("words, top 1000" + by, measureWords(wordIndex, first(topWords, 1000)), 0);
+    r += formatReach("words, top 10000" + by, measureWords(wordIndex, topWords), 90);
+    r += formatSpaceCommits("characters, top 3000" + by,
+                            measureSpaceAfterFullCode(characterIndex, topCharacters, strokes));
+  }
   return tables;
 }
 

@@ -14,17 +14,43 @@ enum class Edition { kSimplified, kTraditional };
 
 struct Sources {
   std::string strokeDict = "/usr/share/rime-data/stroke.dict.yaml";
+  // rime-essay: traditional script, weights from chat-like text.
   std::string vocabulary = "/usr/share/rime-data/essay.txt";
+  // jieba's word list: simplified script, weights from news and general text.
+  std::string generalVocabulary = "/usr/lib/python3/dist-packages/jieba/dict.txt";
   std::string unihanDir = "/usr/share/unicode";
 };
 
 struct Settings {
   Edition edition = Edition::kSimplified;
-  // Characters a code lists beyond its own. Below a page (9) so that the
-  // code's own characters keep a place on page 1: at 9, 一 二 口 力 and other
-  // short characters drop to page 2 of the only code they have. Lower limits
-  // gain little page-1 share and cost about 0.1 digit per step.
-  size_t prefixLimit = 8;
+  // rime-essay's share of the blend, jieba's word list taking the rest.
+  // Measured on held-out text, keys per character fall as the share rises
+  // (0.5: 4.31, 0.7: 4.30, 0.8: 4.27 on the simplified tuning half), but above
+  // 0.755 the chat words 呵呵 and 哈哈 outweigh 中国 again; 0.7 keeps a margin.
+  double essayShare = 0.7;
+  // Entries of the general word list lighter than this are left out. Its long
+  // tail (weights 3 to 999) adds some 20,000 words that reach nothing on the
+  // held-out text but push common words off page 1 (top 10,000 words of the
+  // blend on page 1 at 10: 93.0% simplified, 88.5% traditional; at 1000: 93.1%
+  // and 89.2%, as many as before).
+  int64_t minGeneralWeight = 1000;
+  // A character's weight counts its every occurrence in the vocabulary: a
+  // character is typed alone whatever word it belongs to (keys per character
+  // on held-out text 4.66 against 4.91 with its own entry's weight, both with
+  // the earlier layout: limit 8, no yielding).
+  CharacterWeighting characterWeighting = CharacterWeighting::kAllOccurrences;
+  // Measured on the simplified tuning half of the held-out text (keys per
+  // character; page 1 share of the blend's commonest 3,000 characters), with
+  // rime-essay at 50% and jieba from weight 10:
+  // - yielding: off 4.55, on 4.31 (93.9% → 96.5% on page 1); letting even a
+  //   character's own full code yield gives 4.25 but its whole code and Space
+  //   then commit it for only 26% of the commonest 3,000 (45% here, 42% before);
+  // - the code's own characters first, whatever their weight: 4.66 against 4.56
+  //   by weight (limit 17, no yielding), so weight order stays;
+  // - first page 8 (9 costs the page-1 place of short characters such as 一:
+  //   top 500 on page 1 98.6% against 99.4%, for 4.27 against 4.31);
+  // - prefix limit 17: 4.308, 26: 4.305, 35 and 53: 4.305.
+  CharacterLayout layout{.firstPage = 8, .prefixLimit = 26, .yieldServed = true};
   // Bounds the codes of a word whose characters have several stroke orders;
   // no word of the Debian data reaches it.
   size_t maxWordCodes = 16;

@@ -32,9 +32,26 @@ void printUsage(std::ostream& out) {
          "  --edition E           simplified or traditional\n"
          "  --output FILE         SQLite file to write; replaced only once complete\n"
          "  --report FILE         also write the quality report to FILE\n"
-         "  --prefix-limit N      characters listed under a code that is only a prefix of\n"
-         "                        theirs (default "
-      << settings.prefixLimit
+         "  --prefix-limit N      characters listed under a code besides the rest of its\n"
+         "                        own (default "
+      << settings.layout.prefixLimit
+      << ")\n"
+         "  --first-page N        characters a code shows, by weight, before the rest of\n"
+         "                        its own (default "
+      << settings.layout.firstPage
+      << ")\n"
+         "  --no-yield            rank every code by weight alone, even where a shorter code\n"
+         "                        already offers a character as cheaply\n"
+         "  --essay-share X       rime-essay's share of the blend, 0 to 1; the general word\n"
+         "                        list takes the rest (default "
+      << settings.essayShare
+      << ")\n"
+         "  --general-min-weight N  leave out general entries lighter than N (default "
+      << settings.minGeneralWeight
+      << ")\n"
+         "  --character-weights W alone (a character's own entry) or all (every occurrence\n"
+         "                        in the vocabulary; default "
+      << (settings.characterWeighting == nt::CharacterWeighting::kAlone ? "alone" : "all")
       << ")\n"
          "  --word-code-limit N   codes per word at most, when its characters have several\n"
          "                        stroke orders (default "
@@ -45,6 +62,10 @@ void printUsage(std::ostream& out) {
       << ")\n"
          "  --essay PATH          vocabulary with weights (default "
       << sources.vocabulary
+      << ")\n"
+         "  --general PATH        general word list with weights, \"word weight [tag]\"\n"
+         "                        (default "
+      << sources.generalVocabulary
       << ")\n"
          "  --unihan-dir DIR      Unihan data (default "
       << sources.unihanDir
@@ -63,6 +84,23 @@ std::optional<size_t> parseCount(std::string_view text) {
   for (char c : text) {
     if (c < '0' || c > '9') return std::nullopt;
     value = value * 10 + static_cast<size_t>(c - '0');
+  }
+  return value;
+}
+
+// A decimal number within [0, maximum].
+double fraction(const std::string& name, const std::string& text, double maximum) {
+  size_t used = 0;
+  double value = -1;
+  try {
+    value = std::stod(text, &used);
+  } catch (const std::exception&) {
+    used = 0;
+  }
+  if (used == 0 || used != text.size() || !(value >= 0 && value <= maximum)) {
+    char range[64];
+    std::snprintf(range, sizeof range, "%g", maximum);
+    throw UsageError{name + " wants a number from 0 to " + range + ", not '" + text + "'"};
   }
   return value;
 }
@@ -123,7 +161,26 @@ Options parseOptions(int argc, char** argv) {
     } else if (name == "--report") {
       options.report = value();
     } else if (name == "--prefix-limit") {
-      options.settings.prefixLimit = count(1);
+      options.settings.layout.prefixLimit = count(1);
+    } else if (name == "--no-yield") {
+      options.settings.layout.yieldServed = !flag();
+    } else if (name == "--first-page") {
+      options.settings.layout.firstPage = count(0);
+    } else if (name == "--essay-share") {
+      options.settings.essayShare = fraction(name, value(), 1);
+    } else if (name == "--character-weights") {
+      const std::string weighting = value();
+      if (weighting == "alone") {
+        options.settings.characterWeighting = nt::CharacterWeighting::kAlone;
+      } else if (weighting == "all") {
+        options.settings.characterWeighting = nt::CharacterWeighting::kAllOccurrences;
+      } else {
+        throw UsageError{"--character-weights is alone or all, not '" + weighting + "'"};
+      }
+    } else if (name == "--general-min-weight") {
+      options.settings.minGeneralWeight = static_cast<int64_t>(count(0));
+    } else if (name == "--general") {
+      options.sources.generalVocabulary = value();
     } else if (name == "--word-code-limit") {
       options.settings.maxWordCodes = count(1);
     } else if (name == "--stroke") {

@@ -65,12 +65,14 @@ void finish(Reach& reach, double digitSum) {
 
 }  // namespace
 
-PageIndex::PageIndex(const std::vector<Row>& rows) {
+PageIndex::PageIndex(const std::vector<Row>& rows, const std::unordered_set<std::string>* only) {
   // A code's rows are contiguous in storage order.
   size_t position = 0;
   for (size_t i = 0; i < rows.size(); ++i) {
     position = (i > 0 && rows[i - 1].srm == rows[i].srm) ? position + 1 : 0;
-    placements_[rows[i].hz].push_back({digitCount(rows[i].srm), position < kPageSize});
+    if (only && !only->count(rows[i].hz)) continue;
+    placements_[rows[i].hz].push_back(
+        {rows[i].srm, digitCount(rows[i].srm), position, position < kPageSize});
   }
 }
 
@@ -85,6 +87,20 @@ std::vector<std::string> mostFrequentCharacters(const Vocabulary& vocabulary, si
 
 std::vector<std::string> mostFrequentWords(const Vocabulary& vocabulary, size_t count) {
   return mostFrequent(vocabulary, count, true);
+}
+
+std::vector<std::string> mostFrequentCharacters(const std::map<std::string, int64_t>& weights,
+                                                size_t count) {
+  std::vector<std::pair<int64_t, const std::string*>> picked;
+  for (const auto& [character, weight] : weights) picked.push_back({-weight, &character});
+  const size_t n = std::min(count, picked.size());
+  std::partial_sort(picked.begin(), picked.begin() + static_cast<std::ptrdiff_t>(n), picked.end(),
+                    [](const auto& a, const auto& b) {
+                      return a.first != b.first ? a.first < b.first : *a.second < *b.second;
+                    });
+  std::vector<std::string> out;
+  for (size_t i = 0; i < n; ++i) out.push_back(*picked[i].second);
+  return out;
 }
 
 Reach measureCharacters(const PageIndex& index, const std::vector<std::string>& characters,
@@ -117,6 +133,42 @@ Reach measureWords(const PageIndex& index, const std::vector<std::string>& words
   }
   finish(reach, digitSum);
   return reach;
+}
+
+SpaceCommits measureSpaceAfterFullCode(const PageIndex& index,
+                                       const std::vector<std::string>& characters,
+                                       const StrokeData& strokes) {
+  SpaceCommits commits;
+  for (const auto& character : characters) {
+    const auto codes = strokes.codes.find(character);
+    if (codes == strokes.codes.end() || codes->second.empty()) continue;
+    const std::string& whole = codes->second.front();
+    const int64_t srm = codeValue(characterCode(whole));
+    bool first = false;
+    if (const auto* found = index.find(character)) {
+      for (const auto& placement : *found)
+        first = first || (placement.srm == srm && placement.position == 0);
+    }
+    const bool isShort = whole.size() < kMaxCodeLength;
+    ++commits.asked;
+    commits.committed += first;
+    commits.shortAsked += isShort;
+    commits.shortCommitted += isShort && first;
+  }
+  return commits;
+}
+
+std::string formatSpaceCommits(const std::string& label, const SpaceCommits& c) {
+  auto percent = [](size_t part, size_t whole) {
+    return whole ? 100.0 * static_cast<double>(part) / static_cast<double>(whole) : 0.0;
+  };
+  char line[256];
+  std::snprintf(line, sizeof line,
+                "%-28s whole code + Space commits it: %zu/%zu = %.1f%%; "
+                "code of five strokes or fewer: %zu/%zu = %.1f%%\n",
+                (label + ":").c_str(), c.committed, c.asked, percent(c.committed, c.asked),
+                c.shortCommitted, c.shortAsked, percent(c.shortCommitted, c.shortAsked));
+  return line;
 }
 
 std::string formatReach(const std::string& label, const Reach& reach, double goalPercent) {

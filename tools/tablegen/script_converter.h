@@ -6,7 +6,7 @@
 #include <string>
 
 namespace opencc {
-class SimpleConverter;
+class Converter;
 }
 
 namespace numberinput::tablegen {
@@ -20,10 +20,18 @@ class ScriptConverter {
   ScriptConverter(const ScriptConverter&) = delete;
   ScriptConverter& operator=(const ScriptConverter&) = delete;
 
+  // OpenCC's standard traditional forms to Taiwan's: Taiwan's phrases
+  // (TWPhrases: 軟件 → 軟體), then Taiwan's character forms (TWVariants, the
+  // whole of OpenCC's t2tw: 爲 → 為, 裏 → 裡). OpenCC ships no configuration with
+  // both steps for traditional input; s2twp has them after its s2t step.
+  static std::unique_ptr<ScriptConverter> traditionalToTaiwan();
+
   std::string convert(const std::string& text) const;
 
  private:
-  std::unique_ptr<opencc::SimpleConverter> converter_;
+  struct FromJson {};
+  ScriptConverter(FromJson, const std::string& json, const std::string& name);
+  std::shared_ptr<opencc::Converter> converter_;
 };
 
 }  // namespace numberinput::tablegen

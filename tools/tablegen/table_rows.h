@@ -26,16 +26,42 @@ bool operator==(const Row& a, const Row& b);
 // Code ascending, then weight descending, then text ascending.
 bool storageOrder(const Row& a, const Row& b);
 
-// The weight of every single-character entry of the vocabulary.
-std::map<std::string, int64_t> characterWeights(const Vocabulary& vocabulary);
+// How a character's weight is read from the vocabulary.
+enum class CharacterWeighting {
+  kAlone,          // its own entry only, as a word of one character
+  kAllOccurrences  // every occurrence: each entry's weight once per time it holds the character
+};
 
-// Each character with a stroke code is listed under its full code (first six
-// strokes) and under each shorter prefix; a prefix keeps only its
-// `prefixLimit` heaviest characters, a full code keeps all of its own.
-// Characters missing from `weights` weigh 0.
-std::vector<Row> buildCharacterRows(const std::set<std::string>& characters,
+// The weight of every character of the vocabulary.
+std::map<std::string, int64_t> characterWeights(const Vocabulary& vocabulary,
+                                                CharacterWeighting weighting);
+
+// What a code lists and in which order. A code shows first the `firstPage`
+// heaviest of the characters it is the full code or a prefix of, then the rest
+// of its own characters (those whose full code it is), then the next heaviest
+// of the others until it lists `prefixLimit` (when that is larger), then the
+// characters listed under their full codes only.
+struct CharacterLayout {
+  size_t firstPage = 8;
+  size_t prefixLimit = 8;
+  // Shorter codes are laid out first. When set, a character that one of them
+  // already offers for as few keys as this code could (its digits and Space)
+  // comes after the characters this code can bring closer, unless this is its
+  // full code: a character's whole code always ranks it by its weight.
+  bool yieldServed = true;
+};
+
+// Ranked characters (those with a stroke code in `ranked`) are listed under
+// their full code (first six strokes) and under each shorter prefix as
+// `layout` says, by their weight (0 when missing from `weights`). Characters of
+// `fullCodeOnly` that are not ranked are listed only under their full codes,
+// after all ranked ones, in text order. A row's PD is its place counted from
+// the end of its code (the last row of a code has 1), so the code's rows read
+// by PD, largest first, come in the order chosen here.
+std::vector<Row> buildCharacterRows(const std::set<std::string>& ranked,
                                     const std::map<std::string, int64_t>& weights,
-                                    const StrokeData& strokes, size_t prefixLimit);
+                                    const std::set<std::string>& fullCodeOnly,
+                                    const StrokeData& strokes, const CharacterLayout& layout);
 
 struct WordRows {
   std::vector<Row> rows;

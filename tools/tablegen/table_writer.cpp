@@ -117,7 +117,11 @@ void writeCodeTables(const std::string& path, const std::vector<Row>& characters
     if (rc != SQLITE_OK) {
       throw WriteError(temporary.path() + ": " + (raw ? sqlite3_errmsg(raw) : "cannot open"));
     }
-    exec(raw, "PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF;", temporary.path());
+    // The indexes are sorted in memory rather than through temporary files.
+    exec(raw,
+         "PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF; PRAGMA cache_size=-131072; PRAGMA "
+         "temp_store=MEMORY;",
+         temporary.path());
     exec(raw, "BEGIN", temporary.path());
     exec(raw, kSchema, temporary.path());
     if (!std::is_sorted(characters.begin(), characters.end(), storageOrder) ||

@@ -27,10 +27,24 @@ struct Vocabulary {
 Vocabulary parseVocabulary(std::istream& in, const std::string& name);
 Vocabulary loadVocabulary(const std::string& path);
 
+// The same from a word list of "word weight [tag]" rows separated by blanks
+// (the form of jieba's dict.txt); the tag is ignored.
+Vocabulary parseWordList(std::istream& in, const std::string& name);
+Vocabulary loadWordList(const std::string& path);
+
 using TextConverter = std::function<std::string(const std::string&)>;
 
 // Converts each entry's text and adds up the weights of entries that become
 // the same text.
 Vocabulary convertVocabulary(const Vocabulary& source, const TextConverter& convert);
+
+// Blended weights are shares of this total.
+inline constexpr double kBlendScale = 1e12;
+
+// One vocabulary from two sources of different size and make: each entry's
+// weight becomes its share of its own source's total, mixed `firstShare` to
+// 1 - firstShare, times kBlendScale and rounded. An entry missing from one
+// source counts 0 there. `firstShare` is within [0, 1].
+Vocabulary blendVocabularies(const Vocabulary& first, const Vocabulary& second, double firstShare);
 
 }  // namespace numberinput::tablegen

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -51,6 +52,26 @@ TEST(Report, MostFrequentSeparatesCharactersFromWords) {
   vocabulary.entries = {{"一", 5}, {"中国", 9}, {"丁", 5}, {"中", 7}, {"中國人", 1}, {"人", 0}};
   EXPECT_EQ(mostFrequentCharacters(vocabulary, 3), (std::vector<std::string>{"中", "一", "丁"}));
   EXPECT_EQ(mostFrequentWords(vocabulary, 5), (std::vector<std::string>{"中国", "中國人"}));
+  const std::map<std::string, int64_t> weights = {{"国", 16}, {"中", 16}, {"人", 3}};
+  EXPECT_EQ(mostFrequentCharacters(weights, 2), (std::vector<std::string>{"中", "国"}));
+}
+
+TEST(Report, SpaceAfterTheWholeCodeCommitsOnlyTheFirstRow) {
+  StrokeData strokes;
+  // 一 (code 1) is first of its code, 十 (12) second; 口 is first under its second stroke order
+  // only, which typing its first does not reach; 國 is first of its six-stroke code.
+  strokes.codes = {{"一", {"1"}}, {"十", {"12"}}, {"口", {"251", "252"}}, {"國", {"25125115431"}}};
+  const std::vector<Row> rows = {{1, "一", 2},   {12, "甲", 2},  {12, "十", 1},    {251, "日", 2},
+                                 {251, "口", 1}, {252, "口", 1}, {251251, "國", 1}};
+  const SpaceCommits commits =
+      measureSpaceAfterFullCode(PageIndex(rows), {"一", "十", "口", "國", "无"}, strokes);
+  EXPECT_EQ(commits.asked, 4u);
+  EXPECT_EQ(commits.committed, 2u);
+  EXPECT_EQ(commits.shortAsked, 3u);
+  EXPECT_EQ(commits.shortCommitted, 1u);
+  EXPECT_NE(
+      formatSpaceCommits("x", commits).find("2/4 = 50.0%; code of five strokes or fewer: 1/3"),
+      std::string::npos);
 }
 
 TEST(Report, LineSaysWhetherTheGoalIsMet) {

@@ -19,6 +19,21 @@ StrokeData strokes(std::map<std::string, std::vector<std::string>> codes) {
   return data;
 }
 
+// Each code's characters in the order the engine reads them; PD must count down to 1 within
+// every code, so that the index read by PD, largest first, gives the same order.
+std::map<int64_t, std::vector<std::string>> listed(const std::vector<Row>& rows) {
+  std::map<int64_t, std::vector<std::string>> out;
+  for (size_t i = 0; i < rows.size(); ++i) {
+    const bool last = i + 1 == rows.size() || rows[i + 1].srm != rows[i].srm;
+    const int64_t next = last ? 0 : rows[i + 1].pd;
+    EXPECT_EQ(rows[i].pd, next + 1) << rows[i].srm;
+    out[rows[i].srm].push_back(rows[i].hz);
+  }
+  return out;
+}
+
+using Listing = std::map<int64_t, std::vector<std::string>>;
+
 TEST(CharacterRows, PrefixesKeepTheHeaviestAndFullCodesKeepAll) {
   const StrokeData data = strokes({
       {"甲", {"121"}},
@@ -33,27 +48,86 @@ TEST(CharacterRows, PrefixesKeepTheHeaviestAndFullCodesKeepAll) {
   const std::set<std::string> characters = {"甲", "乙", "丙", "丁", "戊", "己", "庚", "辛", "无"};
   const std::map<std::string, int64_t> weights = {{"甲", 50}, {"乙", 40}, {"丙", 30}, {"戊", 100},
                                                   {"己", 10}, {"庚", 5},  {"辛", 5}};
-  const std::vector<Row> expected = {
-      {1, "戊", 100},     {1, "甲", 50},  // prefix: two heaviest
-      {2, "戊", 100},     {12, "戊", 100},   {12, "甲", 50},
-      {12, "丙", 30},                                          // 丙's own code lists it
-      {21, "戊", 100},    {121, "甲", 50},   {121, "乙", 40},  // 丁 (weight 0) left out
-      {123, "戊", 100},   {123, "己", 10},   {1211, "乙", 40},
-      {1212, "丁", 0},    {1234, "戊", 100}, {1234, "己", 10},
-      {12345, "戊", 100}, {12345, "己", 10}, {123456, "己", 10},
-      {123456, "庚", 5},  {123456, "辛", 5},  // all of its own, ties by text
+  const Listing expected = {
+      {1, {"戊", "甲"}},                                // prefix: two heaviest
+      {2, {"戊"}},           {12, {"戊", "甲", "丙"}},  // 丙's own code lists it after the two
+      {21, {"戊"}},          {121, {"甲", "乙"}},       // 丁 (weight 0) left out
+      {123, {"戊", "己"}},   {1211, {"乙"}},
+      {1212, {"丁"}},        {1234, {"戊", "己"}},
+      {12345, {"戊", "己"}}, {123456, {"己", "庚", "辛"}},  // all of its own, ties by text
   };
-  EXPECT_EQ(buildCharacterRows(characters, weights, data, 2), expected);
+  const CharacterLayout layout{.firstPage = 2, .prefixLimit = 2, .yieldServed = false};
+  EXPECT_EQ(listed(buildCharacterRows(characters, weights, {}, data, layout)), expected);
+}
+
+TEST(CharacterRows, FirstPageThenTheRestOfItsOwnThenMoreUpToTheLimit) {
+  const StrokeData data = strokes({{"甲", {"12"}},
+                                   {"乙", {"13"}},
+                                   {"丙", {"14"}},
+                                   {"丁", {"1"}},
+                                   {"戊", {"15"}},
+                                   {"己", {"152"}}});
+  const std::map<std::string, int64_t> weights = {{"甲", 90}, {"乙", 80}, {"丙", 70},
+                                                  {"丁", 5},  {"戊", 60}, {"己", 50}};
+  std::set<std::string> characters;
+  for (const auto& [character, weight] : weights) characters.insert(character);
+  // Under "1": the two heaviest, then 丁 (whose whole code it is), then two more; 己 is past
+  // the limit of four.
+  const CharacterLayout layout{.firstPage = 2, .prefixLimit = 4, .yieldServed = false};
+  EXPECT_EQ(listed(buildCharacterRows(characters, weights, {}, data, layout)).at(1),
+            (std::vector<std::string>{"甲", "乙", "丁", "丙", "戊"}));
+}
+
+TEST(CharacterRows, CharactersAShorterCodeOffersAsCheaplyMakeWay) {
+  const StrokeData data = strokes({{"甲", {"12"}}, {"乙", {"123"}}, {"丙", {"124"}}});
+  const std::map<std::string, int64_t> weights = {{"甲", 90}, {"乙", 80}, {"丙", 70}};
+  const std::set<std::string> characters = {"甲", "乙", "丙"};
+  const CharacterLayout plain{.firstPage = 1, .prefixLimit = 2, .yieldServed = false};
+  const CharacterLayout yielding{.firstPage = 1, .prefixLimit = 2, .yieldServed = true};
+  // "1" offers 甲 for 2 keys (1, Space) and 乙 for 3 (1, ",", 2). Under "12" 乙 would cost at
+  // least 3 keys too, so it makes way for 丙, which "1" does not list; 甲 keeps first place on
+  // its own code although "1" offers it more cheaply.
+  const Listing plainRows = listed(buildCharacterRows(characters, weights, {}, data, plain));
+  const Listing yieldingRows = listed(buildCharacterRows(characters, weights, {}, data, yielding));
+  EXPECT_EQ(plainRows.at(1), yieldingRows.at(1));
+  EXPECT_EQ(plainRows.at(12), (std::vector<std::string>{"甲", "乙"}));
+  EXPECT_EQ(yieldingRows.at(12), (std::vector<std::string>{"甲", "丙"}));
+  EXPECT_EQ(yieldingRows.at(123), (std::vector<std::string>{"乙"}));
+}
+
+TEST(CharacterRows, UnrankedCharactersOnlyUnderTheirFullCodeAfterTheRanked) {
+  const StrokeData data =
+      strokes({{"甲", {"1234"}}, {"乙", {"1234"}}, {"貙", {"1234", "12345678"}}, {"騧", {"1234"}}});
+  const std::set<std::string> ranked = {"甲", "乙"};
+  const std::set<std::string> every = {"甲", "乙", "貙", "騧", "无"};
+  const auto rows = listed(buildCharacterRows(ranked, {{"甲", 5}}, every, data,
+                                              CharacterLayout{.firstPage = 8, .prefixLimit = 8}));
+  // 乙 weighs nothing but is ranked; the others follow in text order, 貙 under both its codes.
+  EXPECT_EQ(rows.at(1234), (std::vector<std::string>{"甲", "乙", "貙", "騧"}));
+  EXPECT_EQ(rows.at(123456), (std::vector<std::string>{"貙"}));
+  EXPECT_EQ(rows.at(1), (std::vector<std::string>{"甲", "乙"}));
+  EXPECT_EQ(rows.count(12345), 0u);
 }
 
 TEST(CharacterRows, RepeatedFullCodeListsTheCharacterOnce) {
   // Two stroke orders that differ only after the sixth stroke.
-  const StrokeData data = strokes({{"國", {"25125115431", "25125115341"}}});
-  const auto rows = buildCharacterRows({"國"}, {{"國", 7}}, data, 8);
-  EXPECT_EQ(rows.size(), 6u);
-  for (size_t i = 0; i < rows.size(); ++i) {
+  const StrokeData data =
+      strokes({{"國", {"25125115431", "25125115341"}}, {"囯", {"2512511", "2512512"}}});
+  const auto rows = buildCharacterRows({"國"}, {{"國", 7}}, {"國", "囯"}, data, CharacterLayout{});
+  EXPECT_EQ(rows.size(), 7u);
+  for (size_t i = 0; i < 6; ++i) {
     EXPECT_EQ(rows[i].srm, codeValue(std::string("251251").substr(0, i + 1)));
   }
+  EXPECT_EQ(rows[6], (Row{251251, "囯", 1}));
+}
+
+TEST(CharacterRows, WeightsCountAloneOrEveryOccurrence) {
+  Vocabulary vocabulary;
+  vocabulary.entries = {{"中", 9}, {"中国", 5}, {"国中国", 2}};
+  EXPECT_EQ(characterWeights(vocabulary, CharacterWeighting::kAlone),
+            (std::map<std::string, int64_t>{{"中", 9}}));
+  EXPECT_EQ(characterWeights(vocabulary, CharacterWeighting::kAllOccurrences),
+            (std::map<std::string, int64_t>{{"中", 16}, {"国", 9}}));
 }
 
 TEST(WordRows, EveryCodeOfEveryTypeableWordInStorageOrder) {
