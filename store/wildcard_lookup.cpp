@@ -85,20 +85,36 @@ struct Index {
 struct Cache {
   uint64_t generation = 0;
   std::map<std::pair<bool, bool>, Index> indexes;
+  std::map<std::pair<bool, bool>, std::string> weights;
 };
 
 Cache& cache() {
   static Cache instance;
+  DatabaseManager& store = DatabaseManager::getInstance();
+  if (instance.generation != store.generation()) {
+    instance.indexes.clear();
+    instance.weights.clear();
+    instance.generation = store.generation();
+  }
   return instance;
+}
+
+// The column that ranks a table's rows across codes. Character tables keep the weight in WT
+// and use PD for the order within a code; word tables, and tables without WT, rank by PD.
+const std::string& weightColumn(bool simplified, bool words) {
+  Cache& c = cache();
+  auto found = c.weights.find({simplified, words});
+  if (found != c.weights.end()) return found->second;
+  bool hasWeight = !words && DatabaseManager::getInstance().forEachRow(
+                                 simplified, "SELECT WT FROM zimb LIMIT 0", {},
+                                 [](const DatabaseManager::RowReader&) {});
+  return c.weights.emplace(std::make_pair(simplified, words), hasWeight ? "WT" : "PD")
+      .first->second;
 }
 
 const Index& indexFor(bool simplified, bool words) {
   Cache& c = cache();
   DatabaseManager& store = DatabaseManager::getInstance();
-  if (c.generation != store.generation()) {
-    c.indexes.clear();
-    c.generation = store.generation();
-  }
   auto found = c.indexes.find({simplified, words});
   if (found != c.indexes.end()) return found->second;
 
@@ -113,7 +129,8 @@ const Index& indexFor(bool simplified, bool words) {
   int64_t weight = 0;
   // Ordered by code through the code index: each code's rows come in the order its exact
   // lookup gives them.
-  std::string sql = std::string("SELECT SRM, PD, rowid FROM ") + table(words) + " ORDER BY SRM";
+  std::string sql = "SELECT SRM, " + weightColumn(simplified, words) + ", rowid FROM " +
+                    table(words) + " ORDER BY SRM";
   store.forEachRow(simplified, sql, {}, [&](const DatabaseManager::RowReader& row) {
     int64_t code = row.integer(0);
     uint32_t key = packCode(code);
@@ -177,7 +194,8 @@ std::vector<std::string> fromEachCode(bool simplified, bool words, const Pattern
   }
   DatabaseManager& store = DatabaseManager::getInstance();
   // The same rows, in the same order, as the exact lookup; a code adds at most a full result.
-  std::string sql = std::string("SELECT HZ, PD FROM ") + table(words) + " WHERE SRM = ?1 LIMIT ?2";
+  std::string sql = "SELECT HZ, " + weightColumn(simplified, words) + " FROM " + table(words) +
+                    " WHERE SRM = ?1 LIMIT ?2";
   std::vector<std::pair<Ranked, std::string>> rows;
   for (int64_t code : codes) {
     size_t rank = 0;
@@ -220,6 +238,7 @@ std::vector<std::string> WildcardLookup::lookup(bool simplified, bool words,
 
 void WildcardLookup::clear() {
   cache().indexes.clear();
+  cache().weights.clear();
 }
 
 }  // namespace numberinput

@@ -454,8 +454,10 @@ std::string modeLabel(const TestContext& context) {
 
 TEST_F(IbusEngineTest, WildcardStrokeMergesTheCodesItStandsFor) {
   TestContext& context = start();
+  // The heaviest head of the five codes (each code's first row, weight in WT).
   auto top = query(
-      "SELECT HZ FROM zimb WHERE SRM IN (2112, 2212, 2312, 2412, 2512) ORDER BY PD DESC LIMIT 1");
+      "SELECT HZ FROM zimb z WHERE SRM IN (2112, 2212, 2312, 2412, 2512) AND PD = (SELECT "
+      "MAX(PD) FROM zimb WHERE SRM = z.SRM) ORDER BY WT DESC LIMIT 1");
   ASSERT_EQ(top.size(), 1u);
   context.type("2612");
   ASSERT_TRUE(waitFor([&] { return context.table.visible && !context.table.candidates.empty(); }));

@@ -102,7 +102,9 @@ std::vector<Row> buildCharacterRows(const std::set<std::string>& ranked,
       }
     }
     for (size_t i = 0; i < order.size(); ++i) {
-      rows.push_back({srm, *order[i], static_cast<int64_t>(order.size() - i)});
+      const auto weight = weights.find(*order[i]);
+      const int64_t wt = weight == weights.end() ? 0 : weight->second;
+      rows.push_back({srm, *order[i], static_cast<int64_t>(order.size() - i), wt});
     }
     order.clear();
   };

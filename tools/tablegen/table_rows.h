@@ -18,7 +18,8 @@ namespace numberinput::tablegen {
 struct Row {
   int64_t srm = 0;  // the digit code as an integer
   std::string hz;   // character or word
-  int64_t pd = 0;   // frequency weight
+  int64_t pd = 0;   // words: frequency weight; characters: place in the code (see below)
+  int64_t wt = 0;   // characters: frequency weight (zimb's WT), for merging several codes
 };
 
 bool operator==(const Row& a, const Row& b);
@@ -57,7 +58,7 @@ struct CharacterLayout {
 // `fullCodeOnly` that are not ranked are listed only under their full codes,
 // after all ranked ones, in text order. A row's PD is its place counted from
 // the end of its code (the last row of a code has 1), so the code's rows read
-// by PD, largest first, come in the order chosen here.
+// by PD, largest first, come in the order chosen here; its WT is the weight.
 std::vector<Row> buildCharacterRows(const std::set<std::string>& ranked,
                                     const std::map<std::string, int64_t>& weights,
                                     const std::set<std::string>& fullCodeOnly,

@@ -15,7 +15,10 @@ namespace numberinput::tablegen {
 namespace {
 
 constexpr const char* kSchema =
-    "CREATE TABLE zimb(SRM INTEGER NOT NULL, HZ TEXT NOT NULL, PD INTEGER NOT NULL);"
+    // WT: a character's frequency weight. PD orders the rows of one code; WT ranks characters
+    // across codes (the wildcard stroke merges several codes' lists).
+    "CREATE TABLE zimb(SRM INTEGER NOT NULL, HZ TEXT NOT NULL, PD INTEGER NOT NULL,"
+    " WT INTEGER NOT NULL DEFAULT 0);"
     "CREATE TABLE cimb(SRM INTEGER NOT NULL, HZ TEXT NOT NULL, PD INTEGER NOT NULL);";
 
 // Indexes are built after the inserts: one sorted pass instead of updates per row. The code
@@ -73,8 +76,10 @@ std::vector<Row> wordStorageOrder(std::vector<Row> words) {
 }
 
 void insertRows(sqlite3* db, const char* table, const std::vector<Row>& rows,
-                const std::string& path) {
-  const std::string sql = std::string("INSERT INTO ") + table + "(SRM, HZ, PD) VALUES (?, ?, ?)";
+                const std::string& path, bool withWeight) {
+  const std::string sql =
+      std::string("INSERT INTO ") + table +
+      (withWeight ? "(SRM, HZ, PD, WT) VALUES (?, ?, ?, ?)" : "(SRM, HZ, PD) VALUES (?, ?, ?)");
   sqlite3_stmt* raw = nullptr;
   if (sqlite3_prepare_v2(db, sql.c_str(), -1, &raw, nullptr) != SQLITE_OK) {
     throw WriteError(path + ": " + sqlite3_errmsg(db));
@@ -84,6 +89,7 @@ void insertRows(sqlite3* db, const char* table, const std::vector<Row>& rows,
     sqlite3_bind_int64(raw, 1, row.srm);
     sqlite3_bind_text(raw, 2, row.hz.data(), static_cast<int>(row.hz.size()), SQLITE_STATIC);
     sqlite3_bind_int64(raw, 3, row.pd);
+    if (withWeight) sqlite3_bind_int64(raw, 4, row.wt);
     if (sqlite3_step(raw) != SQLITE_DONE) throw WriteError(path + ": " + sqlite3_errmsg(db));
     sqlite3_reset(raw);
   }
@@ -128,8 +134,8 @@ void writeCodeTables(const std::string& path, const std::vector<Row>& characters
         !std::is_sorted(words.begin(), words.end(), storageOrder)) {
       throw std::logic_error("rows are not in storage order");
     }
-    insertRows(raw, "zimb", characters, temporary.path());
-    insertRows(raw, "cimb", wordStorageOrder(words), temporary.path());
+    insertRows(raw, "zimb", characters, temporary.path(), true);
+    insertRows(raw, "cimb", wordStorageOrder(words), temporary.path(), false);
     exec(raw, kIndexes, temporary.path());
     exec(raw, "COMMIT", temporary.path());
     if (sqlite3_close(db.release()) != SQLITE_OK) {

@@ -93,6 +93,12 @@ TEST(CharacterRows, CharactersAShorterCodeOffersAsCheaplyMakeWay) {
   EXPECT_EQ(plainRows.at(12), (std::vector<std::string>{"甲", "乙"}));
   EXPECT_EQ(yieldingRows.at(12), (std::vector<std::string>{"甲", "丙"}));
   EXPECT_EQ(yieldingRows.at(123), (std::vector<std::string>{"乙"}));
+  // The place orders a code; every row also carries its character's weight, which ranks it
+  // when several codes are merged.
+  for (const Row& row : buildCharacterRows(characters, weights, {}, data, yielding)) {
+    SCOPED_TRACE(row.hz + " under " + std::to_string(row.srm));
+    EXPECT_EQ(row.wt, weights.at(row.hz));
+  }
 }
 
 TEST(CharacterRows, UnrankedCharactersOnlyUnderTheirFullCodeAfterTheRanked) {
