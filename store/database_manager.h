@@ -1,9 +1,11 @@
 // The two code tables (simplified and traditional script), opened once for the process.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <variant>
 #include <vector>
@@ -24,12 +26,21 @@ class DatabaseManager {
 
   static DatabaseManager& getInstance();
 
-  // Opens "QorUsb.db" (simplified) then "Qor_CHT.dat" (traditional) from the bundle, read-only,
-  // stopping at the first that is missing or unusable. Closes what was open before.
+  // Opens "QorUsb.db" (simplified) and "Qor_CHT.dat" (traditional) from the bundle, read-only,
+  // each on its own: a broken one leaves the other working. True when both opened. Closes what
+  // was open before.
   bool openDatabase(const Bundle& bundle);
   void closeDatabase();
   bool isSimplifiedOpen() const { return chs_ != nullptr; }
   bool isTraditionalOpen() const { return cht_ != nullptr; }
+  // Empty when both editions opened; otherwise one line for the user naming the file that
+  // failed and why, and which script still works.
+  std::string tablesWarning() const;
+
+  // The longest a statement may run before it is stopped and counts as failed (a table whose
+  // rows never end must not hang the host).
+  static constexpr std::chrono::milliseconds kDefaultStatementTimeLimit{1000};
+  void setStatementTimeLimit(std::chrono::milliseconds limit) { timeLimit_ = limit; }
 
   // Column 0 of every row, in row order; empty when the statement fails. Rows whose text is
   // NULL or not UTF-8 are left out.
@@ -51,13 +62,18 @@ class DatabaseManager {
   DatabaseManager(const DatabaseManager&) = delete;
   DatabaseManager& operator=(const DatabaseManager&) = delete;
 
-  static bool open(const Bundle& bundle, const char* name, const char* type,
-                   std::unique_ptr<Connection>& into);
-  static std::vector<std::string> run(Connection* connection, const std::string& sql,
-                                      const std::vector<SqlValue>& params);
+  // Nothing on success, else what went wrong, for the user.
+  std::optional<std::string> open(const Bundle& bundle, const char* name, const char* type,
+                                  std::unique_ptr<Connection>& into);
+  std::vector<std::string> run(Connection* connection, const std::string& sql,
+                               const std::vector<SqlValue>& params);
 
   std::unique_ptr<Connection> chs_;
   std::unique_ptr<Connection> cht_;
+  std::string directory_;
+  std::optional<std::string> chsProblem_;
+  std::optional<std::string> chtProblem_;
+  std::chrono::milliseconds timeLimit_ = kDefaultStatementTimeLimit;
 };
 
 }  // namespace numberinput

@@ -32,6 +32,8 @@ void writeCodeTable(const std::filesystem::path& file, const Edition& edition) {
                          "CREATE INDEX cimb_hz ON cimb(HZ);",
                          nullptr, nullptr, nullptr),
             SQLITE_OK);
+  // One transaction: a journal sync per row would make every fixture take seconds.
+  ASSERT_EQ(sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr), SQLITE_OK);
   for (auto [table, rows] :
        {std::tuple{"zimb", &edition.characters}, std::tuple{"cimb", &edition.words}}) {
     std::string sql = std::string("INSERT INTO ") + table + " VALUES (?, ?, ?)";
@@ -46,6 +48,7 @@ void writeCodeTable(const std::filesystem::path& file, const Edition& edition) {
     }
     sqlite3_finalize(insert);
   }
+  ASSERT_EQ(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
   sqlite3_close(db);
 }
 
