@@ -6,7 +6,7 @@ namespace numberinput {
 
 Range TextField::markedRange() {
   if (marked_.empty()) return Range{};
-  return Range{text::utf16Length(text_), text::utf16Length(marked_)};
+  return Range{textUnits_, text::utf16Length(marked_)};
 }
 
 void TextField::setMarkedText(const std::string& text, Range, Range) {
@@ -17,14 +17,20 @@ void TextField::insertText(const std::string& text, Range) {
   // The commit replaces the marked text, as the replacement range {kNotFound, kNotFound} asks.
   marked_.clear();
   text_ += text;
+  textUnits_ += text::utf16Length(text);
   committed_ += text;
 }
 
 void TextField::typeKey(const KeyEvent& event) {
   if (event.keyCode == KeyEvent::kReturn) {
     text_ += '\n';
+    ++textUnits_;
   } else if (event.keyCode == KeyEvent::kDelete) {
+    size_t before = text_.size();
     eraseLastCharacter(text_);
+    // A character of four UTF-8 bytes lies outside the BMP: two UTF-16 units.
+    size_t removed = before - text_.size();
+    textUnits_ -= removed == 0 ? 0 : removed == 4 ? 2 : 1;
   } else if (!event.characters.empty()) {
     // Control characters (Esc) are commands to a text field, not text.
     for (char c : event.characters) {
@@ -32,6 +38,7 @@ void TextField::typeKey(const KeyEvent& event) {
       if ((u < 0x20 && c != '\t') || u == 0x7f) return;
     }
     text_ += event.characters;
+    textUnits_ += text::utf16Length(event.characters);
   }
 }
 
