@@ -29,6 +29,8 @@ class Interactive : public ::testing::Test {
     ASSERT_EQ(tcgetattr(slave_, &before_), 0);
     ASSERT_TRUE(before_.c_lflag & ICANON);
     ASSERT_TRUE(before_.c_lflag & ECHO);
+    // Keys typed before the program even starts wait in the terminal's input.
+    if (!typedAhead_.empty()) send(typedAhead_);
     const std::string defaults = (dir_.path() / "defaults").string();
     pid_ = fork();
     ASSERT_GE(pid_, 0);
@@ -110,6 +112,7 @@ class Interactive : public ::testing::Test {
     EXPECT_TRUE(after.c_lflag & ECHO);
   }
 
+  std::string typedAhead_;
   TempDir dir_;
   int master_ = -1;
   int slave_ = -1;
@@ -158,6 +161,21 @@ TEST_F(Interactive, DrawsTakesKeysCommitsAndRestoresTheTerminal) {
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status << "\n" << screen_;
   EXPECT_TRUE(waitFor("\x1b[?1049l")) << screen_;  // back from the alternate screen
   EXPECT_TRUE(waitFor("中2\r\n")) << screen_;      // the text, printed after the session
+  expectTerminalRestored();
+}
+
+class TypedAhead : public Interactive {
+ protected:
+  TypedAhead() { typedAhead_ = "2512 "; }
+};
+
+TEST_F(TypedAhead, KeysTypedBeforeTheScreenOpensAreKept) {
+  ASSERT_TRUE(waitFor("F2: input menu")) << screen_;
+  ASSERT_TRUE(waitFor("中\x1b[7m")) << screen_;  // committed by the Space typed ahead
+  send("\x04");
+  int status = waitExit();
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status << "\n" << screen_;
+  EXPECT_TRUE(waitFor("中\r\n")) << screen_;
   expectTerminalRestored();
 }
 
