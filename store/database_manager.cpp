@@ -91,7 +91,7 @@ std::optional<std::string> DatabaseManager::open(const Bundle& bundle, const cha
   if (!path) {
     NI_LOG("!!!!");
     NI_LOG("code table %s not found in %s", file.c_str(), bundle.bundleIdentifier().c_str());
-    return file + " is missing";
+    return file + " is missing in " + directory_;
   }
   auto connection = std::make_unique<Connection>();
   connection->path = *path;

@@ -101,7 +101,7 @@ bool KeyScriptReader::decode(bool final, std::vector<ScriptStep>& steps, std::st
       // A line end at the end of what came so far may be the end of the script, where it is
       // no key (finish() decides): hold it back until more comes.
       used = c == '\r' && i + 1 < pending_.size() && pending_[i + 1] == '\n' ? 2 : 1;
-      if (!final && (i + used == pending_.size() || (c == '\r' && i + 1 == pending_.size()))) break;
+      if (!final && i + used == pending_.size()) break;
       step.label = pending_.substr(i, used);
       step.event = keyForCharacter(std::string(1, static_cast<char>(c)));
     } else if (c == 0) {
