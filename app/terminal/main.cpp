@@ -109,7 +109,7 @@ int runScripted(const CliOptions& options, const std::string& resourceDir,
   TerminalHost host(resourceDir, defaultsPath, &forms);
   if (!host.tablesWarning().empty())
     std::cerr << "numberinput: warning: " << host.tablesWarning() << "\n";
-  ScriptedRun run(host, options.trace, &forms, std::cout, std::cerr);
+  ScriptedRun run(host, options.trace, &forms, std::cout, std::cerr, isatty(STDOUT_FILENO) != 0);
   if (steps) {
     for (const ScriptStep& step : *steps) run.play(step);
   } else if (std::string error; !playStandardInput(run, &error)) {

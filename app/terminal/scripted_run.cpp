@@ -1,6 +1,7 @@
 #include "app/terminal/scripted_run.h"
 
 #include "app/platform/log.h"
+#include "app/terminal/terminal_screen.h"
 #include "app/terminal/trace_line.h"
 
 namespace numberinput {
@@ -37,8 +38,8 @@ bool playStep(TerminalHost& host, const ScriptStep& step, TerminalWindowSystem* 
 }  // namespace
 
 ScriptedRun::ScriptedRun(TerminalHost& host, bool trace, TerminalWindowSystem* forms,
-                         std::ostream& out, std::ostream& err)
-    : host_(host), trace_(trace), forms_(forms), out_(out), err_(err) {}
+                         std::ostream& out, std::ostream& err, bool toTerminal)
+    : host_(host), trace_(trace), forms_(forms), out_(out), err_(err), toTerminal_(toTerminal) {}
 
 void ScriptedRun::play(const ScriptStep& step) {
   bool consumed = playStep(host_, step, forms_, err_);
@@ -63,7 +64,7 @@ void ScriptedRun::finish() {
   if (trace_)
     out_ << "{\"text\":" << jsonString(host_.field().text()) << "}\n";
   else
-    out_ << host_.field().text() << '\n';
+    out_ << (toTerminal_ ? drawable(host_.field().text(), true) : host_.field().text()) << '\n';
   out_.flush();
 }
 

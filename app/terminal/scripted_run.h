@@ -16,8 +16,10 @@ namespace numberinput {
 // the form's values on err and closes it.
 class ScriptedRun {
  public:
+  // toTerminal: out is a terminal, where the text is drawn harmlessly (it may hold a table's
+  // control characters); into a pipe or a file it goes as it is.
   ScriptedRun(TerminalHost& host, bool trace, TerminalWindowSystem* forms, std::ostream& out,
-              std::ostream& err);
+              std::ostream& err, bool toTerminal = false);
   void play(const ScriptStep& step);
   void finish();
 
@@ -27,6 +29,7 @@ class ScriptedRun {
   TerminalWindowSystem* forms_;
   std::ostream& out_;
   std::ostream& err_;
+  bool toTerminal_;
 };
 
 // A whole script at once.

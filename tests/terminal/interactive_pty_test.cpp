@@ -46,7 +46,7 @@ class Interactive : public ::testing::Test {
       unsetenv("WAYLAND_DISPLAY");
       setenv("TERM", "xterm", 1);
       execl(NUMBERINPUT_BINARY, NUMBERINPUT_BINARY, "--defaults", defaults.c_str(), "--resources",
-            NUMBERINPUT_TABLES, static_cast<char*>(nullptr));
+            resources_.c_str(), static_cast<char*>(nullptr));
       _exit(127);
     }
   }
@@ -113,6 +113,7 @@ class Interactive : public ::testing::Test {
   }
 
   std::string typedAhead_;
+  std::string resources_ = NUMBERINPUT_TABLES;
   TempDir dir_;
   int master_ = -1;
   int slave_ = -1;
@@ -176,6 +177,39 @@ TEST_F(TypedAhead, KeysTypedBeforeTheScreenOpensAreKept) {
   int status = waitExit();
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status << "\n" << screen_;
   EXPECT_TRUE(waitFor("中\r\n")) << screen_;
+  expectTerminalRestored();
+}
+
+class HostileTable : public Interactive {
+ protected:
+  HostileTable() {
+    Edition edition;
+    edition.characters = {{2, "\x1b[2J\x1b]0;owned\x07中", 1},
+                          {2,
+                           "\xc2\x9b"
+                           "31m和",
+                           1}};
+    writeCodeTable(tables_.path() / "QorUsb.db", edition);
+    writeCodeTable(tables_.path() / "Qor_CHT.dat", edition);
+    resources_ = tables_.path().string();
+  }
+  TempDir tables_;
+};
+
+TEST_F(HostileTable, ControlCharactersOfACandidateAreDrawnHarmlessly) {
+  ASSERT_TRUE(waitFor("F2: input menu")) << screen_;
+  send("2");
+  ASSERT_TRUE(waitFor("1. ^[[2J^[]0;owned^G中")) << screen_;
+  ASSERT_TRUE(
+      waitFor("2. \xef\xbf\xbd"
+              "31m和"))
+      << screen_;
+  send(" \x04");
+  int status = waitExit();
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status << "\n" << screen_;
+  EXPECT_TRUE(waitFor("^[[2J^[]0;owned^G中\r\n")) << screen_;  // the text printed at the end
+  for (const char* raw : {"\x1b[2J", "\x1b]0;", "\x07", "\xc2\x9b"})
+    EXPECT_EQ(screen_.find(raw), std::string::npos) << ::testing::PrintToString(raw);
   expectTerminalRestored();
 }
 
