@@ -44,15 +44,17 @@ void NumberInputController::candidateSelected2(const std::string& chosen) {
     LearnedStore::shared().record(listKey_, chosen);
   }
   std::string text = chosen;
-  // What follows "{" (a reading, a note) is shown in the panel but never committed.
+  // What follows "{" (a reading, a note) is shown in the panel but never committed. A text that
+  // begins with "{" has nothing before it to commit: it is committed as it stands.
   size_t brace = text.find('{');
-  if (brace != std::string::npos) {
+  if (brace != std::string::npos && brace > 0) {
     NI_LOG("candidateSelected %s", text.c_str());
     text.resize(brace);
     NI_LOG("candidateSelected %s", text.c_str());
   }
   insertText(text);
-  if (autoText_.empty() && settingsStore().getBool(settings::kAutoComplete)) {
+  // An empty commit has no continuations; looking for them would show an empty entry.
+  if (!text.empty() && autoText_.empty() && settingsStore().getBool(settings::kAutoComplete)) {
     NI_LOG("auto");
     enteredText_.clear();
     autoText_ = text;

@@ -1,79 +1,94 @@
 #include "settings/file_user_defaults.h"
 
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <system_error>
-
-#include <fcntl.h>
-#include <unistd.h>
+#include <vector>
 
 #include "app/platform/log.h"
-#include "app/platform/text.h"
 
 namespace numberinput {
 namespace fs = std::filesystem;
 
 namespace {
 
-constexpr char kHeader[] = "[defaults]";
-
-std::string escape(const std::string& value) {
-  std::string out;
-  for (char c : value) {
-    switch (c) {
-      case '\\':
-        out += "\\\\";
-        break;
-      case '\n':
-        out += "\\n";
-        break;
-      case '\r':
-        out += "\\r";
-        break;
-      default:
-        out += c;
-    }
-  }
-  return out;
+// The home folder of the user running us, from the password database.
+std::string passwordHome() {
+  long size = sysconf(_SC_GETPW_R_SIZE_MAX);
+  std::vector<char> buffer(size > 0 ? static_cast<size_t>(size) : 16384);
+  struct passwd entry {};
+  struct passwd* found = nullptr;
+  if (getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found) != 0 || !found ||
+      !found->pw_dir)
+    return "";
+  return found->pw_dir;
 }
 
-bool unescape(const std::string& text, std::string& out) {
-  out.clear();
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] != '\\') {
-      out += text[i];
-      continue;
-    }
-    if (++i == text.size()) return false;
-    switch (text[i]) {
-      case '\\':
-        out += '\\';
-        break;
-      case 'n':
-        out += '\n';
-        break;
-      case 'r':
-        out += '\r';
-        break;
-      default:
-        return false;
-    }
-  }
-  return true;
+const char* kindOf(mode_t mode) {
+  if (S_ISDIR(mode)) return "a folder";
+  if (S_ISFIFO(mode)) return "a FIFO";
+  if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
+  if (S_ISSOCK(mode)) return "a socket";
+  return "not a regular file";
 }
 
-bool validKey(const std::string& key) {
-  if (key.empty()) return false;
-  for (char c : key) {
-    if (c == '=' || c == '[' || c == '\n' || c == '\r' || c == ' ' || c == '\t' || c == '#' ||
-        c == ';')
-      return false;
+// Renames without ever replacing what stands at the new name: an earlier copy set aside in the
+// same second gets a numbered neighbour instead.
+bool renameAside(const std::string& from, const std::string& base, std::string& chosen,
+                 int& savedErrno) {
+  for (int n = 0; n < 1000; ++n) {
+    chosen = n == 0 ? base : base + "-" + std::to_string(n);
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, chosen.c_str(), RENAME_NOREPLACE) == 0)
+      return true;
+    if (errno == EINVAL || errno == ENOSYS) {
+      // A file system without RENAME_NOREPLACE: a hard link fails on an existing name too.
+      if (::link(from.c_str(), chosen.c_str()) == 0) {
+        ::unlink(from.c_str());
+        return true;
+      }
+    }
+    if (errno != EEXIST) break;
+  }
+  savedErrno = errno;
+  return false;
+}
+
+// Holds an advisory lock on the folder of the settings file for as long as it lives: every
+// process that writes the file takes it, and no lock file is left lying about.
+class FolderLock {
+ public:
+  explicit FolderLock(const std::string& folder)
+      : fd_(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
+    while (fd_ >= 0 && ::flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
+    }
+  }
+  ~FolderLock() {
+    if (fd_ >= 0) ::close(fd_);  // closing releases the lock
+  }
+  FolderLock(const FolderLock&) = delete;
+  FolderLock& operator=(const FolderLock&) = delete;
+
+ private:
+  int fd_;
+};
+
+bool writeAll(int fd, const std::string& text) {
+  size_t offset = 0;
+  while (offset < text.size()) {
+    ssize_t n = ::write(fd, text.data() + offset, text.size() - offset);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    offset += static_cast<size_t>(n);
   }
   return true;
 }
@@ -96,78 +111,104 @@ std::string FileUserDefaults::defaultPath() {
     base = config;
   } else {
     const char* home = std::getenv("HOME");
-    base = fs::path(home && *home ? home : ".") / ".config";
+    std::string folder = home && *home ? home : passwordHome();
+    base = fs::path(folder.empty() ? "." : folder) / ".config";
   }
   return (base / "numberinput" / "defaults").string();
 }
 
 FileUserDefaults::FileUserDefaults(std::string path) : path_(std::move(path)) {
-  load(values_);
+  std::optional<IniDocument> document;
+  load(document, true);
+  if (document) values_ = document->values();
 }
 
 std::string FileUserDefaults::serialize(const std::map<std::string, std::string>& values) {
-  std::string text = std::string(kHeader) + "\n";
-  for (const auto& [key, value] : values) text += key + "=" + escape(value) + "\n";
-  return text;
+  IniDocument document;
+  for (const auto& [key, value] : values) document.set(key, value);
+  return document.text();
 }
 
 bool FileUserDefaults::parse(const std::string& text, std::map<std::string, std::string>& values) {
-  values.clear();
-  if (!text::isValidUtf8(text) || text.find('\0') != std::string::npos) return false;
-  std::istringstream lines(text);
-  std::string line;
-  bool sawHeader = false;
-  while (std::getline(lines, line)) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (line.empty() || line[0] == '#' || line[0] == ';') continue;
-    if (line[0] == '[') {
-      if (line != kHeader) return false;
-      sawHeader = true;
-      continue;
-    }
-    size_t equals = line.find('=');
-    if (!sawHeader || equals == std::string::npos) return false;
-    std::string key = line.substr(0, equals);
-    std::string value;
-    if (!validKey(key) || !unescape(line.substr(equals + 1), value)) return false;
-    values[key] = value;
+  std::optional<IniDocument> document = IniDocument::parse(text);
+  if (!document) {
+    values.clear();
+    return false;
   }
+  values = document->values();
   return true;
 }
 
-FileUserDefaults::LoadResult FileUserDefaults::load(std::map<std::string, std::string>& values) {
-  values.clear();
-  std::error_code error;
-  if (!fs::exists(path_, error)) return LoadResult::kAbsent;
-  std::stringstream buffer;
-  // Anything but a regular file (a folder, a device) is unreadable as settings.
-  bool readOk = fs::is_regular_file(path_, error);
-  if (readOk) {
-    std::ifstream in(path_, std::ios::binary);
-    readOk = in.is_open();
-    if (readOk && in.peek() != std::ifstream::traits_type::eof()) {
-      buffer << in.rdbuf();
-      readOk = !in.bad();
-    }
+std::string FileUserDefaults::target() const {
+  fs::path file(path_);
+  for (int depth = 0; depth < 40; ++depth) {
+    std::error_code error;
+    if (!fs::is_symlink(fs::symlink_status(file, error))) break;
+    fs::path link = fs::read_symlink(file, error);
+    if (error) break;
+    file = link.is_absolute() ? link : file.parent_path() / link;
   }
-  if (readOk && parse(buffer.str(), values)) return LoadResult::kLoaded;
-  values.clear();
+  return file.string();
+}
 
-  // Keep the bad file for the user to look at; start from the defaults.
+FileUserDefaults::LoadResult FileUserDefaults::load(std::optional<IniDocument>& document,
+                                                    bool reportLines) {
+  document.reset();
+  auto leaveAlone = [&](const std::string& why) {
+    NI_WARN("settings file %s: %s; it is left alone and the settings stay in memory", path_.c_str(),
+            why.c_str());
+    writable_ = false;
+    return LoadResult::kLeftAlone;
+  };
+  struct stat status {};
+  if (::stat(path_.c_str(), &status) != 0) {
+    // Absent, or a symlink whose target is absent: the first write creates it.
+    if (errno == ENOENT || errno == ENOTDIR) return LoadResult::kAbsent;
+    return leaveAlone(std::string("cannot be read (") + std::strerror(errno) + ")");
+  }
+  if (!S_ISREG(status.st_mode)) return leaveAlone(std::string("is ") + kindOf(status.st_mode));
+  // Non-blocking, in case a FIFO took the file's place since the check above.
+  int fd = ::open(path_.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return leaveAlone(std::string("cannot be read (") + std::strerror(errno) + ")");
+  std::string text;
+  bool read = ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode);
+  int readErrno = read ? 0 : EINVAL;
+  char buffer[8192];
+  while (read) {
+    ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      read = false;
+      readErrno = errno;
+    }
+    if (n <= 0) break;
+    text.append(buffer, static_cast<size_t>(n));
+  }
+  ::close(fd);
+  if (!read) return leaveAlone(std::string("cannot be read (") + std::strerror(readErrno) + ")");
+
+  std::vector<std::string> problems;
+  document = IniDocument::parse(text, reportLines ? &problems : nullptr);
+  if (document) {
+    for (const std::string& problem : problems)
+      NI_WARN("settings file %s, %s", path_.c_str(), problem.c_str());
+    return LoadResult::kLoaded;
+  }
+
+  // Not text at all: keep it for the user to look at, under a name of its own, and start from
+  // the built-in values.
   auto stamp = std::chrono::duration_cast<std::chrono::seconds>(
                    std::chrono::system_clock::now().time_since_epoch())
                    .count();
-  std::string aside = path_ + ".corrupt-" + std::to_string(stamp);
-  fs::rename(path_, aside, error);
-  if (error) {
-    NI_LOG(
-        "defaults file %s is unreadable or corrupt and could not be moved aside (%s); "
-        "using built-in defaults",
-        path_.c_str(), error.message().c_str());
-  } else {
-    NI_LOG("defaults file %s is unreadable or corrupt; moved to %s, using built-in defaults",
-           path_.c_str(), aside.c_str());
+  std::string file = target();
+  std::string aside;
+  int asideErrno = 0;
+  if (!renameAside(file, file + ".corrupt-" + std::to_string(stamp), aside, asideErrno)) {
+    return leaveAlone(std::string("is not text and could not be moved aside (") +
+                      std::strerror(asideErrno) + ")");
   }
+  NI_WARN("settings file %s is not text; moved to %s, using the built-in settings", path_.c_str(),
+          aside.c_str());
   return LoadResult::kSetAside;
 }
 
@@ -183,7 +224,7 @@ bool FileUserDefaults::boolForKey(const std::string& key) const {
 }
 
 void FileUserDefaults::setObject(const std::string& value, const std::string& key) {
-  if (!validKey(key)) {
+  if (!IniDocument::validKey(key)) {
     NI_LOG("defaults: refusing key %s", key.c_str());
     return;
   }
@@ -196,44 +237,53 @@ void FileUserDefaults::setBool(bool value, const std::string& key) {
 }
 
 bool FileUserDefaults::synchronize() {
-  // Pick up what other processes wrote since we read the file; our own changes win.
-  std::map<std::string, std::string> onDisk;
-  if (load(onDisk) == LoadResult::kLoaded) {
-    for (const auto& [key, value] : onDisk) {
+  if (!writable_) {
+    // Never overwrite what we could not read: the changes live in memory for this run.
+    if (!dirty_.empty())
+      NI_LOG("defaults: not writing %s, which was left alone; keeping the settings in memory",
+             path_.c_str());
+    return dirty_.empty();
+  }
+  const std::string file = target();
+  std::error_code error;
+  fs::path folder = fs::path(file).parent_path();
+  if (!folder.empty()) fs::create_directories(folder, error);
+
+  // Read, merge and write under one lock, so that a change another process makes between our
+  // read and our rename is not lost.
+  FolderLock lock(folder.empty() ? "." : folder.string());
+  std::optional<IniDocument> onDisk;
+  if (load(onDisk, false) == LoadResult::kLeftAlone) return false;
+  if (onDisk) {
+    for (const auto& [key, value] : onDisk->values()) {
       if (!dirty_.count(key)) values_[key] = value;
     }
   }
   if (dirty_.empty()) return true;
 
-  std::error_code error;
-  fs::path target(path_);
-  if (target.has_parent_path()) fs::create_directories(target.parent_path(), error);
-  std::string temporary = path_ + ".tmp-" + std::to_string(::getpid());
-  std::string text = serialize(values_);
-  int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-  bool written = fd >= 0;
-  size_t offset = 0;
-  while (written && offset < text.size()) {
-    ssize_t n = ::write(fd, text.data() + offset, text.size() - offset);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0)
-      written = false;
-    else
-      offset += static_cast<size_t>(n);
+  // Our keys change on their own lines; everything else in the file stays as it was. A file
+  // that is gone (or was set aside) gets every value we hold.
+  IniDocument document = onDisk ? *onDisk : IniDocument();
+  for (const auto& [key, value] : values_) {
+    if (!onDisk || dirty_.count(key)) document.set(key, value);
   }
+  struct stat old {};
+  mode_t mode = ::stat(file.c_str(), &old) == 0 ? (old.st_mode & 07777) : 0600;
+
+  std::string temporary = file + ".tmp-" + std::to_string(::getpid());
+  int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
+  bool written =
+      fd >= 0 && ::fchmod(fd, mode) == 0 && writeAll(fd, document.text()) && ::fsync(fd) == 0;
   int savedErrno = errno;
-  if (fd >= 0) {
-    if (written && ::fsync(fd) != 0) written = false, savedErrno = errno;
-    ::close(fd);
-  }
-  if (written && std::rename(temporary.c_str(), path_.c_str()) != 0) {
+  if (fd >= 0) ::close(fd);
+  if (written && std::rename(temporary.c_str(), file.c_str()) != 0) {
     written = false;
     savedErrno = errno;
   }
   if (!written) {
     if (fd >= 0) ::unlink(temporary.c_str());
-    NI_LOG("defaults: cannot write %s (%s); keeping the settings in memory", path_.c_str(),
-           std::strerror(savedErrno));
+    NI_WARN("cannot write the settings file %s (%s); keeping the settings in memory", path_.c_str(),
+            std::strerror(savedErrno));
     return false;
   }
   dirty_.clear();

@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <unordered_map>
+#include <utility>
 
 #include "app/platform/log.h"
 #include "app/platform/text.h"
@@ -13,7 +14,16 @@ namespace numberinput {
 // every key stroke, so they are prepared once and reset after each use.
 struct DatabaseManager::Connection {
   sqlite3* db = nullptr;
+  std::string path;
   std::unordered_map<std::string, sqlite3_stmt*> statements;
+  // Every statement runs against a deadline; SQLite asks the progress handler every few
+  // thousand steps, and a past deadline interrupts the statement.
+  std::chrono::steady_clock::time_point deadline = std::chrono::steady_clock::time_point::max();
+  bool warnedSlow = false;
+
+  static int progress(void* self) {
+    return std::chrono::steady_clock::now() > static_cast<Connection*>(self)->deadline ? 1 : 0;
+  }
 
   ~Connection() {
     for (auto& [sql, statement] : statements) sqlite3_finalize(statement);
@@ -73,45 +83,75 @@ DatabaseManager& DatabaseManager::getInstance() {
 DatabaseManager::DatabaseManager() = default;
 DatabaseManager::~DatabaseManager() = default;
 
-bool DatabaseManager::open(const Bundle& bundle, const char* name, const char* type,
-                           std::unique_ptr<Connection>& into) {
+std::optional<std::string> DatabaseManager::open(const Bundle& bundle, const char* name,
+                                                 const char* type,
+                                                 std::unique_ptr<Connection>& into) {
+  const std::string file = std::string(name) + "." + type;
   std::optional<std::string> path = bundle.pathForResource(name, type);
   if (!path) {
     NI_LOG("!!!!");
-    NI_LOG("code table %s.%s not found in %s", name, type, bundle.bundleIdentifier().c_str());
-    return false;
+    NI_LOG("code table %s not found in %s", file.c_str(), bundle.bundleIdentifier().c_str());
+    return file + " is missing in " + directory_;
   }
   auto connection = std::make_unique<Connection>();
+  connection->path = *path;
   // The tables are resources nobody writes while we run (the generator replaces a file by
   // renaming a new one over it, which leaves our open file as it was): open them immutable,
   // so that no query takes file locks.
   int rc = sqlite3_open_v2(immutableUri(*path).c_str(), &connection->db,
                            SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_URI, nullptr);
   if (rc == SQLITE_OK) {
+    sqlite3_progress_handler(connection->db, 4000, &Connection::progress, connection.get());
     // A file that opens may still not be a code table: check it now, not at the first key.
     const char* probe = "SELECT SRM, HZ FROM zimb LIMIT 0; SELECT SRM, HZ, PD FROM cimb LIMIT 0";
+    connection->deadline = std::chrono::steady_clock::now() + timeLimit_;
     rc = sqlite3_exec(connection->db, probe, nullptr, nullptr, nullptr);
+    connection->deadline = std::chrono::steady_clock::time_point::max();
   }
   if (rc != SQLITE_OK) {
-    NI_LOG("Failed to open database: %s",
-           connection->db ? sqlite3_errmsg(connection->db) : sqlite3_errstr(rc));
-    return false;
+    std::string message = connection->db ? sqlite3_errmsg(connection->db) : sqlite3_errstr(rc);
+    NI_LOG("Failed to open database: %s", message.c_str());
+    return *path + " cannot be used (" + message + ")";
   }
   into = std::move(connection);
-  return true;
+  return std::nullopt;
 }
 
 bool DatabaseManager::openDatabase(const Bundle& bundle) {
   closeDatabase();
   ++generation_;
-  if (!open(bundle, "QorUsb", "db", chs_)) return false;
-  return open(bundle, "Qor_CHT", "dat", cht_);
+  if (const auto* directory = dynamic_cast<const DirectoryBundle*>(&bundle))
+    directory_ = directory->directory();
+  else
+    directory_ = bundle.bundleIdentifier();
+  // Each edition on its own: a broken simplified table must not take the traditional one down.
+  chsProblem_ = open(bundle, "QorUsb", "db", chs_);
+  chtProblem_ = open(bundle, "Qor_CHT", "dat", cht_);
+  return !chsProblem_ && !chtProblem_;
 }
 
 void DatabaseManager::closeDatabase() {
   ++generation_;
   chs_.reset();
   cht_.reset();
+  chsProblem_.reset();
+  chtProblem_.reset();
+}
+
+std::string DatabaseManager::tablesWarning() const {
+  if (!chsProblem_ && !chtProblem_) return "";
+  if (chsProblem_ && chtProblem_) {
+    return "code tables missing or unusable in " + directory_ + ": " + *chsProblem_ + "; " +
+           *chtProblem_ + ": codes offer only their digits";
+  }
+  if (chsProblem_) {
+    return "code table " + *chsProblem_ +
+           ": the simplified script offers only the typed digits; the traditional script "
+           "still works";
+  }
+  return "code table " + *chtProblem_ +
+         ": the traditional script offers only the typed digits; the simplified script still "
+         "works";
 }
 
 std::vector<std::string> DatabaseManager::run(Connection* connection, const std::string& sql,
@@ -123,6 +163,7 @@ std::vector<std::string> DatabaseManager::run(Connection* connection, const std:
   if (!statement) return rows;
   bool bound = bind(statement, params);
   int rc = bound ? SQLITE_ROW : SQLITE_MISUSE;
+  connection->deadline = std::chrono::steady_clock::now() + timeLimit_;
   while (bound && (rc = sqlite3_step(statement)) == SQLITE_ROW) {
     const unsigned char* value = sqlite3_column_text(statement, 0);
     if (!value) continue;
@@ -131,9 +172,18 @@ std::vector<std::string> DatabaseManager::run(Connection* connection, const std:
     if (!text::isValidUtf8(textValue)) continue;
     rows.emplace_back(textValue);
   }
+  connection->deadline = std::chrono::steady_clock::time_point::max();
   if (rc != SQLITE_DONE) {
     NI_LOG("query failed: %s", sqlite3_errmsg(connection->db));
     rows.clear();
+  }
+  if (rc == SQLITE_INTERRUPT && !connection->warnedSlow) {
+    // The statement holds the typed code: the warning names the table, not the statement.
+    connection->warnedSlow = true;
+    NI_WARN(
+        "code table %s: a lookup ran longer than %lld ms and was stopped; such lookups "
+        "offer only the typed digits",
+        connection->path.c_str(), static_cast<long long>(timeLimit_.count()));
   }
   sqlite3_reset(statement);
   sqlite3_clear_bindings(statement);
@@ -169,7 +219,8 @@ std::string_view DatabaseManager::RowReader::text(int column) const {
 
 bool DatabaseManager::forEachRow(bool simplified, const std::string& sql,
                                  const std::vector<SqlValue>& params,
-                                 const std::function<void(const RowReader&)>& visit) {
+                                 const std::function<void(const RowReader&)>& visit,
+                                 std::optional<std::chrono::milliseconds> timeLimit) {
   Connection* connection = simplified ? chs_.get() : cht_.get();
   if (!connection) return false;
   sqlite3_stmt* statement = connection->prepare(sql);
@@ -177,7 +228,9 @@ bool DatabaseManager::forEachRow(bool simplified, const std::string& sql,
   bool bound = bind(statement, params);
   int rc = SQLITE_MISUSE;
   RowReader reader(statement);
+  connection->deadline = std::chrono::steady_clock::now() + timeLimit.value_or(timeLimit_);
   while (bound && (rc = sqlite3_step(statement)) == SQLITE_ROW) visit(reader);
+  connection->deadline = std::chrono::steady_clock::time_point::max();
   if (rc != SQLITE_DONE) NI_LOG("query failed: %s", sqlite3_errmsg(connection->db));
   sqlite3_reset(statement);
   sqlite3_clear_bindings(statement);

@@ -1,10 +1,12 @@
 // The two code tables (simplified and traditional script), opened once for the process.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -26,12 +28,21 @@ class DatabaseManager {
 
   static DatabaseManager& getInstance();
 
-  // Opens "QorUsb.db" (simplified) then "Qor_CHT.dat" (traditional) from the bundle, read-only,
-  // stopping at the first that is missing or unusable. Closes what was open before.
+  // Opens "QorUsb.db" (simplified) and "Qor_CHT.dat" (traditional) from the bundle, read-only,
+  // each on its own: a broken one leaves the other working. True when both opened. Closes what
+  // was open before.
   bool openDatabase(const Bundle& bundle);
   void closeDatabase();
   bool isSimplifiedOpen() const { return chs_ != nullptr; }
   bool isTraditionalOpen() const { return cht_ != nullptr; }
+  // Empty when both editions opened; otherwise one line for the user naming the file that
+  // failed and why, and which script still works.
+  std::string tablesWarning() const;
+
+  // The longest a statement may run before it is stopped and counts as failed (a table whose
+  // rows never end must not hang the host).
+  static constexpr std::chrono::milliseconds kDefaultStatementTimeLimit{1000};
+  void setStatementTimeLimit(std::chrono::milliseconds limit) { timeLimit_ = limit; }
 
   // Column 0 of every row, in row order; empty when the statement fails. Rows whose text is
   // NULL or not UTF-8 are left out.
@@ -57,8 +68,10 @@ class DatabaseManager {
   };
   // Runs a statement on the simplified (true) or traditional table and shows every row to
   // visit; false when the statement fails or the table is not open.
+  // Bounded like every statement, by timeLimit when given (a scan of a whole table needs more).
   bool forEachRow(bool simplified, const std::string& sql, const std::vector<SqlValue>& params,
-                  const std::function<void(const RowReader&)>& visit);
+                  const std::function<void(const RowReader&)>& visit,
+                  std::optional<std::chrono::milliseconds> timeLimit = std::nullopt);
   // Changes whenever the tables are opened or closed, so that what was built from them can
   // tell it is stale.
   uint64_t generation() const { return generation_; }
@@ -71,16 +84,21 @@ class DatabaseManager {
   DatabaseManager(const DatabaseManager&) = delete;
   DatabaseManager& operator=(const DatabaseManager&) = delete;
 
-  static bool open(const Bundle& bundle, const char* name, const char* type,
-                   std::unique_ptr<Connection>& into);
-  static std::vector<std::string> run(Connection* connection, const std::string& sql,
-                                      const std::vector<SqlValue>& params);
+  // Nothing on success, else what went wrong, for the user.
+  std::optional<std::string> open(const Bundle& bundle, const char* name, const char* type,
+                                  std::unique_ptr<Connection>& into);
+  std::vector<std::string> run(Connection* connection, const std::string& sql,
+                               const std::vector<SqlValue>& params);
 
   static bool bind(sqlite3_stmt* statement, const std::vector<SqlValue>& params);
 
   std::unique_ptr<Connection> chs_;
   std::unique_ptr<Connection> cht_;
   uint64_t generation_ = 0;
+  std::string directory_;
+  std::optional<std::string> chsProblem_;
+  std::optional<std::string> chtProblem_;
+  std::chrono::milliseconds timeLimit_ = kDefaultStatementTimeLimit;
 };
 
 }  // namespace numberinput

@@ -1,6 +1,7 @@
 #include "store/wildcard_lookup.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <map>
 #include <unordered_set>
@@ -112,6 +113,9 @@ const std::string& weightColumn(bool simplified, bool words) {
       .first->second;
 }
 
+// Reading a whole word table takes up to a second on a busy machine; still bounded.
+constexpr std::chrono::milliseconds kIndexScanTimeLimit{10000};
+
 const Index& indexFor(bool simplified, bool words) {
   Cache& c = cache();
   DatabaseManager& store = DatabaseManager::getInstance();
@@ -131,18 +135,21 @@ const Index& indexFor(bool simplified, bool words) {
   // lookup gives them.
   std::string sql = "SELECT SRM, " + weightColumn(simplified, words) + ", rowid FROM " +
                     table(words) + " ORDER BY SRM";
-  store.forEachRow(simplified, sql, {}, [&](const DatabaseManager::RowReader& row) {
-    int64_t code = row.integer(0);
-    uint32_t key = packCode(code);
-    if (key == 0) return;
-    if (code != lastCode) {
-      lastCode = code;
-      rank = 0;
-      weight = row.integer(1);
-    }
-    weight = std::min(weight, row.integer(1));
-    rows.push_back({{weight, code, rank++}, key, row.integer(2)});
-  });
+  store.forEachRow(
+      simplified, sql, {},
+      [&](const DatabaseManager::RowReader& row) {
+        int64_t code = row.integer(0);
+        uint32_t key = packCode(code);
+        if (key == 0) return;
+        if (code != lastCode) {
+          lastCode = code;
+          rank = 0;
+          weight = row.integer(1);
+        }
+        weight = std::min(weight, row.integer(1));
+        rows.push_back({{weight, code, rank++}, key, row.integer(2)});
+      },
+      kIndexScanTimeLimit);
   std::sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) { return a.order < b.order; });
   Index index;
   index.keys.reserve(rows.size());

@@ -43,6 +43,39 @@ TEST_F(Selection, EveryCommitPathWithReadAloud) {
   }
 }
 
+TEST(SelectionOfBraces, ACandidateThatBeginsWithABraceCommitsAsItStandsAndEndsTheComposition) {
+  Edition simplified = simplifiedFixture();
+  simplified.characters.push_back({7, "{", 10});
+  simplified.characters.push_back({7, "{x}y", 9});
+  simplified.characters.push_back({7, "", 8});
+  FixtureTables tables(simplified, traditionalFixture());
+  struct Case {
+    const char* keys;
+    Texts inserted;
+  } cases[] = {
+      {"7 ", {"{"}},
+      {"7,2", {"{x}y"}},
+      {"7,3", {""}},
+  };
+  for (const char* associations : {"0", "1"}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.keys) + " associations " + associations);
+      Engine e;
+      e.set("autoComplete", associations);
+      e.restart();
+      e.type(c.keys);
+      EXPECT_EQ(e.client.inserted, c.inserted);
+      // Nothing is left shown, and the next code is typed and committed as usual.
+      EXPECT_FALSE(e.c().isComposing());
+      EXPECT_FALSE(e.server.panel().visible);
+      e.type("2");
+      EXPECT_EQ(e.shown(), (Texts{"中", "和"}));
+      e.type(",2");
+      EXPECT_EQ(e.client.inserted.back(), "和");
+    }
+  }
+}
+
 TEST_F(Selection, ReadAloudOffSpeaksNothing) {
   Engine e;
   e.type("2 2,2");

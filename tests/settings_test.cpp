@@ -1,6 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <pwd.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
 #include <fstream>
+#include <functional>
+#include <map>
+#include <set>
 #include <sstream>
 
 #include "settings/file_user_defaults.h"
@@ -108,28 +118,103 @@ TEST(UserDefaultsFile, AnotherProcessesChangeIsKeptWhenWeWriteOurs) {
   EXPECT_TRUE(reread.boolForKey("autoRead"));
 }
 
-TEST(UserDefaultsFile, CorruptFileIsMovedAsideAndLogged) {
-  const std::string corrupt[] = {"not an ini file at all", "[defaults]\nautoRead\n",
-                                 "[other]\nautoRead=1\n", "[defaults]\nautoRead=\xFF\n",
-                                 std::string("[defaults]\nx=1\0", 15)};
-  for (const std::string& content : corrupt) {
-    SCOPED_TRACE(content);
+// The files beside the settings file whose names start with prefix, with their contents.
+std::map<std::string, std::string> filesStartingWith(const fs::path& dir,
+                                                     const std::string& prefix) {
+  std::map<std::string, std::string> found;
+  for (auto& entry : fs::directory_iterator(dir)) {
+    std::string name = entry.path().filename().string();
+    if (name.rfind(prefix, 0) == 0) found[name] = readFile(entry.path());
+  }
+  return found;
+}
+
+TEST(UserDefaultsFile, HandEditedFilesAreReadAndLeftInPlace) {
+  using Values = std::map<std::string, std::string>;
+  struct Case {
+    const char* name;
+    std::string content;
+    Values read;
+    const char* warningAbout;  // the one warning expected, naming the line; null for none
+  } cases[] = {
+      {"blanks around keys and values",
+       "[defaults]\n  autoRead = 1  \nswitchSimplified\t=\t繁體\n",
+       {{"autoRead", "1"}, {"switchSimplified", "繁體"}},
+       nullptr},
+      {"byte-order mark", "\xEF\xBB\xBF[defaults]\nautoRead=1\n", {{"autoRead", "1"}}, nullptr},
+      {"section name in capitals",
+       "[Defaults]\nautoRead=1\n[ DEFAULTS ]\nautoComplete=1\n",
+       {{"autoRead", "1"}, {"autoComplete", "1"}},
+       nullptr},
+      {"comments",
+       "# mine\n; also mine\n[defaults]\n  # on\nautoRead=1\n",
+       {{"autoRead", "1"}},
+       nullptr},
+      {"CRLF",
+       "[defaults]\r\nautoRead=1\r\nswitchSimplified=繁體\r\n",
+       {{"autoRead", "1"}, {"switchSimplified", "繁體"}},
+       nullptr},
+      {"no section header", "autoRead=1\n", {{"autoRead", "1"}}, nullptr},
+      {"a Windows path",
+       "[defaults]\nfolder=C:\\Users\\me\n",
+       {{"folder", "C:\\Users\\me"}},
+       nullptr},
+      {"a line without =",
+       "[defaults]\nautoRead=1\nthis is nonsense\nautoComplete=1\n",
+       {{"autoRead", "1"}, {"autoComplete", "1"}},
+       "line 3 \"this is nonsense\""},
+      {"a key with a blank",
+       "[defaults]\nauto Read=1\nautoComplete=1\n",
+       {{"autoComplete", "1"}},
+       "line 2 \"auto Read=1\""},
+      {"another section",
+       "[other]\nautoRead=1\n[defaults]\nautoComplete=1\n",
+       {{"autoComplete", "1"}},
+       "line 1 \"[other]\""},
+      {"prose", "not an ini file at all", {}, "line 1 \"not an ini file at all\""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    fs::path file = dir.path() / "defaults";
+    writeFile(file, c.content);
+    LogCapture log;
+    FileUserDefaults defaults(file.string());
+    for (const char* key : {"autoRead", "autoComplete", "switchSimplified", "folder"}) {
+      auto expected = c.read.find(key);
+      EXPECT_EQ(defaults.stringForKey(key),
+                expected == c.read.end() ? std::nullopt : std::optional(expected->second))
+          << key;
+    }
+    if (c.warningAbout) {
+      ASSERT_EQ(log.lines.size(), 1u) << ::testing::PrintToString(log.lines);
+      EXPECT_NE(log.lines[0].find(c.warningAbout), std::string::npos) << log.lines[0];
+      EXPECT_NE(log.lines[0].find(file.string()), std::string::npos) << log.lines[0];
+    } else {
+      EXPECT_EQ(log.lines, std::vector<std::string>{});
+    }
+    // Nothing is moved aside; the file is as the user wrote it.
+    EXPECT_EQ(filesStartingWith(dir.path(), "defaults.corrupt").size(), 0u);
+    EXPECT_EQ(readFile(file), c.content);
+  }
+}
+
+TEST(UserDefaultsFile, WhatIsNotTextIsMovedAsideAndKeptByteForByte) {
+  const std::string notText[] = {"[defaults]\nautoRead=\xFF\n",
+                                 std::string("[defaults]\nx=1\0", 15), std::string("\0\0\0\0", 4)};
+  for (const std::string& content : notText) {
+    SCOPED_TRACE(::testing::PrintToString(content));
     TempDir dir;
     fs::path file = dir.path() / "defaults";
     writeFile(file, content);
     LogCapture log;
     FileUserDefaults defaults(file.string());
-    EXPECT_FALSE(defaults.boolForKey("autoRead"));
+    EXPECT_FALSE(defaults.boolForKey("x"));
     ASSERT_EQ(log.lines.size(), 1u);
     EXPECT_NE(log.lines[0].find("moved to"), std::string::npos) << log.lines[0];
-    // The bad file is kept beside, byte for byte.
-    bool kept = false;
-    for (auto& entry : fs::directory_iterator(dir.path())) {
-      if (entry.path().filename().string().rfind("defaults.corrupt-", 0) == 0) {
-        kept = readFile(entry.path()) == content;
-      }
-    }
-    EXPECT_TRUE(kept);
+    auto aside = filesStartingWith(dir.path(), "defaults.corrupt-");
+    ASSERT_EQ(aside.size(), 1u);
+    EXPECT_EQ(aside.begin()->second, content);
     // The store carries on with the built-in values, and can write a sound file again.
     SettingsWindowController store(defaults, nullptr);
     EXPECT_EQ(store.getText("switchSimplified"), "简体");
@@ -137,18 +222,267 @@ TEST(UserDefaultsFile, CorruptFileIsMovedAsideAndLogged) {
   }
 }
 
-TEST(UserDefaultsFile, UnreadableFileIsMovedAsideToo) {
+TEST(UserDefaultsFile, SetAsideCopiesNeverReplaceEarlierOnes) {
   TempDir dir;
   fs::path file = dir.path() / "defaults";
-  // A folder where the file should be cannot be read as one, not even by root.
-  fs::create_directories(file / "inside");
-  LogCapture log;
-  FileUserDefaults defaults(file.string());
-  EXPECT_TRUE(log.containsText("moved to"));
-  EXPECT_FALSE(fs::exists(file));
-  defaults.setBool(true, "autoRead");
-  EXPECT_TRUE(defaults.synchronize());
-  EXPECT_TRUE(FileUserDefaults(file.string()).boolForKey("autoRead"));
+  // Earlier copies under every name a copy made around now could take.
+  auto now = std::chrono::duration_cast<std::chrono::seconds>(
+                 std::chrono::system_clock::now().time_since_epoch())
+                 .count();
+  std::map<std::string, std::string> earlier;
+  for (auto stamp = now - 1; stamp <= now + 5; ++stamp) {
+    std::string name = "defaults.corrupt-" + std::to_string(stamp);
+    earlier[name] = "earlier copy " + std::to_string(stamp);
+    writeFile(dir.path() / name, earlier[name]);
+  }
+  for (const std::string& content : {std::string("first\0", 6), std::string("second\0", 7)}) {
+    writeFile(file, content);
+    LogCapture log;
+    FileUserDefaults defaults(file.string());
+    EXPECT_TRUE(log.containsText("moved to"));
+  }
+  auto aside = filesStartingWith(dir.path(), "defaults.corrupt-");
+  for (const auto& [name, content] : earlier) EXPECT_EQ(aside[name], content) << name;
+  std::set<std::string> contents;
+  for (const auto& [name, content] : aside) contents.insert(content);
+  EXPECT_TRUE(contents.count(std::string("first\0", 6)));
+  EXPECT_TRUE(contents.count(std::string("second\0", 7)));
+  EXPECT_EQ(aside.size(), earlier.size() + 2);
+}
+
+// Runs check as a user that is neither root nor the owner of the test's files: in a child
+// process that gives up root when the test runs as root. True when check returned true.
+bool asAnotherUser(const std::function<bool()>& check) {
+  if (geteuid() != 0) return check();
+  pid_t pid = fork();
+  if (pid == 0) {
+    if (setgid(65534) != 0 || setuid(65534) != 0) _exit(3);
+    _exit(check() ? 0 : 1);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+TEST(UserDefaultsFile, AFileThatCannotBeReadIsNeverWritten) {
+  struct Case {
+    const char* name;
+    fs::perms perms;
+    bool otherOwner;
+  } cases[] = {
+      {"mode 0000", fs::perms::none, false},
+      {"another owner's private file", fs::perms::owner_read | fs::perms::owner_write, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.otherOwner && geteuid() != 0) continue;  // only root can give a file away
+    TempDir dir;
+    fs::permissions(dir.path(), fs::perms::all);  // the other user may create files here
+    fs::path file = dir.path() / "defaults";
+    const std::string content = "[defaults]\nautoRead=1\nswitchSimplified=繁體\n";
+    writeFile(file, content);
+    fs::permissions(file, c.perms);
+    if (geteuid() == 0 && !c.otherOwner) {
+      // As root the child becomes the nobody user: make the file its own.
+      ASSERT_EQ(chown(file.c_str(), 65534, 65534), 0);
+    }
+    bool ok = asAnotherUser([&] {
+      LogCapture log;
+      FileUserDefaults defaults(file.string());
+      bool good = log.lines.size() == 1 &&
+                  log.lines[0].find("Permission denied") != std::string::npos &&
+                  !defaults.stringForKey("switchSimplified");
+      defaults.setBool(true, "autoComplete");
+      good = good && !defaults.synchronize() && defaults.boolForKey("autoComplete");
+      SettingsWindowController store(defaults, nullptr);
+      good = good && store.getText("switchSimplified") == "简体";
+      if (!good) {
+        for (const auto& line : log.lines) std::fprintf(stderr, "logged: %s\n", line.c_str());
+      }
+      return good;
+    });
+    EXPECT_TRUE(ok);
+    // Not moved, not replaced, nothing beside it.
+    fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(readFile(file), content);
+    size_t entries = 0;
+    for (auto& entry : fs::directory_iterator(dir.path())) entries += !entry.path().empty();
+    EXPECT_EQ(entries, 1u);
+  }
+}
+
+TEST(UserDefaultsFile, PathsThatAreNoRegularFileAreLeftAlone) {
+  struct Case {
+    const char* name;
+    std::function<void(const fs::path&)> make;
+    fs::file_type type;  // of what the path stands for, before and after
+  } cases[] = {
+      {"a folder", [](const fs::path& p) { fs::create_directories(p / "inside"); },
+       fs::file_type::directory},
+      {"a FIFO", [](const fs::path& p) { ASSERT_EQ(mkfifo(p.c_str(), 0600), 0); },
+       fs::file_type::fifo},
+      {"a link to a device", [](const fs::path& p) { fs::create_symlink("/dev/null", p); },
+       fs::file_type::character},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    fs::path path = dir.path() / "defaults";
+    c.make(path);
+    LogCapture log;
+    FileUserDefaults defaults(path.string());
+    ASSERT_EQ(log.lines.size(), 1u);
+    EXPECT_NE(log.lines[0].find("left alone"), std::string::npos) << log.lines[0];
+    defaults.setBool(true, "autoRead");
+    EXPECT_FALSE(defaults.synchronize());
+    EXPECT_TRUE(defaults.boolForKey("autoRead"));
+    EXPECT_EQ(fs::status(path).type(), c.type);
+    // Nothing renamed, nothing created beside it.
+    size_t entries = 0;
+    for (auto& entry : fs::directory_iterator(dir.path())) entries += !entry.path().empty();
+    EXPECT_EQ(entries, 1u);
+  }
+  EXPECT_EQ(fs::status("/dev/null").type(), fs::file_type::character);
+}
+
+TEST(UserDefaultsFile, ASymlinkStaysALinkAndItsTargetIsWritten) {
+  struct Case {
+    const char* name;
+    bool relative;
+    bool targetExists;
+  } cases[] = {{"relative link", true, true},
+               {"absolute link", false, true},
+               {"link to a file not yet made", true, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    fs::path dotfiles = dir.path() / "dotfiles";
+    fs::path config = dir.path() / "config" / "numberinput";
+    fs::create_directories(dotfiles);
+    fs::create_directories(config);
+    fs::path target = dotfiles / "defaults";
+    if (c.targetExists) writeFile(target, "# kept in git\n[defaults]\nautoRead=1\n");
+    fs::path link = config / "defaults";
+    fs::create_symlink(c.relative ? fs::path("../../dotfiles/defaults") : target, link);
+    const fs::path linkText = fs::read_symlink(link);
+
+    FileUserDefaults defaults(link.string());
+    EXPECT_EQ(defaults.boolForKey("autoRead"), c.targetExists);
+    defaults.setBool(true, "autoComplete");
+    ASSERT_TRUE(defaults.synchronize());
+
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_EQ(fs::read_symlink(link), linkText);
+    std::string written = readFile(target);
+    EXPECT_NE(written.find("autoComplete=1"), std::string::npos) << written;
+    if (c.targetExists) {
+      EXPECT_EQ(written.find("# kept in git\n"), 0u) << written;
+    }
+    // Written in the target's own folder; nothing left behind in either.
+    EXPECT_EQ(filesStartingWith(config, "").size(), 1u);
+    EXPECT_EQ(filesStartingWith(dotfiles, "defaults.tmp").size(), 0u);
+  }
+}
+
+TEST(UserDefaultsFile, AWriteKeepsCommentsUnknownKeysAndOtherSections) {
+  struct Case {
+    const char* name;
+    std::string before;
+    std::string after;
+  } cases[] = {
+      {"comments and own keys",
+       "# my settings\n[defaults]\n; the script\nswitchSimplified = 繁體\nmyOwnKey=keep\n\n"
+       "[other]\nx=y\n",
+       "# my settings\n[defaults]\n; the script\nswitchSimplified = 简体\nmyOwnKey=keep\n"
+       "autoRead=1\n\n[other]\nx=y\n"},
+      {"BOM and CRLF", "\xEF\xBB\xBF# mine\r\n[Defaults]\r\nswitchSimplified=繁體\r\n",
+       "\xEF\xBB\xBF# mine\r\n[Defaults]\r\nswitchSimplified=简体\r\nautoRead=1\r\n"},
+      {"a skipped line", "[defaults]\nnonsense\n",
+       "[defaults]\nnonsense\nautoRead=1\nswitchSimplified=简体\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    fs::path file = dir.path() / "defaults";
+    writeFile(file, c.before);
+    FileUserDefaults defaults(file.string());
+    defaults.setObject("简体", "switchSimplified");
+    defaults.setBool(true, "autoRead");
+    ASSERT_TRUE(defaults.synchronize());
+    EXPECT_EQ(readFile(file), c.after);
+  }
+}
+
+TEST(UserDefaultsFile, ConcurrentWritersOfDifferentKeysAllLand) {
+  // Five processes start together, each sets its own key; every trial must keep all five.
+  constexpr int kWriters = 5;
+  for (int trial = 0; trial < 20; ++trial) {
+    SCOPED_TRACE(trial);
+    TempDir dir;
+    fs::path file = dir.path() / "defaults";
+    writeFile(file, "[defaults]\nswitchSimplified=简体\n");
+    int gate[2];
+    ASSERT_EQ(pipe(gate), 0);
+    std::vector<pid_t> writers;
+    for (int i = 0; i < kWriters; ++i) {
+      pid_t pid = fork();
+      if (pid == 0) {
+        close(gate[1]);
+        FileUserDefaults defaults(file.string());
+        char go;
+        (void)!read(gate[0], &go, 1);  // returns when the gate closes
+        defaults.setBool(true, "key" + std::to_string(i));
+        _exit(defaults.synchronize() ? 0 : 1);
+      }
+      writers.push_back(pid);
+    }
+    close(gate[0]);
+    close(gate[1]);
+    for (pid_t pid : writers) {
+      int status = 0;
+      waitpid(pid, &status, 0);
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    FileUserDefaults reread(file.string());
+    for (int i = 0; i < kWriters; ++i)
+      EXPECT_TRUE(reread.boolForKey("key" + std::to_string(i))) << "key" << i;
+    EXPECT_EQ(reread.stringForKey("switchSimplified"), "简体");
+  }
+}
+
+TEST(UserDefaultsFile, TheDefaultPathFollowsTheEnvironmentAndElseThePasswordDatabase) {
+  struct passwd* entry = getpwuid(getuid());
+  ASSERT_NE(entry, nullptr);
+  const std::string home = entry->pw_dir;
+  struct Case {
+    const char* config;
+    const char* home;
+    std::string path;
+  } cases[] = {
+      {"/xdg", "/h", "/xdg/numberinput/defaults"},
+      {nullptr, "/h", "/h/.config/numberinput/defaults"},
+      {nullptr, nullptr, home + "/.config/numberinput/defaults"},
+      {"relative", "", home + "/.config/numberinput/defaults"},
+  };
+  auto saved = [](const char* name) -> std::optional<std::string> {
+    const char* value = std::getenv(name);
+    return value ? std::optional<std::string>(value) : std::nullopt;
+  };
+  std::optional<std::string> config = saved("XDG_CONFIG_HOME"), homeVariable = saved("HOME");
+  auto put = [](const char* name, const char* value) {
+    if (value)
+      setenv(name, value, 1);
+    else
+      unsetenv(name);
+  };
+  for (const Case& c : cases) {
+    put("XDG_CONFIG_HOME", c.config);
+    put("HOME", c.home);
+    EXPECT_EQ(FileUserDefaults::defaultPath(), c.path)
+        << (c.config ? c.config : "(unset)") << " " << (c.home ? c.home : "(unset)");
+  }
+  put("XDG_CONFIG_HOME", config ? config->c_str() : nullptr);
+  put("HOME", homeVariable ? homeVariable->c_str() : nullptr);
 }
 
 TEST(UserDefaultsFile, UnwritableFolderKeepsValuesInMemory) {

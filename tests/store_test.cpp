@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fstream>
+#include <functional>
 
 #include "tests/harness.h"
 
@@ -42,30 +44,74 @@ TEST_F(Store, OpensBothEditions) {
             Texts{"國家"});
 }
 
-TEST_F(Store, BrokenTablesFallBackToTheTypedDigits) {
+TEST_F(Store, EachEditionOpensOnItsOwnAndTheWarningNamesTheBrokenFile) {
+  auto missing = [](const char* file) {
+    return [file](const fs::path& d) { fs::remove(d / file); };
+  };
+  auto randomBytes = [](const char* file) {
+    return [file](const fs::path& d) { std::ofstream(d / file) << std::string(4096, '\x5a'); };
+  };
+  auto truncated = [](const char* file) {
+    return [file](const fs::path& d) { fs::resize_file(d / file, 100); };
+  };
+  auto wrongSchema = [](const char* file) {
+    return [file](const fs::path& d) {
+      fs::remove(d / file);
+      sqlite3* db;
+      sqlite3_open((d / file).c_str(), &db);
+      sqlite3_exec(db, "CREATE TABLE other(x)", nullptr, nullptr, nullptr);
+      sqlite3_close(db);
+    };
+  };
   struct Case {
     const char* name;
     std::function<void(const fs::path&)> damage;
     const char* logged;
     bool simplifiedOpen;
+    bool traditionalOpen;
+    std::vector<std::string> warned;  // parts of the one warning line
   } cases[] = {
-      {"first file missing", [](const fs::path& d) { fs::remove(d / "QorUsb.db"); }, "!!!!", false},
-      {"second file missing", [](const fs::path& d) { fs::remove(d / "Qor_CHT.dat"); }, "!!!!",
-       true},
-      {"random bytes",
-       [](const fs::path& d) { std::ofstream(d / "QorUsb.db") << std::string(4096, '\x5a'); },
-       "Failed to open database: file is not a database", false},
-      {"truncated", [](const fs::path& d) { fs::resize_file(d / "QorUsb.db", 100); },
-       "Failed to open database:", false},
-      {"wrong schema",
+      {"simplified missing",
+       missing("QorUsb.db"),
+       "!!!!",
+       false,
+       true,
+       {"QorUsb.db is missing", "simplified script offers only the typed digits",
+        "traditional script still works"}},
+      {"traditional missing",
+       missing("Qor_CHT.dat"),
+       "!!!!",
+       true,
+       false,
+       {"Qor_CHT.dat is missing", "traditional script offers only the typed digits",
+        "simplified script still works"}},
+      {"simplified random bytes",
+       randomBytes("QorUsb.db"),
+       "Failed to open database: file is not a database",
+       false,
+       true,
+       {"QorUsb.db cannot be used (file is not a database)", "traditional script still works"}},
+      {"simplified truncated",
+       truncated("QorUsb.db"),
+       "Failed to open database:",
+       false,
+       true,
+       {"QorUsb.db cannot be used", "traditional script still works"}},
+      {"traditional wrong schema",
+       wrongSchema("Qor_CHT.dat"),
+       "Failed to open database: no such table: zimb",
+       true,
+       false,
+       {"Qor_CHT.dat cannot be used (no such table: zimb)", "simplified script still works"}},
+      {"both missing",
        [](const fs::path& d) {
          fs::remove(d / "QorUsb.db");
-         sqlite3* db;
-         sqlite3_open((d / "QorUsb.db").c_str(), &db);
-         sqlite3_exec(db, "CREATE TABLE other(x)", nullptr, nullptr, nullptr);
-         sqlite3_close(db);
+         fs::remove(d / "Qor_CHT.dat");
        },
-       "Failed to open database: no such table: zimb", false},
+       "!!!!",
+       false,
+       false,
+       {"code tables missing", "codes offer only their digits"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -74,13 +120,61 @@ TEST_F(Store, BrokenTablesFallBackToTheTypedDigits) {
     LogCapture log;
     EXPECT_FALSE(open());
     EXPECT_TRUE(log.containsText(c.logged)) << (log.lines.empty() ? "" : log.lines.front());
-    EXPECT_EQ(DatabaseManager::getInstance().isSimplifiedOpen(), c.simplifiedOpen);
-    // Stops at the first failure: the traditional table is never opened after a broken one.
-    EXPECT_FALSE(DatabaseManager::getInstance().isTraditionalOpen());
-    EXPECT_EQ(DatabaseManager::getInstance().excuteQueryCHT("SELECT HZ FROM zimb"), Texts{});
-    if (!c.simplifiedOpen) {
-      EXPECT_EQ(typeTwo(), Texts{"2"});
-    }
+    auto& store = DatabaseManager::getInstance();
+    EXPECT_EQ(store.isSimplifiedOpen(), c.simplifiedOpen);
+    EXPECT_EQ(store.isTraditionalOpen(), c.traditionalOpen);
+    for (const std::string& part : c.warned)
+      EXPECT_NE(store.tablesWarning().find(part), std::string::npos) << store.tablesWarning();
+    // Each script works exactly when its own file is sound.
+    Engine simplified;
+    simplified.type("2");
+    EXPECT_EQ(simplified.shown(), c.simplifiedOpen ? (Texts{"中", "和"}) : Texts{"2"});
+    Engine traditional;
+    traditional.set("switchSimplified", "繁體");
+    traditional.restart();
+    traditional.type("2");
+    EXPECT_EQ(traditional.shown(), c.traditionalOpen ? Texts{"中"} : Texts{"2"});
+  }
+  writeBoth();
+  EXPECT_TRUE(open());
+  EXPECT_EQ(DatabaseManager::getInstance().tablesWarning(), "");
+}
+
+TEST_F(Store, ALookupThatNeverEndsIsStoppedAndOffersTheTypedDigits) {
+  struct Case {
+    const char* name;
+    const char* view;  // what stands in for zimb
+  } cases[] = {
+      {"recursive view",
+       "CREATE VIEW zimb AS WITH RECURSIVE r(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM r) "
+       "SELECT n + 10 AS SRM, 'x' AS HZ FROM r"},
+      {"endless rows that match",
+       "CREATE VIEW zimb AS WITH RECURSIVE r(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM r) "
+       "SELECT 2 AS SRM, 'x' AS HZ FROM r"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    writeBoth();
+    sqlite3* db;
+    ASSERT_EQ(sqlite3_open((dir.path() / "QorUsb.db").c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, "DROP TABLE zimb", nullptr, nullptr, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, c.view, nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+    auto& store = DatabaseManager::getInstance();
+    store.setStatementTimeLimit(std::chrono::milliseconds(100));
+    LogCapture log;
+    ASSERT_TRUE(open());
+    Engine e;
+    e.type("2");
+    EXPECT_EQ(e.shown(), Texts{"2"});
+    EXPECT_TRUE(log.containsText("query failed: interrupted"));
+    EXPECT_TRUE(log.containsText("QorUsb.db: a lookup ran longer than 100 ms and was stopped"));
+    // Words still come from the same table; the next key is served as well.
+    e.type(".");
+    EXPECT_EQ(e.shown(), Texts{"2"});
+    e.type("<BS>251251.");
+    EXPECT_EQ(e.shown(), (Texts{"中国", "中间"}));
+    store.setStatementTimeLimit(DatabaseManager::kDefaultStatementTimeLimit);
   }
 }
 

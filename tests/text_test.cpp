@@ -62,5 +62,53 @@ TEST(KeyScript, RejectsMalformedScriptsWithAReason) {
   }
 }
 
+TEST(KeyScript, AScriptCutAnywhereReadsAsTheWholeScript) {
+  // Standard input arrives in pieces of any size: a character, a named key or a CR LF may be
+  // split between two of them.
+  const std::string script = "2中<Return>𠀀,2\r\nab\r<lt>x\n";
+  std::vector<std::string> whole;
+  {
+    KeyScriptReader reader;
+    std::vector<ScriptStep> steps;
+    ASSERT_TRUE(reader.feed(script, steps));
+    ASSERT_TRUE(reader.finish(steps));
+    for (const ScriptStep& step : steps) whole.push_back(step.label);
+  }
+  EXPECT_EQ(whole, (std::vector<std::string>{"2", "中", "<Return>", "𠀀", ",", "2", "\r\n", "a",
+                                             "b", "\r", "<lt>", "x"}));
+  for (size_t cut = 1; cut < script.size(); ++cut) {
+    KeyScriptReader reader;
+    std::vector<ScriptStep> steps;
+    ASSERT_TRUE(reader.feed(script.substr(0, cut), steps)) << cut;
+    ASSERT_TRUE(reader.feed(script.substr(cut), steps)) << cut;
+    ASSERT_TRUE(reader.finish(steps)) << cut;
+    std::vector<std::string> labels;
+    for (const ScriptStep& step : steps) labels.push_back(step.label);
+    EXPECT_EQ(labels, whole) << "cut at " << cut;
+  }
+}
+
+TEST(KeyScript, TheReaderStopsAtTheFirstFault) {
+  struct Case {
+    std::string script;
+    size_t stepsBefore;  // played before the fault
+    const char* reason;
+  } cases[] = {
+      {std::string("25\0 ", 4), 2, "NUL byte at offset 2"},
+      {"25\xff", 2, "not valid UTF-8"},
+      {"1<Nope>2", 1, "unknown key <Nope>"},
+      {"1<Return", 1, "unclosed '<' at offset 1"},
+  };
+  for (const Case& c : cases) {
+    KeyScriptReader reader;
+    std::vector<ScriptStep> steps;
+    std::string error;
+    bool good = reader.feed(c.script, steps, &error) && reader.finish(steps, &error);
+    EXPECT_FALSE(good) << c.reason;
+    EXPECT_EQ(steps.size(), c.stepsBefore) << c.reason;
+    EXPECT_NE(error.find(c.reason), std::string::npos) << error;
+  }
+}
+
 }  // namespace
 }  // namespace numberinput

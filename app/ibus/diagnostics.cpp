@@ -3,8 +3,8 @@
 #include <syslog.h>
 
 #include <atomic>
-#include <cstdio>
 #include <cstdarg>
+#include <cstdio>
 
 #include "app/platform/log.h"
 
@@ -54,16 +54,26 @@ bool privateInput() {
   return privateField.load(std::memory_order_relaxed);
 }
 
+void routeWarnings(SystemLogWriter systemLog) {
+  if (!systemLog) {
+    openSystemLog();
+    systemLog = [](int priority, std::string_view line) {
+      syslog(priority, "%.*s", static_cast<int>(line.size()), line.data());
+    };
+  }
+  setWarningSink([systemLog](std::string_view line) {
+    std::fprintf(stderr, "numberinput-ibus: %.*s\n", static_cast<int>(line.size()), line.data());
+    systemLog(LOG_WARNING, line);
+  });
+}
+
 void warn(const char* format, ...) {
   char line[512];
   va_list args;
   va_start(args, format);
   std::vsnprintf(line, sizeof line, format, args);
   va_end(args);
-  std::fprintf(stderr, "numberinput-ibus: %s\n", line);
-  openSystemLog();
-  syslog(LOG_WARNING, "%s", line);
-  NI_LOG("%s", line);
+  NI_WARN("%s", line);
 }
 
 }  // namespace numberinput::ibus

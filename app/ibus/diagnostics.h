@@ -5,7 +5,9 @@
 // and nothing while a password or PIN field has focus.
 #pragma once
 
+#include <functional>
 #include <string>
+#include <string_view>
 
 namespace numberinput::ibus {
 
@@ -17,8 +19,15 @@ bool startDiagnostics(const std::string& target);
 void setPrivateInput(bool isPrivate);
 bool privateInput();
 
+// Where the warnings of every part (NI_WARN: a settings file set aside, a broken code table)
+// go from now on: the system log and standard error, whether diagnostics are on or not, and
+// also while a private field has focus, since they never hold typed text. systemLog stands in
+// for syslog(3) when given.
+using SystemLogWriter = std::function<void(int priority, std::string_view line)>;
+void routeWarnings(SystemLogWriter systemLog = nullptr);
+
 // Trouble the user should be able to find even without diagnostics (missing tables, bus
-// errors): standard error and the system log. Never pass typed text here.
+// errors): as NI_WARN. Never pass typed text here.
 void warn(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 }  // namespace numberinput::ibus

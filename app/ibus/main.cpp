@@ -65,16 +65,17 @@ void quitOnDisconnect(IBusBus*, gpointer loop) {
 }
 
 int run(const Options& options, const std::string& program) {
+  routeWarnings();
   if (!startDiagnostics(options.logTarget)) {
     warn("cannot open the log file %s; diagnostics stay off", options.logTarget.c_str());
   }
   NI_LOG("start pid %ld resources %s", static_cast<long>(getpid()), options.resourceDir.c_str());
 
   DirectoryBundle bundle(options.resourceDir, kBundleIdentifier);
-  if (!DatabaseManager::getInstance().openDatabase(bundle)) {
-    // Lookups then fall back to the typed digits; the engine still runs.
-    warn("code tables missing or unusable in %s: candidates will only be the typed digits",
-         options.resourceDir.c_str());
+  DatabaseManager& tables = DatabaseManager::getInstance();
+  if (!tables.openDatabase(bundle)) {
+    // Lookups in a broken edition fall back to the typed digits; the engine still runs.
+    warn("%s", tables.tablesWarning().c_str());
   }
 
   ibus_init();

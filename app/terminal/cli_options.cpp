@@ -79,7 +79,9 @@ Scripted mode (--keys, or keys read from standard input when it is not a termina
     <lt> is the character "<", <Shift> is Shift pressed and released alone (direct input and
     back), <ShiftDown> and <ShiftUp> press and release it. Anything else in <...> is an
     error (exit status 2).
-  A final newline of standard input is not a key: write <Return> for Return.
+  Standard input is played as it arrives. A final newline (LF or CR LF) of standard input is
+  not a key: write <Return> for Return. CR LF elsewhere is one Return; a NUL byte ends the run
+  (exit status 2).
   <Menu> never waits for input here: it opens the settings form, prints its values on
   standard error ("settings window: switchSimplified=简体 ...") and closes it again.
 
@@ -97,7 +99,8 @@ Options:
                        autoRead           read every commit aloud          1/0, true/false, on/off
                        chinesePunctuation punctuation keys type ，。？！ etc. 1/0, true/false, on/off
                        learning           chosen entries come first next time 1/0, true/false, on/off
-  --defaults FILE    the user defaults file (default: $XDG_CONFIG_HOME/numberinput/defaults)
+  --defaults FILE    the user defaults file (default: $XDG_CONFIG_HOME/numberinput/defaults),
+                     an INI file that may be edited by hand; comments are kept
   --resources DIR    the folder of the code tables QorUsb.db and Qor_CHT.dat
   --log FILE         append the diagnostic log to FILE (default: no log)
   -h, --help         this text

@@ -13,6 +13,8 @@ namespace {
 
 constexpr int kEscapeWaitMs = 30;  // a lone Esc is told from a sequence by this pause
 constexpr int kIdleMs = 20;
+constexpr size_t kShownLines = 500;
+constexpr size_t kShownBytes = 256 * 1024;
 
 void writeAll(int fd, const std::string& data) {
   size_t done = 0;
@@ -64,8 +66,9 @@ void InteractiveSession::dispatch(const DecodedKey& key) {
 
 Screen InteractiveSession::screen() const {
   Screen screen;
-  screen.warning = host_.tablesWarning();
-  screen.text = host_.field().text();
+  screen.warning = warnings_.empty() ? host_.tablesWarning() : warnings_.back();
+  // Only what a screen can show: a key costs the same however long the text has grown.
+  screen.text = std::string(textTail(host_.field().text(), kShownLines, kShownBytes));
   screen.marked = host_.field().markedText();
   screen.panel = host_.server().panelView();
   screen.pageNumber = host_.controller().pageNumber();

@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "app/terminal/key_decoder.h"
 #include "app/terminal/raw_terminal.h"
@@ -21,6 +22,8 @@ class InteractiveSession {
   // False when the key ends the session.
   bool handle(const DecodedKey& key);
   Screen screen() const;
+  // A warning to show on top of the screen (the latest one is shown).
+  void addWarning(std::string line) { warnings_.push_back(std::move(line)); }
 
   // Reads keys from inputFd and draws on outputFd until Ctrl-C, Ctrl-D or the end of input.
   // idle runs between keys (GTK events), at least every 20 ms when given.
@@ -33,6 +36,7 @@ class InteractiveSession {
   TerminalHost& host_;
   TerminalWindowSystem* forms_;
   bool menuOpen_ = false;
+  std::vector<std::string> warnings_;
 };
 
 }  // namespace numberinput

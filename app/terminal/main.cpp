@@ -1,11 +1,13 @@
 // numberinput: the terminal host. Opens the code tables, creates the server and one controller
 // for the terminal's text, then runs interactively or plays a key script.
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <iostream>
-#include <iterator>
 #include <memory>
 #include <sstream>
 
@@ -19,6 +21,7 @@
 #include "app/terminal/setting_assignment.h"
 #include "app/terminal/terminal_form.h"
 #include "app/terminal/terminal_host.h"
+#include "app/terminal/terminal_screen.h"
 #include "settings/file_user_defaults.h"
 
 #ifdef NUMBERINPUT_HAVE_GTK
@@ -62,28 +65,58 @@ bool displayPresent() {
   return set("DISPLAY") || set("WAYLAND_DISPLAY");
 }
 
+// Plays standard input as it arrives: keys take effect as they are typed into a pipe, and the
+// script is never held whole (it may be endless). False and *error on a malformed script, after
+// the keys before the fault were played.
+bool playStandardInput(ScriptedRun& run, std::string* error) {
+  KeyScriptReader reader;
+  std::vector<ScriptStep> steps;
+  char buffer[65536];
+  for (;;) {
+    ssize_t n = read(STDIN_FILENO, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      *error = std::string("cannot read standard input: ") + std::strerror(errno);
+      return false;
+    }
+    if (n == 0) break;
+    steps.clear();
+    bool good = reader.feed(std::string_view(buffer, static_cast<size_t>(n)), steps, error);
+    for (const ScriptStep& step : steps) run.play(step);
+    if (!good) return false;
+    // Whoever reads the trace sees these keys before the next ones are written.
+    std::cout.flush();
+  }
+  steps.clear();
+  bool good = reader.finish(steps, error);
+  for (const ScriptStep& step : steps) run.play(step);
+  return good;
+}
+
 int runScripted(const CliOptions& options, const std::string& resourceDir,
                 const std::string& defaultsPath) {
-  std::string script;
+  std::optional<std::vector<ScriptStep>> steps;
   if (options.keys) {
-    script = *options.keys;
-  } else {
-    script.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
-    // The newline that ends the last line of a file or an echo is no key.
-    if (!script.empty() && script.back() == '\n') script.pop_back();
-    if (!script.empty() && script.back() == '\r') script.pop_back();
+    // A script on the command line is checked whole before anything runs.
+    if (!text::isValidUtf8(*options.keys)) return usageError("the key script is not valid UTF-8");
+    std::string error;
+    steps = parseKeyScript(*options.keys, &error);
+    if (!steps) return usageError("bad key script: " + error);
   }
-  if (!text::isValidUtf8(script)) return usageError("the key script is not valid UTF-8");
-  std::string error;
-  auto steps = parseKeyScript(script, &error);
-  if (!steps) return usageError("bad key script: " + error);
 
   // A scripted run never opens a window: its output must not depend on a display.
   TerminalWindowSystem forms;
   TerminalHost host(resourceDir, defaultsPath, &forms);
   if (!host.tablesWarning().empty())
     std::cerr << "numberinput: warning: " << host.tablesWarning() << "\n";
-  runScript(host, *steps, options.trace, &forms, std::cout, std::cerr);
+  ScriptedRun run(host, options.trace, &forms, std::cout, std::cerr, isatty(STDOUT_FILENO) != 0);
+  if (steps) {
+    for (const ScriptStep& step : *steps) run.play(step);
+  } else if (std::string error; !playStandardInput(run, &error)) {
+    std::cout.flush();
+    return usageError("bad key script: " + error);
+  }
+  run.finish();
   return std::cout.good() ? 0 : kExitFailure;
 }
 
@@ -102,6 +135,18 @@ int runInteractive(const std::string& resourceDir, const std::string& defaultsPa
     forms = terminalForms.get();
     windows = std::move(terminalForms);
   }
+  // Warnings would be lost on the session's screen as standard error: they are shown on top of
+  // it while it runs and printed on standard error once the terminal is given back.
+  std::vector<std::string> warnings;
+  InteractiveSession* live = nullptr;
+  setWarningSink([&](std::string_view line) {
+    warnings.emplace_back(line);
+    if (live) live->addWarning(std::string(line));
+  });
+  auto printWarnings = [&] {
+    setWarningSink(nullptr);
+    for (const std::string& line : warnings) std::cerr << "numberinput: warning: " << line << "\n";
+  };
   TerminalHost host(resourceDir, defaultsPath, windows.get());
 
   // The screen goes to the terminal itself, so that standard output keeps only the text.
@@ -111,15 +156,25 @@ int runInteractive(const std::string& resourceDir, const std::string& defaultsPa
   {
     std::unique_ptr<RawTerminal> terminal = RawTerminal::enter(STDIN_FILENO, outputFd, &error);
     if (!terminal) {
+      printWarnings();
       std::cerr << "numberinput: " << error << "\n";
       if (screenFd >= 0) close(screenFd);
       return kExitFailure;
     }
     InteractiveSession session(host, forms);
+    for (const std::string& line : warnings) session.addWarning(line);
+    live = &session;
     session.run(STDIN_FILENO, outputFd, *terminal, idle);
+    live = nullptr;
   }
   if (screenFd >= 0) close(screenFd);
-  std::cout << host.field().text() << std::endl;
+  printWarnings();
+  if (!host.tablesWarning().empty())
+    std::cerr << "numberinput: warning: " << host.tablesWarning() << "\n";
+  // Text from a table must not drive the terminal it is printed on; into a pipe or a file it
+  // goes as it is.
+  const std::string& text = host.field().text();
+  std::cout << (isatty(STDOUT_FILENO) ? drawable(text, true) : text) << std::endl;
   return 0;
 }
 
@@ -131,10 +186,17 @@ int run(int argc, char** argv) {
     std::cout << helpText();
     return 0;
   }
-  if (!options->logFile.empty() && !setLogFile(options->logFile)) {
-    std::cerr << "numberinput: cannot open the log file " << options->logFile << "\n";
+  LogSink logFile = options->logFile.empty() ? nullptr : logFileSink(options->logFile);
+  if (!options->logFile.empty() && !logFile) {
+    int reason = errno;
+    struct stat status {};
+    bool fifo = stat(options->logFile.c_str(), &status) == 0 && S_ISFIFO(status.st_mode);
+    std::cerr << "numberinput: cannot open the log file " << options->logFile << " ("
+              << (fifo && reason == ENXIO ? "a FIFO that no process reads" : std::strerror(reason))
+              << ")\n";
     return kExitFailure;
   }
+  setLogSink(std::move(logFile));
   const std::string defaultsPath =
       options->defaults.empty() ? FileUserDefaults::defaultPath() : options->defaults;
   if (!options->settings.empty()) {

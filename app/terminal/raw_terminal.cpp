@@ -85,7 +85,8 @@ std::unique_ptr<RawTerminal> RawTerminal::enter(int inputFd, int outputFd, std::
   raw.c_cc[VMIN] = 1;
   raw.c_cc[VTIME] = 0;
   rawActive = 1;
-  if (tcsetattr(inputFd, TCSAFLUSH, &raw) != 0) {
+  // TCSANOW, not TCSAFLUSH: keys typed before the session opened are kept and read first.
+  if (tcsetattr(inputFd, TCSANOW, &raw) != 0) {
     rawActive = 0;
     if (error)
       *error = std::string("cannot switch the terminal to raw mode: ") + std::strerror(errno);

@@ -1,6 +1,7 @@
 #include "app/terminal/scripted_run.h"
 
 #include "app/platform/log.h"
+#include "app/terminal/terminal_screen.h"
 #include "app/terminal/trace_line.h"
 
 namespace numberinput {
@@ -36,31 +37,42 @@ bool playStep(TerminalHost& host, const ScriptStep& step, TerminalWindowSystem* 
 
 }  // namespace
 
+ScriptedRun::ScriptedRun(TerminalHost& host, bool trace, TerminalWindowSystem* forms,
+                         std::ostream& out, std::ostream& err, bool toTerminal)
+    : host_(host), trace_(trace), forms_(forms), out_(out), err_(err), toTerminal_(toTerminal) {}
+
+void ScriptedRun::play(const ScriptStep& step) {
+  bool consumed = playStep(host_, step, forms_, err_);
+  std::string committed = host_.field().takeCommitted();
+  if (!trace_) return;
+  const PanelView& panel = host_.server().panelView();
+  const NumberInputController& controller = host_.controller();
+  TraceRecord record;
+  record.key = step.label;
+  record.consumed = consumed;
+  record.marked = host_.field().markedText();
+  record.candidates = panel.candidates;
+  record.page = controller.pageNumber() + 1;
+  record.pages = controller.maxPage();
+  record.horizontal = panel.panelType == CandidatePanel::kHorizontal;
+  record.visible = panel.visible;
+  record.committed = committed;
+  out_ << traceLine(record) << '\n';
+}
+
+void ScriptedRun::finish() {
+  if (trace_)
+    out_ << "{\"text\":" << jsonString(host_.field().text()) << "}\n";
+  else
+    out_ << (toTerminal_ ? drawable(host_.field().text(), true) : host_.field().text()) << '\n';
+  out_.flush();
+}
+
 void runScript(TerminalHost& host, const std::vector<ScriptStep>& steps, bool trace,
                TerminalWindowSystem* forms, std::ostream& out, std::ostream& err) {
-  for (const ScriptStep& step : steps) {
-    bool consumed = playStep(host, step, forms, err);
-    std::string committed = host.field().takeCommitted();
-    if (!trace) continue;
-    const PanelView& panel = host.server().panelView();
-    const NumberInputController& controller = host.controller();
-    TraceRecord record;
-    record.key = step.label;
-    record.consumed = consumed;
-    record.marked = host.field().markedText();
-    record.candidates = panel.candidates;
-    record.page = controller.pageNumber() + 1;
-    record.pages = controller.maxPage();
-    record.horizontal = panel.panelType == CandidatePanel::kHorizontal;
-    record.visible = panel.visible;
-    record.committed = committed;
-    out << traceLine(record) << '\n';
-  }
-  if (trace)
-    out << "{\"text\":" << jsonString(host.field().text()) << "}\n";
-  else
-    out << host.field().text() << '\n';
-  out.flush();
+  ScriptedRun run(host, trace, forms, out, err);
+  for (const ScriptStep& step : steps) run.play(step);
+  run.finish();
 }
 
 }  // namespace numberinput

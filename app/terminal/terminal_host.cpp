@@ -25,13 +25,9 @@ std::string openTables(const DirectoryBundle& bundle) {
   DatabaseManager& tables = DatabaseManager::getInstance();
   bool opened = tables.openDatabase(bundle);
   NI_LOG("openDatabase %s: %d", bundle.directory().c_str(), opened ? 1 : 0);
-  // The engine works on without tables; the user is told, since every code then offers only
-  // its own digits.
-  if (tables.isSimplifiedOpen() && tables.isTraditionalOpen()) return "";
-  return "code tables missing in " + bundle.directory() + " (" +
-         (tables.isSimplifiedOpen() ? "" : "QorUsb.db ") +
-         (tables.isTraditionalOpen() ? "" : "Qor_CHT.dat ") +
-         "not usable): codes offer only their digits";
+  // The engine works on without tables; the user is told, since every code of a broken
+  // edition then offers only its own digits.
+  return tables.tablesWarning();
 }
 
 }  // namespace

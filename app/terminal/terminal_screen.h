@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/terminal/terminal_form.h"
@@ -26,6 +27,15 @@ struct Screen {
 // and ends in "\r\n" (raw mode turns the terminal's newline translation off), and what lies
 // below the last line is cleared. At most `rows` lines of committed text are kept.
 std::string renderScreen(const Screen& screen, int rows);
+
+// Text from the code tables, the settings or the user, made safe to draw: control characters
+// in caret notation (ESC as "^["), C1 controls and bytes that are no UTF-8 as U+FFFD, so that
+// nothing in it can act on the terminal. A tab stays; a newline stays when keepNewlines.
+std::string drawable(std::string_view text, bool keepNewlines = false);
+
+// The end of a text that a screen can show: at most `lines` lines and about maxBytes bytes
+// (never a cut character). Found from the end, so its cost does not grow with the text.
+std::string_view textTail(std::string_view text, size_t lines, size_t maxBytes);
 
 // "1. 中", "2. 和" ... under each other, or "1.中 2.和" in one row; then the page as "1/3".
 std::vector<std::string> panelLines(const PanelView& panel, uint64_t pageNumber,

@@ -6,7 +6,7 @@ namespace numberinput {
 
 Range TextField::markedRange() {
   if (marked_.empty()) return Range{};
-  return Range{text::utf16Length(text_), text::utf16Length(marked_)};
+  return Range{textUnits_, text::utf16Length(marked_)};
 }
 
 void TextField::setMarkedText(const std::string& text, Range, Range) {
@@ -17,6 +17,7 @@ void TextField::insertText(const std::string& text, Range) {
   // The commit replaces the marked text, as the replacement range {kNotFound, kNotFound} asks.
   marked_.clear();
   text_ += text;
+  textUnits_ += text::utf16Length(text);
   committed_ += text;
 }
 
@@ -24,8 +25,13 @@ void TextField::typeKey(const KeyEvent& event) {
   if (event.type != KeyEvent::kKeyDown) return;  // a release types nothing
   if (event.keyCode == KeyEvent::kReturn) {
     text_ += '\n';
+    ++textUnits_;
   } else if (event.keyCode == KeyEvent::kDelete) {
+    size_t before = text_.size();
     eraseLastCharacter(text_);
+    // A character of four UTF-8 bytes lies outside the BMP: two UTF-16 units.
+    size_t removed = before - text_.size();
+    textUnits_ -= removed == 0 ? 0 : removed == 4 ? 2 : 1;
   } else if (!event.characters.empty()) {
     // Control characters (Esc) are commands to a text field, not text.
     for (char c : event.characters) {
@@ -33,6 +39,7 @@ void TextField::typeKey(const KeyEvent& event) {
       if ((u < 0x20 && c != '\t') || u == 0x7f) return;
     }
     text_ += event.characters;
+    textUnits_ += text::utf16Length(event.characters);
   }
 }
 

@@ -27,6 +27,9 @@ class TextField : public Client {
 
  private:
   std::string text_;
+  // The length of text_ in UTF-16 units, kept as it changes: the marked range is asked at
+  // every key, and counting the whole text each time made a key cost more the longer it got.
+  size_t textUnits_ = 0;
   std::string marked_;
   std::string committed_;
 };

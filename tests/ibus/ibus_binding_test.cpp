@@ -2,14 +2,22 @@
 #include <gtest/gtest.h>
 #include <ibus.h>
 
+#include <syslog.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "app/ibus/diagnostics.h"
 #include "app/ibus/ibus_server.h"
 #include "app/ibus/key_mapping.h"
 #include "app/ibus/options.h"
+#include "app/platform/log.h"
+#include "settings/file_user_defaults.h"
 
 namespace numberinput::ibus {
 namespace {
@@ -135,6 +143,38 @@ TEST(ComponentFile, DeclaresTheBusNameAndEngineTheProcessUses) {
     g_list_free(engines);
     g_object_unref(component);
   }
+}
+
+TEST(Warnings, ReachTheSystemLogWithDiagnosticsOffAndInPrivateFields) {
+  namespace fs = std::filesystem;
+  fs::path dir = fs::temp_directory_path() / ("numberinput-warn-" + std::to_string(getpid()));
+  fs::create_directories(dir);
+  std::vector<std::pair<int, std::string>> logged;
+  routeWarnings([&](int priority, std::string_view line) { logged.emplace_back(priority, line); });
+  ASSERT_TRUE(startDiagnostics(""));  // diagnostics off, as a user runs it
+  struct Case {
+    const char* name;
+    std::string content;
+    bool privateField;
+    const char* said;
+  } cases[] = {
+      {"not text", std::string("a\0b", 3), false, "is not text; moved to"},
+      {"a bad line", "[defaults]\nnonsense\n", false, "line 2 \"nonsense\""},
+      {"while a password field has focus", "[defaults]\nnonsense\n", true, "line 2"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    logged.clear();
+    setPrivateInput(c.privateField);
+    std::ofstream(dir / "defaults", std::ios::binary | std::ios::trunc) << c.content;
+    FileUserDefaults defaults((dir / "defaults").string());
+    ASSERT_EQ(logged.size(), 1u);
+    EXPECT_EQ(logged[0].first, LOG_WARNING);
+    EXPECT_NE(logged[0].second.find(c.said), std::string::npos) << logged[0].second;
+  }
+  setPrivateInput(false);
+  setWarningSink(nullptr);
+  fs::remove_all(dir);
 }
 
 }  // namespace

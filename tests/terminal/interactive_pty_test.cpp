@@ -29,6 +29,8 @@ class Interactive : public ::testing::Test {
     ASSERT_EQ(tcgetattr(slave_, &before_), 0);
     ASSERT_TRUE(before_.c_lflag & ICANON);
     ASSERT_TRUE(before_.c_lflag & ECHO);
+    // Keys typed before the program even starts wait in the terminal's input.
+    if (!typedAhead_.empty()) send(typedAhead_);
     const std::string defaults = (dir_.path() / "defaults").string();
     pid_ = fork();
     ASSERT_GE(pid_, 0);
@@ -44,7 +46,7 @@ class Interactive : public ::testing::Test {
       unsetenv("WAYLAND_DISPLAY");
       setenv("TERM", "xterm", 1);
       execl(NUMBERINPUT_BINARY, NUMBERINPUT_BINARY, "--defaults", defaults.c_str(), "--resources",
-            NUMBERINPUT_TABLES, static_cast<char*>(nullptr));
+            resources_.c_str(), static_cast<char*>(nullptr));
       _exit(127);
     }
   }
@@ -110,6 +112,8 @@ class Interactive : public ::testing::Test {
     EXPECT_TRUE(after.c_lflag & ECHO);
   }
 
+  std::string typedAhead_;
+  std::string resources_ = NUMBERINPUT_TABLES;
   TempDir dir_;
   int master_ = -1;
   int slave_ = -1;
@@ -158,6 +162,54 @@ TEST_F(Interactive, DrawsTakesKeysCommitsAndRestoresTheTerminal) {
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status << "\n" << screen_;
   EXPECT_TRUE(waitFor("\x1b[?1049l")) << screen_;  // back from the alternate screen
   EXPECT_TRUE(waitFor("中2\r\n")) << screen_;      // the text, printed after the session
+  expectTerminalRestored();
+}
+
+class TypedAhead : public Interactive {
+ protected:
+  TypedAhead() { typedAhead_ = "2512 "; }
+};
+
+TEST_F(TypedAhead, KeysTypedBeforeTheScreenOpensAreKept) {
+  ASSERT_TRUE(waitFor("F2: input menu")) << screen_;
+  ASSERT_TRUE(waitFor("中\x1b[7m")) << screen_;  // committed by the Space typed ahead
+  send("\x04");
+  int status = waitExit();
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status << "\n" << screen_;
+  EXPECT_TRUE(waitFor("中\r\n")) << screen_;
+  expectTerminalRestored();
+}
+
+class HostileTable : public Interactive {
+ protected:
+  HostileTable() {
+    Edition edition;
+    edition.characters = {{2, "\x1b[2J\x1b]0;owned\x07中", 1},
+                          {2,
+                           "\xc2\x9b"
+                           "31m和",
+                           1}};
+    writeCodeTable(tables_.path() / "QorUsb.db", edition);
+    writeCodeTable(tables_.path() / "Qor_CHT.dat", edition);
+    resources_ = tables_.path().string();
+  }
+  TempDir tables_;
+};
+
+TEST_F(HostileTable, ControlCharactersOfACandidateAreDrawnHarmlessly) {
+  ASSERT_TRUE(waitFor("F2: input menu")) << screen_;
+  send("2");
+  ASSERT_TRUE(waitFor("1. ^[[2J^[]0;owned^G中")) << screen_;
+  ASSERT_TRUE(
+      waitFor("2. \xef\xbf\xbd"
+              "31m和"))
+      << screen_;
+  send(" \x04");
+  int status = waitExit();
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status << "\n" << screen_;
+  EXPECT_TRUE(waitFor("^[[2J^[]0;owned^G中\r\n")) << screen_;  // the text printed at the end
+  for (const char* raw : {"\x1b[2J", "\x1b]0;", "\x07", "\xc2\x9b"})
+    EXPECT_EQ(screen_.find(raw), std::string::npos) << ::testing::PrintToString(raw);
   expectTerminalRestored();
 }
 

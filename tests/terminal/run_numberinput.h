@@ -1,6 +1,9 @@
 // Runs the numberinput binary as a user would, for the end-to-end tests.
 #pragma once
 
+#include <sys/types.h>
+
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -15,6 +18,25 @@ struct RunResult {
 // The built binary with args, standard input fed from stdinText, no display in its
 // environment (its settings never open a window) and XDG_CONFIG_HOME in a scratch folder.
 RunResult runNumberinput(const std::vector<std::string>& args, const std::string& stdinText = "");
+
+// A numberinput that runs while the test feeds it and reads what it wrote so far.
+class RunningNumberinput {
+ public:
+  explicit RunningNumberinput(const std::vector<std::string>& args);
+  ~RunningNumberinput();  // kills it if it still runs
+  void write(const std::string& text);
+  // Reads standard output until it holds needle; false when the time runs out first.
+  bool waitForOutput(const std::string& needle, std::chrono::milliseconds limit);
+  const std::string& out() const { return result_.out; }
+  // Writes input, closes standard input, reads to the end and waits for the exit (kills it
+  // when it stays silent for 60 s).
+  RunResult finish(const std::string& input = "");
+
+ private:
+  pid_t pid_ = -1;
+  int in_ = -1, out_ = -1, err_ = -1;
+  RunResult result_;
+};
 
 // What the tests print when a run did not give what they expected.
 std::string describe(const RunResult& result);

@@ -1,9 +1,15 @@
 // numberinput --keys on the generated code tables, as a user or a script runs it.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "app/platform/text.h"
 #include "tests/harness.h"
@@ -229,6 +235,85 @@ TEST_F(Scripted, KeysFromStandardInputAndFullWidthDigits) {
   EXPECT_EQ(type("\xef\xbc\x92\xef\xbc\x95\xef\xbc\x91\xef\xbc\x92 "), first);
 }
 
+TEST_F(Scripted, KeysFromStandardInputArePlayedAsTheyArrive) {
+  // The first keys take effect while standard input is still open: nothing waits for its end.
+  RunningNumberinput running(
+      {"--defaults", defaultsFile(), "--resources", NUMBERINPUT_TABLES, "--trace"});
+  running.write("2512 ");
+  EXPECT_TRUE(running.waitForOutput("{\"key\":\" \"", std::chrono::seconds(20))) << running.out();
+  running.write("2512 ");
+  RunResult result = running.finish();
+  EXPECT_EQ(result.exitCode, 0) << describe(result);
+  EXPECT_NE(result.out.find("{\"text\":\"" + type("2512 2512 ") + "\"}"), std::string::npos)
+      << describe(result);
+}
+
+TEST_F(Scripted, LineEndsOnStandardInput) {
+  struct Case {
+    std::string input;
+    std::string text;
+  } cases[] = {
+      {"2512\r", "2512"},          // a CR at the end is Return: it commits the digits
+      {"2512\n", ""},              // the line end of the last line is no key
+      {"2512\r\n", ""},            // nor is a CR LF line end
+      {"ab\r\ncd\r\n", "ab\ncd"},  // CR LF is one Return
+      {"ab\r\n\r\n", "ab\n"},      // the first is a Return, the last the line end
+      {"ab\rcd\n", "ab\ncd"},      // CR alone is Return too
+  };
+  for (const Case& c : cases) {
+    RunResult result = run({}, c.input);
+    EXPECT_EQ(result.exitCode, 0) << describe(result);
+    EXPECT_EQ(result.out, c.text + "\n") << ::testing::PrintToString(c.input);
+  }
+}
+
+TEST_F(Scripted, TheLogNeverBlocks) {
+  const std::string fifo = (dir.path() / "log-fifo").string();
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  // Nobody reads the FIFO: the host says so and stops at once.
+  RunResult unread = run({"--log", fifo, "--keys", "2512 "});
+  EXPECT_EQ(unread.exitCode, 1) << describe(unread);
+  EXPECT_NE(unread.err.find("a FIFO that no process reads"), std::string::npos) << describe(unread);
+  // A reader that never reads: lines that do not fit are dropped, the keys all run.
+  int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  ASSERT_GE(reader, 0);
+  std::string keys;
+  for (int i = 0; i < 400; ++i) keys += "2512 ";
+  RunResult stalled = run({"--log", fifo, "--keys", keys});
+  close(reader);
+  EXPECT_EQ(stalled.exitCode, 0) << describe(stalled);
+  EXPECT_EQ(stalled.out.size(), 400 * std::string("中").size() + 1) << describe(stalled);
+}
+
+TEST_F(Scripted, SettingsWarningsReachStandardError) {
+  struct Case {
+    const char* name;
+    std::function<void(const std::filesystem::path&)> make;
+    std::vector<std::string> said;
+  } cases[] = {
+      {"not text",
+       [](const std::filesystem::path& p) { std::ofstream(p) << std::string("a\0b", 3); },
+       {"numberinput: warning: settings file", "is not text; moved to"}},
+      {"a line that makes no sense",
+       [](const std::filesystem::path& p) { std::ofstream(p) << "[defaults]\nnonsense\n"; },
+       {"numberinput: warning: settings file", "line 2 \"nonsense\""}},
+      {"a folder",
+       [](const std::filesystem::path& p) { std::filesystem::create_directories(p); },
+       {"numberinput: warning: settings file", "is a folder"}},
+  };
+  std::string first = type("2512 ");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove_all(defaultsFile());
+    c.make(defaultsFile());
+    RunResult result = run({"--keys", "2512 "});
+    EXPECT_EQ(result.exitCode, 0) << describe(result);
+    EXPECT_EQ(result.out, first + "\n");
+    for (const std::string& part : c.said)
+      EXPECT_NE(result.err.find(part), std::string::npos) << describe(result);
+  }
+}
+
 TEST_F(Scripted, TraceEscapesKeysThatJsonMustQuote) {
   std::vector<Json> lines = trace("\"\\<lt>");
   ASSERT_EQ(lines.size(), 4u);
@@ -258,6 +343,11 @@ TEST_F(Scripted, BadInputExitsWithStatusTwoAndWritesNothing) {
   // A rejected --set leaves the defaults untouched, even its valid companions.
   EXPECT_FALSE(std::filesystem::exists(defaultsFile()));
   EXPECT_NE(run({"--keys", "25<Foo>"}).err.find("unknown key <Foo>"), std::string::npos);
+  // A NUL byte on standard input is no key script (/dev/zero ends at once).
+  RunResult binary = run({}, std::string("25\0 ", 4));
+  EXPECT_EQ(binary.exitCode, 2) << describe(binary);
+  EXPECT_EQ(binary.out, "") << describe(binary);
+  EXPECT_NE(binary.err.find("NUL byte at offset 2"), std::string::npos) << describe(binary);
 }
 
 TEST_F(Scripted, WithoutTablesCodesOfferTheirDigitsAndAWarningIsGiven) {

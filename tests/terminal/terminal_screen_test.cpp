@@ -76,5 +76,52 @@ TEST(TerminalScreen, KeepsOnlyTheLastLinesOfALongText) {
   EXPECT_EQ(plain(renderScreen(screen, 2)), "three\nfour \n");
 }
 
+TEST(TerminalScreen, TextFromATableNeverDrivesTheTerminal) {
+  struct Case {
+    std::string from;
+    std::string drawn;
+  } cases[] = {
+      {"\x1b[2J", "^[[2J"},  // erase the screen
+      {"\x1b]0;title\x07", "^[]0;title^G"},
+      {"a\rb\nc", "a^Mb^Jc"},
+      {"\xc2\x9b"
+       "31m",
+       "\xef\xbf\xbd"
+       "31m"},  // the one-byte CSI, U+009B
+      {"\x7f\x01", "^?^A"},
+      {"\xff中", "\xef\xbf\xbd中"},
+      {"中\t𠀀", "中\t𠀀"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(drawable(c.from), c.drawn) << ::testing::PrintToString(c.from);
+    // In every place of the screen that shows such text.
+    Screen screen;
+    screen.warning = c.from;
+    screen.text = c.from;
+    screen.marked = c.from;
+    screen.panel = panel(CandidatePanel::kVertical, {c.from});
+    screen.menuItems = {c.from};
+    screen.form = {{c.from, c.from, true}};
+    for (int type : {CandidatePanel::kVertical, CandidatePanel::kHorizontal}) {
+      screen.panel.panelType = type;
+      std::string shown = renderScreen(screen, 10);
+      for (const char* raw : {"\x1b[2J", "\x1b]", "\x07", "\xc2\x9b", "\x7f", "\x01", "\xff"})
+        EXPECT_EQ(shown.find(raw), std::string::npos) << ::testing::PrintToString(shown);
+      if (c.from.find('\n') == std::string::npos) {
+        EXPECT_NE(shown.find(c.drawn), std::string::npos) << ::testing::PrintToString(shown);
+      }
+    }
+  }
+  EXPECT_EQ(drawable("one\ntwo", true), "one\ntwo");
+}
+
+TEST(TerminalScreen, TheTailOfALongTextIsFoundFromItsEnd) {
+  EXPECT_EQ(textTail("one\ntwo\nthree", 2, 100), "two\nthree");
+  EXPECT_EQ(textTail("one\ntwo\nthree", 5, 100), "one\ntwo\nthree");
+  EXPECT_EQ(textTail("中中中", 5, 4), "中");  // never half a character
+  std::string longText(1 << 20, 'x');
+  EXPECT_EQ(textTail(longText, 3, 1000).size(), 1000u);
+}
+
 }  // namespace
 }  // namespace numberinput

@@ -38,5 +38,26 @@ TEST(TextField, KeysHandedBackEditTheTextAsATextFieldWould) {
   EXPECT_EQ(field.takeCommitted(), "");  // typed text is no commit
 }
 
+TEST(TextField, TheMarkedRangeStartsAfterTheTextInUtf16Units) {
+  // The length of the text is kept as it changes, not counted again at every key.
+  struct Case {
+    const char* script;
+    const char* commit;  // then committed
+    size_t location;
+  } cases[] = {
+      {"", "中", 1},      {"", "𠀀", 2},          {"ab<Return>", "𠀀中", 6}, {"𠀀<BS>", "", 0},
+      {"a𠀀<BS>", "", 1}, {"中<BS><BS>", "x", 1}, {"<Tab><Esc>", "", 1},
+  };
+  for (const Case& c : cases) {
+    TextField field;
+    auto steps = parseKeyScript(c.script);
+    ASSERT_TRUE(steps);
+    for (const ScriptStep& step : *steps) field.typeKey(step.event);
+    field.insertText(c.commit, Range{});
+    field.setMarkedText("25", Range{0, 2}, Range{});
+    EXPECT_EQ(field.markedRange(), (Range{c.location, 2})) << c.script << " " << c.commit;
+  }
+}
+
 }  // namespace
 }  // namespace numberinput

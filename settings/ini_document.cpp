@@ -1,0 +1,221 @@
+#include "settings/ini_document.h"
+
+#include <algorithm>
+#include <string_view>
+
+#include "app/platform/text.h"
+
+namespace numberinput {
+namespace {
+
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+bool isBlank(char c) {
+  return c == ' ' || c == '\t';
+}
+
+std::string_view trim(std::string_view s) {
+  while (!s.empty() && isBlank(s.front())) s.remove_prefix(1);
+  while (!s.empty() && isBlank(s.back())) s.remove_suffix(1);
+  return s;
+}
+
+bool equalsIgnoringCase(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
+           return lower(x) == lower(y);
+         });
+}
+
+// A line as it may stand in a warning: short, and with no control character that a terminal
+// or the system log would act on.
+std::string quoted(std::string_view line) {
+  std::string out = "\"";
+  size_t shown = 0;
+  for (char c : line) {
+    unsigned char u = static_cast<unsigned char>(c);
+    // Stop at 60 bytes, but never inside a character.
+    if (shown >= 60 && (u & 0xC0) != 0x80) {
+      out += "...";
+      break;
+    }
+    out += (u < 0x20 || u == 0x7F) ? '?' : c;
+    ++shown;
+  }
+  return out + "\"";
+}
+
+// Values are written so that reading trims nothing of them and every line stays one line.
+std::string escape(const std::string& value) {
+  std::string out;
+  for (size_t i = 0; i < value.size(); ++i) {
+    char c = value[i];
+    switch (c) {
+      case '\\':
+        out += "\\\\";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
+      case ' ':
+        out += (i == 0 || i + 1 == value.size()) ? "\\s" : " ";
+        break;
+      default:
+        out += c;
+    }
+  }
+  return out;
+}
+
+// A backslash that starts none of our escapes is the user's own character (a Windows path).
+std::string unescape(std::string_view text) {
+  std::string out;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '\\' || i + 1 == text.size()) {
+      out += text[i];
+      continue;
+    }
+    switch (text[i + 1]) {
+      case '\\':
+        out += '\\';
+        break;
+      case 'n':
+        out += '\n';
+        break;
+      case 'r':
+        out += '\r';
+        break;
+      case 't':
+        out += '\t';
+        break;
+      case 's':
+        out += ' ';
+        break;
+      default:
+        out += '\\';
+        continue;
+    }
+    ++i;
+  }
+  return out;
+}
+
+}  // namespace
+
+bool IniDocument::validKey(const std::string& key) {
+  if (key.empty() || key[0] == '#' || key[0] == ';' || key[0] == '[') return false;
+  for (char c : key) {
+    unsigned char u = static_cast<unsigned char>(c);
+    if (c == '=' || c == ' ' || u < 0x20 || u == 0x7F) return false;
+  }
+  return true;
+}
+
+std::optional<IniDocument> IniDocument::parse(const std::string& text,
+                                              std::vector<std::string>* problems) {
+  if (text.find('\0') != std::string::npos || !text::isValidUtf8(text)) return std::nullopt;
+  IniDocument document;
+  std::string_view body = text;
+  if (body.substr(0, kByteOrderMark.size()) == kByteOrderMark) {
+    document.byteOrderMark_ = true;
+    body.remove_prefix(kByteOrderMark.size());
+  }
+  size_t start = 0;
+  while (start < body.size()) {
+    size_t end = body.find('\n', start);
+    bool terminated = end != std::string_view::npos;
+    if (!terminated) end = body.size();
+    std::string_view line = body.substr(start, end - start);
+    if (!line.empty() && line.back() == '\r') {
+      line.remove_suffix(1);
+      // The first line end sets the style of the lines we write.
+      if (document.lines_.empty() && terminated) document.crlf_ = true;
+    }
+    document.lines_.emplace_back(line);
+    start = end + 1;
+  }
+
+  enum class Region { kTop, kOurs, kOther } region = Region::kTop;
+  auto problem = [&](size_t index, const std::string& what) {
+    if (problems)
+      problems->push_back("line " + std::to_string(index + 1) + " " +
+                          quoted(document.lines_[index]) + ": " + what);
+  };
+  for (size_t i = 0; i < document.lines_.size(); ++i) {
+    const std::string& line = document.lines_[i];
+    std::string_view content = trim(line);
+    if (content.empty()) continue;
+    if (content[0] == '#' || content[0] == ';') {
+      if (region == Region::kOurs) document.sectionEnd_ = i + 1;
+      continue;
+    }
+    if (content[0] == '[') {
+      if (content.back() != ']') {
+        problem(i, "a section header without \"]\"; skipped");
+        continue;
+      }
+      std::string_view name = trim(content.substr(1, content.size() - 2));
+      if (equalsIgnoringCase(name, kSection)) {
+        region = Region::kOurs;
+        document.sectionEnd_ = i + 1;
+      } else {
+        region = Region::kOther;
+        problem(i, "not our section; its lines are kept but not read");
+      }
+      continue;
+    }
+    if (region == Region::kOther) continue;
+    if (region == Region::kOurs) document.sectionEnd_ = i + 1;
+    size_t equals = line.find('=');
+    if (equals == std::string::npos) {
+      problem(i, "not a \"key = value\" line; skipped");
+      continue;
+    }
+    std::string key(trim(std::string_view(line).substr(0, equals)));
+    if (!validKey(key)) {
+      problem(i, "not a valid key; skipped");
+      continue;
+    }
+    size_t valueStart = equals + 1;
+    while (valueStart < line.size() && isBlank(line[valueStart])) ++valueStart;
+    document.values_[key] = unescape(trim(std::string_view(line).substr(valueStart)));
+    document.entries_[key] = Entry{i, valueStart};
+  }
+  return document;
+}
+
+void IniDocument::set(const std::string& key, const std::string& value) {
+  values_[key] = value;
+  auto found = entries_.find(key);
+  if (found != entries_.end()) {
+    std::string& line = lines_[found->second.line];
+    line = line.substr(0, found->second.valueStart) + escape(value);
+    return;
+  }
+  if (!sectionEnd_) {
+    lines_.push_back(std::string("[") + kSection + "]");
+    sectionEnd_ = lines_.size();
+  }
+  size_t at = *sectionEnd_;
+  lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(at), key + "=" + escape(value));
+  for (auto& [name, entry] : entries_) {
+    if (entry.line >= at) ++entry.line;
+  }
+  entries_[key] = Entry{at, key.size() + 1};
+  sectionEnd_ = at + 1;
+}
+
+std::string IniDocument::text() const {
+  std::string out = byteOrderMark_ ? std::string(kByteOrderMark) : std::string();
+  const char* end = crlf_ ? "\r\n" : "\n";
+  for (const std::string& line : lines_) out += line + end;
+  return out;
+}
+
+}  // namespace numberinput
