@@ -25,6 +25,16 @@ bool ContextState::isPrivate() const {
   return inputContext_.capabilityFlags().testAny(fcitx::CapabilityFlag::PasswordOrSensitive);
 }
 
+bool ContextState::isPassword() const {
+  return inputContext_.capabilityFlags().test(fcitx::CapabilityFlag::Password);
+}
+
+void ContextState::updatePrivateField() {
+  if (NumberInputController* controller = engineController()) {
+    controller->setPrivateField(isPrivate());
+  }
+}
+
 bool ContextState::composing() const {
   NumberInputController* controller = engineController();
   return controller && controller->isComposing();
@@ -60,14 +70,16 @@ void ContextState::activate() {
     controller_.reset();
   }
   if (!controller_) controller_ = server_.makeController(output_);
+  updatePrivateField();
   active_ = true;
   output_.attach();
   if (controller_) controller_->activateServer(output_);
 }
 
-void ContextState::deactivate() {
+void ContextState::deactivate(bool commitCode) {
   NI_LOG("deactivate context");
   if (!active_) return;
+  if (commitCode) this->commitCode();
   dropComposition();
   output_.detach();
   if (controller_) controller_->deactivateServer(output_);
@@ -85,9 +97,22 @@ void ContextState::dropComposition() {
   }
 }
 
+void ContextState::commitCode() {
+  NumberInputController* controller = engineController();
+  if (!controller || controller->enteredText().empty() || isPassword()) return;
+  // The digits typed so far are what the user typed: they go in as text, not lost.
+  output_.insertText(controller->enteredText(), Range{});
+}
+
 bool ContextState::keyEvent(const MappedKey& key) {
-  // Password and sensitive fields get their keys untouched: no composition, no log line.
-  if (!active_ || !controller_ || isPrivate()) return false;
+  // Password fields get their keys untouched: no composition, no log line.
+  if (!active_ || !controller_ || isPassword()) return false;
+  if (key.event.keyCode == KeyEvent::kShift && key.release) {
+    // Fcitx5's direct mode is its own lone-Shift switch to the keyboard layout (the release
+    // of a Shift it claims never comes here). The engine's own mode is never toggled from
+    // here, so that there is one direct mode, shown where Fcitx5 shows the input method.
+    return false;
+  }
   if (key.shortcut) {
     // Shortcuts (Ctrl-C, Alt-F, Ctrl-1 in a browser) belong to the application while nothing
     // is being composed; during a composition they are swallowed, so that no shortcut acts
@@ -98,7 +123,8 @@ bool ContextState::keyEvent(const MappedKey& key) {
 }
 
 void ContextState::capabilitiesChanged() {
-  if (isPrivate()) dropComposition();
+  if (isPassword()) dropComposition();
+  updatePrivateField();
 }
 
 Menu* ContextState::menu() {
@@ -115,12 +141,12 @@ void ContextState::activateMenuItem(size_t index) {
 }
 
 void ContextState::candidateClicked(size_t index) {
-  if (!active_ || !controller_ || isPrivate()) return;
+  if (!active_ || !controller_ || isPassword()) return;
   controller_->candidateClicked(index);
 }
 
 void ContextState::pageKey(const char* key) {
-  if (!active_ || !controller_ || isPrivate()) return;
+  if (!active_ || !controller_ || isPassword()) return;
   controller_->handleEvent(KeyEvent{KeyEvent::kKeyDown, key, KeyEvent::kOther}, output_);
 }
 

@@ -4,7 +4,10 @@
 //
 // Deactivation (focus leaving, or another input method chosen) drops an unfinished code: the
 // preedit and list are cleared and the digits are not committed (they are a code, not text
-// the user meant to insert). Password and sensitive contexts get every key untouched.
+// the user meant to insert). The one exception is Fcitx5's own direct mode, the lone-Shift
+// switch to the keyboard layout: there the digits typed so far go in as text, as they do
+// when the engine's direct mode is switched on elsewhere. Password contexts get every key
+// untouched; sensitive ones (private browsing) type as usual but teach the engine nothing.
 #pragma once
 
 #include <fcitx/inputcontext.h>
@@ -36,7 +39,8 @@ class ContextState : public fcitx::InputContextProperty, public PanelActions {
   // The input method became the context's current one while it has focus. Settings another
   // process changed since the controller was made take effect now.
   void activate();
-  void deactivate();
+  // commitCode: the digits of an unfinished code are committed rather than dropped.
+  void deactivate(bool commitCode = false);
   // The client reset its text (a click in the document): the composition ends.
   void reset();
   // True when the key was consumed.
@@ -44,7 +48,10 @@ class ContextState : public fcitx::InputContextProperty, public PanelActions {
   // The context's capabilities changed: a context that turned private drops its code.
   void capabilitiesChanged();
 
+  // A password or sensitive field: nothing of it is logged or learned.
   bool isPrivate() const;
+  // A password field: its keys never reach the engine.
+  bool isPassword() const;
   bool isActive() const { return active_; }
   bool composing() const;
   // The controller's input menu; null before the first activation.
@@ -60,6 +67,8 @@ class ContextState : public fcitx::InputContextProperty, public PanelActions {
 
  private:
   void dropComposition();
+  void commitCode();
+  void updatePrivateField();
   bool settingsChangedSinceCreation() const;
   void pageKey(const char* key);
 

@@ -1,6 +1,7 @@
 #include "app/fcitx5/fcitx5_engine.h"
 
 #include <fcitx/action.h>
+#include <fcitx/event.h>
 #include <fcitx/inputcontextmanager.h>
 #include <fcitx/statusarea.h>
 #include <fcitx/userinterfacemanager.h>
@@ -9,6 +10,7 @@
 #include "app/fcitx5/key_mapping.h"
 #include "app/platform/log.h"
 #include "store/database_manager.h"
+#include "store/learned_store.h"
 
 namespace numberinput::fcitx5 {
 
@@ -56,6 +58,9 @@ NumberInputEngine::NumberInputEngine(fcitx::Instance* instance,
 NumberInputEngine::~NumberInputEngine() {
   capabilityWatcher_.reset();
   DatabaseManager::getInstance().closeDatabase();
+  // What was learned is folded into the file now; a later engine of this process (a restart
+  // of the addon) opens the file of its own environment again.
+  LearnedStore::resetShared();
 }
 
 ContextState* NumberInputEngine::stateOf(fcitx::InputContext* inputContext) {
@@ -81,7 +86,12 @@ void NumberInputEngine::activate(const fcitx::InputMethodEntry&, fcitx::InputCon
 void NumberInputEngine::deactivate(const fcitx::InputMethodEntry&,
                                    fcitx::InputContextEvent& event) {
   fcitx::InputContext* inputContext = event.inputContext();
-  if (ContextState* state = stateOf(inputContext)) state->deactivate();
+  // The lone-Shift switch to the keyboard layout is Fcitx5's direct mode: a code in progress
+  // goes in as its digits there. Any other way of leaving drops it.
+  bool directMode = event.type() == fcitx::EventType::InputContextSwitchInputMethod &&
+                    static_cast<fcitx::InputContextSwitchInputMethodEvent&>(event).reason() ==
+                        fcitx::InputMethodSwitchedReason::AltTrigger;
+  if (ContextState* state = stateOf(inputContext)) state->deactivate(directMode);
   hideMenu(inputContext);
   setPrivateInput(false);
 }

@@ -22,6 +22,11 @@ uint16_t keyCodeFor(fcitx::KeySym sym) {
     case FcitxKey_space:
     case FcitxKey_KP_Space:
       return KeyEvent::kSpace;
+    case FcitxKey_Escape:
+      return KeyEvent::kEscape;
+    case FcitxKey_Shift_L:
+    case FcitxKey_Shift_R:
+      return KeyEvent::kShift;
     default:
       return KeyEvent::kOther;
   }

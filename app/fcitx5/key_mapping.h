@@ -17,8 +17,9 @@ struct MappedKey {
   bool release = false;
 };
 
-// A release becomes a key-up event; BackSpace, Return/KP_Enter/ISO_Enter and
-// space/KP_Space get the engine's Delete, Return and Space codes; characters is the key's
+// A release becomes a key-up event; BackSpace, Return/KP_Enter/ISO_Enter, space/KP_Space,
+// Escape and either Shift get the engine's Delete, Return, Space, Escape and Shift codes;
+// characters is the key's
 // Unicode text, empty for keys that type none (control characters included), so keypad
 // digits are digits.
 MappedKey mapKey(const fcitx::Key& key, bool isRelease);

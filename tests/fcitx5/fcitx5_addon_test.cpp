@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <map>
 #include <thread>
 
@@ -24,6 +25,7 @@ namespace {
 
 using namespace std::chrono_literals;
 using Defaults = std::map<std::string, std::string>;
+namespace fs = std::filesystem;
 
 constexpr const char* kMenuTitle = "澄溪输入法设置";
 
@@ -134,6 +136,27 @@ TEST(Fcitx5Addon, KeyScriptsShowWhatTheEngineDecides) {
       {"numerals, financial form", {{"autoChineseDigits", "1"}}, "123,3", {"壹佰贰拾叁"}},
       {"traditional script", {{"switchSimplified", "繁體"}}, "2512 ", {traditional[0]}},
       {"traditional words", {{"switchSimplified", "繁體"}}, "251251. ", {}},
+      {"the wildcard stroke", {}, "2612 ", {}},
+      {"wildcards anywhere", {}, "6512,2", {}},
+      {"Chinese punctuation, idle",
+       {{"chinesePunctuation", "1"}},
+       ",.?\\",
+       {"，", "。", "？", "、"}},
+      {"quotes alternate", {{"chinesePunctuation", "1"}}, "\"\"''", {"“", "”", "‘", "’"}},
+      {"punctuation keys keep their roles in a code",
+       {{"chinesePunctuation", "1"}},
+       "2512,2",
+       {rows[1]}},
+      {"a full stop closes associations",
+       {{"chinesePunctuation", "1"}, {"autoComplete", "1"}},
+       "2512 .",
+       {"中", "。"}},
+      {"Esc closes associations", {{"autoComplete", "1"}}, "2512 <Esc>1", {"中"}},
+      {"Esc closes associations after a comma", {{"autoComplete", "1"}}, "2512 ,<Esc>1", {"中"}},
+      {"Backspace closes associations after a comma",
+       {{"autoComplete", "1"}},
+       "2512 ,<BS>1",
+       {"中"}},
       {"horizontal panel", {{"switchHorizontal", "横排"}}, "2512", {}, horizontal},
       {"horizontal panel shortens long words",
        {{"switchHorizontal", "横排"}},
@@ -292,25 +315,67 @@ TEST(Fcitx5Addon, DeactivationDropsTheCodeUncommitted) {
                                  : std::vector<std::string>{characterRows(3)[0]});
 }
 
-// A lone Shift is the framework's own switch to the keyboard: the code is dropped there too,
-// never committed as digits.
-TEST(Fcitx5Addon, LoneShiftSwitchesToTheKeyboardAndDropsTheCode) {
+void loneShift(TestContext& context, fcitx::KeySym shift) {
+  context.press(fcitx::Key(shift));
+  context.release(fcitx::Key(shift, fcitx::KeyState::Shift));
+}
+
+// A lone Shift is Fcitx5's own switch to the keyboard layout, which is the direct mode here: a
+// code in progress goes in as its digits, and the layout gives every key to the application.
+// The engine's own mode is never switched, so a Shift that Fcitx5 leaves alone (the right one
+// by default) changes nothing, and no second mode action is in the status area.
+TEST(Fcitx5Addon, LoneShiftIsTheDirectModeAndCommitsTheCodesDigits) {
   TestInstance fcitx;
   TestContext& context = fcitx.open("editor", fcitx::CapabilityFlag::Preedit);
   context.type("25");
   ASSERT_EQ(context.preedit(), "25");
-  context.press(fcitx::Key(FcitxKey_Shift_L));
-  context.release(fcitx::Key(FcitxKey_Shift_L, fcitx::KeyState::Shift));
+  loneShift(context, FcitxKey_Shift_L);
   EXPECT_EQ(fcitx.inputMethod(context), "keyboard-us");
-  EXPECT_TRUE(context.commits.empty());
+  EXPECT_EQ(context.commits, std::vector<std::string>{"25"});
   EXPECT_EQ(context.preedit(), "");
   EXPECT_FALSE(context.listShown());
-  // And back.
-  context.press(fcitx::Key(FcitxKey_Shift_L));
-  context.release(fcitx::Key(FcitxKey_Shift_L, fcitx::KeyState::Shift));
+  EXPECT_FALSE(context.key(fcitx::Key(FcitxKey_3)));
+  EXPECT_FALSE(context.key(fcitx::Key(FcitxKey_comma)));
+  // And back, with nothing left of the code.
+  loneShift(context, FcitxKey_Shift_L);
   EXPECT_EQ(fcitx.inputMethod(context), "numberinput");
+  EXPECT_EQ(context.ic().statusArea().actions(fcitx::StatusGroup::InputMethod).size(), 1u);
   context.type("1");
   EXPECT_EQ(context.preedit(), "1");
+
+  // Shift held for a capital is no switch: the code stays. (Fcitx5 keeps the left Shift's
+  // press from the engine and gives it to the application.)
+  context.press(fcitx::Key(FcitxKey_Shift_L));
+  EXPECT_TRUE(context.key(fcitx::Key(FcitxKey_A, fcitx::KeyState::Shift)));
+  context.release(fcitx::Key(FcitxKey_Shift_L, fcitx::KeyState::Shift));
+  EXPECT_EQ(fcitx.inputMethod(context), "numberinput");
+  EXPECT_EQ(context.preedit(), "1");
+
+  // The right Shift alone: Fcitx5 does not claim it and the engine's mode stays.
+  loneShift(context, FcitxKey_Shift_R);
+  EXPECT_EQ(fcitx.inputMethod(context), "numberinput");
+  EXPECT_EQ(context.preedit(), "1");
+  context.type("<BS>");
+  loneShift(context, FcitxKey_Shift_R);
+  EXPECT_TRUE(context.key(fcitx::Key(FcitxKey_2)));
+  EXPECT_EQ(context.preedit(), "2");
+  EXPECT_EQ(context.commits, std::vector<std::string>{"25"});
+}
+
+// Associations are no code: switching closes them and commits nothing more.
+TEST(Fcitx5Addon, LoneShiftClosesAssociationsWithoutCommitting) {
+  TestInstance fcitx(TestInstance::Setup{{{"autoComplete", "1"}}});
+  TestContext& context = fcitx.open("editor", fcitx::CapabilityFlag::Preedit);
+  context.type("2512 ,");
+  ASSERT_TRUE(context.listShown());
+  loneShift(context, FcitxKey_Shift_L);
+  EXPECT_EQ(fcitx.inputMethod(context), "keyboard-us");
+  EXPECT_EQ(context.commits, std::vector<std::string>{"中"});
+  EXPECT_FALSE(context.listShown());
+  loneShift(context, FcitxKey_Shift_L);
+  context.type("3");
+  EXPECT_EQ(context.preedit(), "3");
+  EXPECT_EQ(context.commits, std::vector<std::string>{"中"});
 }
 
 TEST(Fcitx5Addon, ClientResetEndsTheComposition) {
@@ -373,22 +438,18 @@ TEST(Fcitx5Addon, KeysTheEngineDoesNotWantReachTheApplication) {
   EXPECT_EQ(context.commits, std::vector<std::string>{"2512"});
 }
 
-TEST(Fcitx5Addon, PasswordAndSensitiveContextsPassTheirDigits) {
+TEST(Fcitx5Addon, PasswordContextsPassTheirDigits) {
   TestInstance fcitx;
-  for (fcitx::CapabilityFlag flag :
-       {fcitx::CapabilityFlag::Password, fcitx::CapabilityFlag::Sensitive}) {
-    SCOPED_TRACE(static_cast<unsigned long long>(flag));
-    TestContext& login =
-        fcitx.open("login", fcitx::CapabilityFlags{fcitx::CapabilityFlag::Preedit, flag});
-    EXPECT_EQ(login.type("2512"), std::vector<bool>(4, false));
-    EXPECT_FALSE(login.key(fcitx::Key(FcitxKey_Return)));
-    EXPECT_EQ(login.preedit(), "");
-    EXPECT_TRUE(login.commits.empty());
-  }
+  TestContext& login = fcitx.open("login", fcitx::CapabilityFlags{fcitx::CapabilityFlag::Preedit,
+                                                                  fcitx::CapabilityFlag::Password});
+  EXPECT_EQ(login.type("2512"), std::vector<bool>(4, false));
+  EXPECT_FALSE(login.key(fcitx::Key(FcitxKey_Return)));
+  EXPECT_EQ(login.preedit(), "");
+  EXPECT_TRUE(login.commits.empty());
   // Nothing of what was typed there is in the diagnostics.
   EXPECT_EQ(fcitx.log().find("2512"), std::string::npos);
 
-  // A field that turns private drops the code in progress.
+  // A field that turns into a password field drops the code in progress.
   TestContext& field = fcitx.open("form", fcitx::CapabilityFlag::Preedit);
   field.type("25");
   ASSERT_EQ(field.preedit(), "25");
@@ -398,6 +459,37 @@ TEST(Fcitx5Addon, PasswordAndSensitiveContextsPassTheirDigits) {
   EXPECT_FALSE(field.listShown());
   EXPECT_FALSE(field.key(fcitx::Key(FcitxKey_1)));
   EXPECT_TRUE(field.commits.empty());
+}
+
+// With learning on, an entry chosen from a code's list comes first the next time, kept in the
+// user's data folder; a sensitive field (private browsing) types as usual and teaches nothing.
+TEST(Fcitx5Addon, LearningPutsTheChosenEntryFirstExceptFromSensitiveFields) {
+  std::vector<std::string> rows = characterRows(2512);
+  ASSERT_GE(rows.size(), 3u);
+  TestInstance fcitx(TestInstance::Setup{{{"learning", "1"}}});
+  const fs::path learned = fcitx.dir() / "data" / "numberinput" / "learned.db";
+
+  TestContext& hidden = fcitx.open(
+      "private",
+      fcitx::CapabilityFlags{fcitx::CapabilityFlag::Preedit, fcitx::CapabilityFlag::Sensitive});
+  EXPECT_EQ(hidden.type("2512,3"), std::vector<bool>(6, true));
+  EXPECT_EQ(hidden.commits, std::vector<std::string>{rows[2]});
+  hidden.type("2512");
+  ASSERT_FALSE(hidden.candidates().empty());
+  EXPECT_EQ(hidden.candidates()[0], rows[0]);
+  EXPECT_EQ(fcitx.log().find("2512"), std::string::npos);
+
+  TestContext& editor = fcitx.open("editor", fcitx::CapabilityFlag::Preedit);
+  editor.type("2512");
+  ASSERT_FALSE(editor.candidates().empty());
+  EXPECT_EQ(editor.candidates()[0], rows[0]);
+  editor.type(",3");
+  EXPECT_EQ(editor.commits, std::vector<std::string>{rows[2]});
+  editor.type("2512");
+  ASSERT_GE(editor.candidates().size(), 2u);
+  EXPECT_EQ(editor.candidates()[0], rows[2]);
+  EXPECT_EQ(editor.candidates()[1], rows[0]);
+  EXPECT_TRUE(fs::exists(learned));
 }
 
 TEST(Fcitx5Addon, StatusActionStartsTheSettingsProgramOncePerClick) {

@@ -23,6 +23,7 @@ constexpr uint32_t kEscape = 0xff1b;
 constexpr uint32_t kKeypad1 = 0xffb1;
 constexpr uint32_t kKeypad2 = 0xffb2;
 constexpr uint32_t kKeypadEnter = 0xff8d;
+constexpr uint32_t kShiftL = 0xffe1;
 // Format bits of a preedit segment.
 constexpr int kUnderline = 1 << 3;
 constexpr int kDontCommit = 1 << 5;
@@ -264,6 +265,26 @@ TEST_F(Fcitx5Dbus, KeysTheEngineDoesNotWantReachTheApplication) {
   for (const std::string& text : context.preeditHistory) {
     EXPECT_TRUE(text.empty() || std::string("2512").rfind(text, 0) == 0) << text;
   }
+}
+
+// The daemon's own lone-Shift switch to the keyboard layout is the direct mode: the code's
+// digits reach the application, digits are then the application's, and Shift again comes back.
+TEST_F(Fcitx5Dbus, LoneShiftSwitchesToTheKeyboardAndCommitsTheCodesDigits) {
+  DbusContext& context = start();
+  context.type("25");
+  ASSERT_EQ(context.preedit.text, "25");
+  context.press(kShiftL);
+  context.release(kShiftL, kShift);
+  EXPECT_TRUE(waitFor([&] { return daemon_->currentInputMethod() == "keyboard-us"; }));
+  EXPECT_EQ(context.commits, std::vector<std::string>{"25"});
+  EXPECT_TRUE(waitFor([&] { return context.preedit.text.empty(); }));
+  EXPECT_FALSE(context.key('3'));
+  context.press(kShiftL);
+  context.release(kShiftL, kShift);
+  EXPECT_TRUE(waitFor([&] { return daemon_->currentInputMethod() == "numberinput"; }));
+  EXPECT_EQ(context.type("1"), 1);
+  EXPECT_EQ(context.preedit.text, "1");
+  EXPECT_EQ(context.commits, std::vector<std::string>{"25"});
 }
 
 TEST_F(Fcitx5Dbus, PasswordFieldGetsItsDigitsUntouched) {
