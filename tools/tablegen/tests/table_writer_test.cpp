@@ -61,8 +61,11 @@ std::vector<std::string> column(sqlite3* db, const char* sql, int index = 0) {
 TEST_F(TableWriterTest, WritesSchemaIndexesAndRowsInStorageOrder) {
   // Code 12 in text order would read 一 丁 十; the lookup must give the
   // order the rows were inserted in.
-  const std::vector<Row> characters = {
-      {2, "乙", 9}, {12, "十", 900}, {12, "丁", 800}, {12, "一", 1}, {121, "干", 70}};
+  const std::vector<Row> characters = {{2, "乙", 9, 5},
+                                       {12, "十", 900, 30},
+                                       {12, "丁", 800, 40},
+                                       {12, "一", 1, 0},
+                                       {121, "干", 70, 7}};
   const std::vector<Row> words = {
       {2512, "中华", 300}, {3123, "人民", 600}, {251251, "中国", 500}, {251251, "中央", 80}};
   const fs::path path = dir_ / "QorUsb.db";
@@ -75,6 +78,8 @@ TEST_F(TableWriterTest, WritesSchemaIndexesAndRowsInStorageOrder) {
   EXPECT_TRUE(lookup(db, "zimb", 3).empty());
   EXPECT_EQ(column(db, "SELECT PD FROM zimb WHERE SRM = 12"),
             (std::vector<std::string>{"900", "800", "1"}));
+  EXPECT_EQ(column(db, "SELECT WT FROM zimb WHERE SRM = 12"),
+            (std::vector<std::string>{"30", "40", "0"}));
   EXPECT_EQ(column(db, "SELECT typeof(SRM) FROM zimb LIMIT 1"),
             std::vector<std::string>{"integer"});
 
@@ -86,7 +91,7 @@ TEST_F(TableWriterTest, WritesSchemaIndexesAndRowsInStorageOrder) {
             (std::vector<std::string>{"cimb_hz:cimb", "cimb_srm:cimb", "zimb_srm:zimb"}));
   EXPECT_EQ(
       column(db, "SELECT name || ' ' || type || ' ' || \"notnull\" FROM pragma_table_info('zimb')"),
-      (std::vector<std::string>{"SRM INTEGER 1", "HZ TEXT 1", "PD INTEGER 1"}));
+      (std::vector<std::string>{"SRM INTEGER 1", "HZ TEXT 1", "PD INTEGER 1", "WT INTEGER 1"}));
   EXPECT_EQ(
       column(db, "SELECT name || ' ' || type || ' ' || \"notnull\" FROM pragma_table_info('cimb')"),
       (std::vector<std::string>{"SRM INTEGER 1", "HZ TEXT 1", "PD INTEGER 1"}));
