@@ -4,6 +4,7 @@
 // workload with learning on against off; and the wildcard stroke's lookups.
 //
 //   typing_bench                 figures with diagnostics off, then on (log to a file)
+//   typing_bench --learning      only learning on against off
 //   typing_bench --callgrind     only the workload, instrumented: run it as
 //     valgrind --tool=callgrind --instr-atstart=no build/bench/typing_bench --callgrind
 //   and divide the instructions by the keys it prints.
@@ -15,6 +16,7 @@
 #include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <thread>
 
 #include "app/platform/log.h"
 #include "bench/bench_support.h"
@@ -46,9 +48,11 @@ Figures summarize(std::vector<double> samples) {
   return f;
 }
 
-// Plays the workload once; appends the time of every key in microseconds.
+// Plays the workload once; appends the time of every key in microseconds. A pause after each
+// Space, not timed, stands for the time a person takes to the next key.
 size_t typeWorkload(BenchEngine& e, const std::vector<TypedCharacter>& characters,
-                    std::vector<double>* perKey) {
+                    std::vector<double>* perKey,
+                    std::chrono::microseconds pause = std::chrono::microseconds(0)) {
   size_t keys = 0;
   size_t shown = 0;
   auto play = [&](const std::string& characters, uint16_t code) {
@@ -63,6 +67,7 @@ size_t typeWorkload(BenchEngine& e, const std::vector<TypedCharacter>& character
   for (const TypedCharacter& c : characters) {
     for (char digit : c.code) play(std::string(1, digit), KeyEvent::kOther);
     play(" ", KeyEvent::kSpace);
+    if (pause.count() > 0) std::this_thread::sleep_for(pause);
   }
   if (shown == 0) std::fprintf(stderr, "no page was shown: are the tables empty?\n");
   return keys;
@@ -86,29 +91,56 @@ double cpuNow() {
 }
 
 // The workload with learning off and on, in alternate rounds so that both see the same load
-// on the machine. Learning writes to a scratch learned store, emptied first.
+// on the machine. Learning writes to a scratch learned store, emptied first. Keys back to back
+// show the write in the key after a choice, which waits for it; a person's next key comes
+// long after the write (about 30 us) is done, as with a pause of 1 ms after each Space.
 void learningOverhead(const std::vector<TypedCharacter>& characters) {
   std::filesystem::path data = std::filesystem::temp_directory_path() / "numberinput-bench-data";
-  std::filesystem::remove_all(data);
-  setenv("XDG_DATA_HOME", data.c_str(), 1);
-  LearnedStore::resetShared();
-  BenchEngine off;
-  BenchEngine on(BenchEngine::Settings{{"learning", "1"}});
-  typeWorkload(off, characters, nullptr);  // warm-up; the store now holds a round of choices
-  typeWorkload(on, characters, nullptr);
-  std::vector<double> offKeys;
-  std::vector<double> onKeys;
-  for (int round = 0; round < 5; ++round) {
-    typeWorkload(off, characters, &offKeys);
-    typeWorkload(on, characters, &onKeys);
+  for (auto pause : {std::chrono::microseconds(0), std::chrono::microseconds(1000)}) {
+    std::filesystem::remove_all(data);
+    setenv("XDG_DATA_HOME", data.c_str(), 1);
+    LearnedStore::resetShared();
+    BenchEngine off;
+    BenchEngine on(BenchEngine::Settings{{"learning", "1"}});
+    typeWorkload(off, characters, nullptr);  // warm-up; the store now holds a round of choices
+    typeWorkload(on, characters, nullptr);
+    std::vector<double> offKeys;
+    std::vector<double> onKeys;
+    for (int round = 0; round < 5; ++round) {
+      typeWorkload(off, characters, &offKeys, pause);
+      typeWorkload(on, characters, &onKeys, pause);
+    }
+    Figures offFigures = summarize(offKeys);
+    Figures onFigures = summarize(onKeys);
+    std::printf("%s\n", pause.count() ? "a pause of 1 ms after each Space:" : "keys back to back:");
+    print("per key, learning off", offFigures, "us");
+    print("per key, learning on (every Space recorded)", onFigures, "us");
+    std::printf(
+        "learning on / off: median %.2fx   p99 %.2fx   mean %.2fx   (%zu entries learned)\n",
+        onFigures.median / offFigures.median, onFigures.p99 / offFigures.p99,
+        onFigures.mean / offFigures.mean, LearnedStore::shared().size());
+    // Where it goes: the key after a choice (it makes sure the choice is written), the keys
+    // within a code, and Space (the choice).
+    std::vector<double> byKind[2][3];
+    size_t index = 0;
+    for (int round = 0; round < 5; ++round) {
+      for (const TypedCharacter& c : characters) {
+        for (size_t k = 0; k <= c.code.size(); ++k, ++index) {
+          int kind = k == 0 ? 0 : k < c.code.size() ? 1 : 2;
+          byKind[0][kind].push_back(offKeys[index]);
+          byKind[1][kind].push_back(onKeys[index]);
+        }
+      }
+    }
+    const char* kinds[] = {"first stroke", "other strokes", "Space"};
+    for (int kind = 0; kind < 3; ++kind) {
+      for (int learning = 0; learning < 2; ++learning) {
+        std::string name =
+            std::string("  ") + kinds[kind] + (learning ? ", learning on" : ", learning off");
+        print(name.c_str(), summarize(byKind[learning][kind]), "us");
+      }
+    }
   }
-  Figures offFigures = summarize(offKeys);
-  Figures onFigures = summarize(onKeys);
-  print("per key, learning off", offFigures, "us");
-  print("per key, learning on (every Space recorded)", onFigures, "us");
-  std::printf("learning on / off: median %.2fx   p99 %.2fx   mean %.2fx   (%zu entries learned)\n",
-              onFigures.median / offFigures.median, onFigures.p99 / offFigures.p99,
-              onFigures.mean / offFigures.mean, LearnedStore::shared().size());
   LearnedStore::resetShared();
   std::filesystem::remove_all(data);
   unsetenv("XDG_DATA_HOME");
@@ -182,12 +214,16 @@ void wildcard(const std::vector<TypedCharacter>& characters) {
   }
 }
 
-int run(bool callgrind) {
+int run(bool callgrind, bool learningOnly) {
   if (!openTables()) {
     std::fprintf(stderr, "code tables not found in %s\n", resourceDir().c_str());
     return 1;
   }
   std::vector<TypedCharacter> characters = mostFrequentCharacters(3000);
+  if (learningOnly) {
+    learningOverhead(characters);
+    return 0;
+  }
   if (callgrind) {
     BenchEngine e;
     typeWorkload(e, characters, nullptr);  // warm the page cache and the statements
@@ -252,5 +288,6 @@ int run(bool callgrind) {
 
 int main(int argc, char** argv) {
   bool callgrind = argc > 1 && std::strcmp(argv[1], "--callgrind") == 0;
-  return numberinput::bench::run(callgrind);
+  bool learningOnly = argc > 1 && std::strcmp(argv[1], "--learning") == 0;
+  return numberinput::bench::run(callgrind, learningOnly);
 }

@@ -4,6 +4,7 @@
 #include "app/platform/log.h"
 #include "app/platform/text.h"
 #include "engine/number_input_controller.h"
+#include "store/learned_store.h"
 
 namespace numberinput {
 namespace {
@@ -45,7 +46,9 @@ NumberInputController::NumberInputController(Server& server, Client& client)
   NI_LOG("init");
 }
 
-NumberInputController::~NumberInputController() = default;
+NumberInputController::~NumberInputController() {
+  LearnedStore::flushShared();
+}
 
 SettingsWindowController& NumberInputController::settingsStore() {
   if (!settingsWindowController_) {
@@ -83,11 +86,14 @@ void NumberInputController::activateServer(Client&) {
 void NumberInputController::deactivateServer(Client& sender) {
   candidateWindow_.reset();
   sythesizer_.reset();
+  LearnedStore::flushShared();
   InputController::deactivateServer(sender);
 }
 
 bool NumberInputController::handleEvent(const KeyEvent& event, Client&) {
   NI_LOG("handleEvent");
+  // The choice the last key made is in the file before this key is handled.
+  LearnedStore::flushShared();
   if (event.keyCode == KeyEvent::kShift) {
     if (event.type == KeyEvent::kKeyDown) {
       shiftAlone_ = true;

@@ -87,27 +87,119 @@ void LearnedStore::resetShared() {
   sharedInstance().reset();
 }
 
+void LearnedStore::flushShared() {
+  if (auto& instance = sharedInstance()) instance->flush();
+}
+
 LearnedStore::LearnedStore(std::string path) : path_(std::move(path)) {}
 
 LearnedStore::~LearnedStore() {
+  if (writer_.joinable()) {
+    {
+      std::lock_guard<std::mutex> lock(queueMutex_);
+      stopping_ = true;
+    }
+    wake_.notify_one();
+    writer_.join();  // it writes what is queued first
+  }
+  std::lock_guard<std::mutex> lock(dbMutex_);
   close();
 }
 
 void LearnedStore::close() {
   if (db_) sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
-  cache_.clear();
   dataVersion_ = -1;
   statements_.reset();
   if (db_) sqlite3_close(db_);
   db_ = nullptr;
+  usable_ = false;
+  // Lists in memory may hold what the next file does not.
+  cacheStale_ = true;
 }
 
 bool LearnedStore::open() {
   if (!tried_) {
     tried_ = true;
-    openFile();
+    std::lock_guard<std::mutex> lock(dbMutex_);
+    if (openFile()) writer_ = std::thread(&LearnedStore::writeLoop, this);
+    lastCheck_ = std::chrono::steady_clock::now();
   }
-  return db_ != nullptr;
+  return usable_;
+}
+
+void LearnedStore::flush() {
+  if (unwritten_ == 0) return;
+  // Waits for a write under way; writes what the writer has not taken yet itself rather than
+  // wait for it to be given the processor.
+  std::lock_guard<std::mutex> db(dbMutex_);
+  std::vector<Choice> choices;
+  writeQueued(choices);
+}
+
+void LearnedStore::writeQueued(std::vector<Choice>& choices) {
+  {
+    std::lock_guard<std::mutex> lock(queueMutex_);
+    choices.assign(std::make_move_iterator(queue_.begin()), std::make_move_iterator(queue_.end()));
+    queue_.clear();
+  }
+  if (choices.empty()) return;
+  write(choices);
+  unwritten_ -= choices.size();
+}
+
+void LearnedStore::writeLoop() {
+  std::vector<Choice> choices;
+  for (;;) {
+    {
+      std::unique_lock<std::mutex> lock(queueMutex_);
+      wake_.wait(lock, [&] { return stopping_ || !queue_.empty(); });
+      if (queue_.empty()) return;
+    }
+    std::lock_guard<std::mutex> db(dbMutex_);
+    writeQueued(choices);
+  }
+}
+
+void LearnedStore::write(const std::vector<Choice>& choices) {
+  if (!db_) {
+    NI_LOG("learned store %s: %zu choices not recorded: the file is not usable", path_.c_str(),
+           choices.size());
+    return;
+  }
+  // Those that waited together share a transaction: one write of the log.
+  bool together = choices.size() > 1 &&
+                  sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
+  size_t added = 0;
+  int rc = SQLITE_DONE;
+  for (const Choice& choice : choices) {
+    sqlite3_stmt* statement = statements_->record;
+    sqlite3_bind_text(statement, 1, choice.key.data(), static_cast<int>(choice.key.size()),
+                      SQLITE_STATIC);
+    sqlite3_bind_text(statement, 2, choice.text.data(), static_cast<int>(choice.text.size()),
+                      SQLITE_STATIC);
+    sqlite3_bind_int64(statement, 3, choice.last);
+    rc = sqlite3_step(statement);
+    if (rc == SQLITE_ROW && sqlite3_column_int64(statement, 0) == 1) ++added;
+    if (rc == SQLITE_ROW) rc = sqlite3_step(statement);
+    sqlite3_reset(statement);
+    sqlite3_clear_bindings(statement);
+    if (rc != SQLITE_DONE) break;
+  }
+  if (together && rc == SQLITE_DONE) {
+    rc = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK ? SQLITE_DONE
+                                                                             : sqlite3_errcode(db_);
+  }
+  if (rc != SQLITE_DONE) {
+    if (together) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    if (isCorruption(rc)) {
+      recover("recording");
+    } else {
+      NI_LOG("learned store %s: choice not recorded: %s", path_.c_str(), sqlite3_errmsg(db_));
+    }
+    return;
+  }
+  entries_ += added;
+  if (entries_ > kMaxEntries + kTrimSlack) trim();
 }
 
 bool LearnedStore::openFile() {
@@ -169,10 +261,11 @@ bool LearnedStore::openFile() {
       if (rc == SQLITE_OK) rc = prepare("PRAGMA data_version", &statements_->version);
     }
     if (rc == SQLITE_OK) {
+      entries_ = countRows();
       trim();
       sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
       dataVersion_ = dataVersion();
-      lastCheck_ = std::chrono::steady_clock::now();
+      usable_ = true;
       return true;
     }
     std::string message = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
@@ -212,13 +305,32 @@ int64_t LearnedStore::dataVersion() {
 }
 
 void LearnedStore::refreshIfChanged() {
+  if (cacheStale_.exchange(false)) cache_.clear();
   auto now = std::chrono::steady_clock::now();
   if (now - lastCheck_ < kRefreshInterval) return;
+  // Not while the writer writes: the next key looks again.
+  std::unique_lock<std::mutex> lock(dbMutex_, std::try_to_lock);
+  if (!lock.owns_lock()) return;
   lastCheck_ = now;
+  if (!db_) return;
   // Moves only when another connection (another host) committed since.
   int64_t version = dataVersion();
   if (version != dataVersion_) cache_.clear();
   dataVersion_ = version;
+}
+
+void LearnedStore::apply(std::vector<Entry>& entries, const std::string& text, int64_t last) {
+  auto found =
+      std::find_if(entries.begin(), entries.end(), [&](const Entry& e) { return e.text == text; });
+  if (found == entries.end()) {
+    entries.push_back({text, 0, 0});
+    found = entries.end() - 1;
+  }
+  ++found->count;
+  found->last = last;
+  std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
+    return a.count != b.count ? a.count > b.count : a.last > b.last;
+  });
 }
 
 std::vector<std::string> LearnedStore::chosen(const std::string& key, size_t limit) {
@@ -228,6 +340,8 @@ std::vector<std::string> LearnedStore::chosen(const std::string& key, size_t lim
   auto cached = cache_.find(key);
   if (cached == cache_.end()) {
     std::vector<Entry> entries;
+    std::lock_guard<std::mutex> db(dbMutex_);
+    if (!db_) return texts;
     sqlite3_stmt* statement = statements_->chosen;
     sqlite3_bind_text(statement, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
     int rc;
@@ -246,6 +360,13 @@ std::vector<std::string> LearnedStore::chosen(const std::string& key, size_t lim
       if (isCorruption(rc)) recover("reading");
       return texts;
     }
+    {
+      // Choices of this list the writer has not taken yet (what it took is in the file).
+      std::lock_guard<std::mutex> lock(queueMutex_);
+      for (const Choice& choice : queue_) {
+        if (choice.key == key) apply(entries, choice.text, choice.last);
+      }
+    }
     if (cache_.size() >= kMaxCachedLists) cache_.clear();
     cached = cache_.emplace(key, std::move(entries)).first;
   }
@@ -261,59 +382,39 @@ bool LearnedStore::record(const std::string& key, const std::string& textValue) 
       textValue.size() > kMaxTextBytes || !open()) {
     return false;
   }
-  sqlite3_stmt* statement = statements_->record;
-  sqlite3_bind_text(statement, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
-  sqlite3_bind_text(statement, 2, textValue.data(), static_cast<int>(textValue.size()),
-                    SQLITE_STATIC);
   int64_t now = nowMicroseconds();
-  sqlite3_bind_int64(statement, 3, now);
-  int rc = sqlite3_step(statement);
-  bool added = rc == SQLITE_ROW && sqlite3_column_int64(statement, 0) == 1;
-  if (rc == SQLITE_ROW) rc = sqlite3_step(statement);
-  sqlite3_reset(statement);
-  sqlite3_clear_bindings(statement);
-  if (rc != SQLITE_DONE) {
-    if (isCorruption(rc)) {
-      recover("recording");
-    } else {
-      NI_LOG("learned store %s: choice not recorded: %s", path_.c_str(), sqlite3_errmsg(db_));
-    }
-    return false;
-  }
+  // The same change as the writer's, in the list kept in memory.
   auto cached = cache_.find(key);
-  if (cached != cache_.end()) {
-    // The same change as the statement's, in the list kept in memory.
-    std::vector<Entry>& entries = cached->second;
-    auto found = std::find_if(entries.begin(), entries.end(),
-                              [&](const Entry& e) { return e.text == textValue; });
-    if (found == entries.end()) {
-      entries.push_back({textValue, 0, 0});
-      found = entries.end() - 1;
-    }
-    ++found->count;
-    found->last = now;
-    std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
-      return a.count != b.count ? a.count > b.count : a.last > b.last;
-    });
+  if (cached != cache_.end()) apply(cached->second, textValue, now);
+  {
+    std::lock_guard<std::mutex> lock(queueMutex_);
+    queue_.push_back({key, textValue, now});
+    ++unwritten_;
   }
-  if (added && ++entries_ > kMaxEntries + kTrimSlack) trim();
+  wake_.notify_one();
   return true;
 }
 
 void LearnedStore::trim() {
   if (!db_) return;
   // What is dropped may be in lists kept in memory.
-  cache_.clear();
+  cacheStale_ = true;
   sqlite3_stmt* statement = statements_->trim;
   sqlite3_bind_int64(statement, 1, static_cast<int64_t>(kMaxEntries));
   int rc = sqlite3_step(statement);
   sqlite3_reset(statement);
-  if (rc != SQLITE_DONE)
+  if (rc != SQLITE_DONE) {
     NI_LOG("learned store %s: trim failed: %s", path_.c_str(), sqlite3_errmsg(db_));
+  } else {
+    entries_ -= std::min(entries_, static_cast<size_t>(sqlite3_changes(db_)));
+  }
 }
 
 bool LearnedStore::clear() {
   if (!open()) return false;
+  flush();
+  std::lock_guard<std::mutex> db(dbMutex_);
+  if (!db_) return false;
   int rc = sqlite3_exec(db_, "DELETE FROM learned; PRAGMA wal_checkpoint(TRUNCATE);", nullptr,
                         nullptr, nullptr);
   if (rc != SQLITE_OK) {
@@ -327,7 +428,14 @@ bool LearnedStore::clear() {
 }
 
 size_t LearnedStore::size() {
-  if (!open() || !db_) return 0;
+  if (!open()) return 0;
+  flush();
+  std::lock_guard<std::mutex> db(dbMutex_);
+  return countRows();
+}
+
+size_t LearnedStore::countRows() {
+  if (!db_) return 0;
   sqlite3_stmt* statement = nullptr;
   size_t count = 0;
   if (sqlite3_prepare_v2(db_, "SELECT count(*) FROM learned", -1, &statement, nullptr) ==

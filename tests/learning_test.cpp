@@ -8,6 +8,7 @@
 
 #include <csignal>
 #include <fstream>
+#include <optional>
 #include <thread>
 
 #include "store/learned_store.h"
@@ -166,15 +167,16 @@ TEST_F(Learning, TextsWithQuotesAreDataNotSql) {
   EXPECT_EQ(store.chosen("s:w:4444", 10).size(), 3u);
 }
 
-TEST_F(Learning, ACrashBetweenTwoChoicesKeepsTheFirstAndASoundFile) {
+TEST_F(Learning, ACrashAfterTheKeyFollowingAChoiceKeepsItAndASoundFile) {
   std::filesystem::create_directories(data.path() / "numberinput");
   pid_t child = fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
-    LearnedStore store(file());
-    store.record("s:c:4", "丙");
+    auto e = engine();
+    choose(*e, "4", "丙");
+    e->type("5");
     raise(SIGKILL);  // dies with the connection open, between two choices
-    store.record("s:c:4", "丁");
+    choose(*e, "<BS>4", "丁");
     _exit(0);
   }
   int status = 0;
@@ -185,6 +187,74 @@ TEST_F(Learning, ACrashBetweenTwoChoicesKeepsTheFirstAndASoundFile) {
   EXPECT_EQ(store.chosen("s:c:4", 10), Texts{"丙"});
   EXPECT_FALSE(log.containsText("corrupt"));
   EXPECT_TRUE(store.record("s:c:4", "丁"));
+}
+
+// Holds the file's write lock for a while, as another host writing would: the store's writer
+// waits for it.
+class WriteLock {
+ public:
+  explicit WriteLock(const std::string& file) {
+    sqlite3_open(file.c_str(), &db_);
+    locked_ = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
+    release_ = std::thread([this] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(40));
+      sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
+    });
+  }
+  ~WriteLock() {
+    release_.join();
+    sqlite3_close(db_);
+  }
+  bool locked() const { return locked_; }
+
+ private:
+  sqlite3* db_ = nullptr;
+  bool locked_ = false;
+  std::thread release_;
+};
+
+// Entries in the file as another connection reads it.
+int64_t entriesInFile(const std::string& file, const std::string& key) {
+  sqlite3* db = nullptr;
+  sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+  sqlite3_stmt* statement = nullptr;
+  int64_t count = -1;
+  if (sqlite3_prepare_v2(db, "SELECT count(*) FROM learned WHERE key = ?1", -1, &statement,
+                         nullptr) == SQLITE_OK) {
+    sqlite3_bind_text(statement, 1, key.c_str(), -1, SQLITE_TRANSIENT);
+    if (sqlite3_step(statement) == SQLITE_ROW) count = sqlite3_column_int64(statement, 0);
+  }
+  sqlite3_finalize(statement);
+  sqlite3_close(db);
+  return count;
+}
+
+TEST_F(Learning, AChoiceIsInTheFileWhenTheNextKeyIsHandledAndWhenTheStoreEnds) {
+  {
+    auto e = engine();
+    e->type("4");
+    EXPECT_EQ(e->shown(), kCode4);  // the file exists, the writer is running
+    WriteLock lock(file());
+    ASSERT_TRUE(lock.locked());
+    choose(*e, "<BS>4", "丙");  // returns while the writer waits for the lock
+    e->type("4");
+    EXPECT_EQ(entriesInFile(file(), "s:c:4"), 1);
+    EXPECT_EQ(e->shown().front(), "丙");
+  }
+  std::vector<std::string> texts;
+  {
+    std::optional<LearnedStore> store(std::in_place, file());
+    EXPECT_TRUE(store->chosen("s:w:44", 100).empty());  // the list is read, and kept
+    WriteLock lock(file());
+    ASSERT_TRUE(lock.locked());
+    for (int i = 0; i < 50; ++i) {
+      texts.push_back("字" + std::to_string(i));
+      ASSERT_TRUE(store->record("s:w:44", texts.back()));
+    }
+    EXPECT_EQ(store->chosen("s:w:44", 100).size(), texts.size());  // from memory, at once
+    store.reset();                                                 // while the lock is still held
+  }
+  EXPECT_EQ(entriesInFile(file(), "s:w:44"), static_cast<int64_t>(texts.size()));
 }
 
 TEST_F(Learning, ACorruptFileIsMovedAsideAndAnUnwritableOneLeavesTheTablesOrder) {
@@ -232,7 +302,9 @@ TEST_F(Learning, TheLeastUsedGoFirstWhenTheStoreIsFull) {
   EXPECT_GE(store.size(), LearnedStore::kMaxEntries);
   EXPECT_EQ(store.chosen("s:c:1", 10), Texts{"一"});
   EXPECT_TRUE(store.chosen("s:c:100000", 10).empty());  // the oldest of those used once
-  LearnedStore reopened(file());                        // opening trims to the bound exactly
+  ASSERT_TRUE(store.record("s:c:99", "字"));  // far from the next trim: kept, nothing dropped
+  EXPECT_EQ(store.size(), LearnedStore::kMaxEntries + 1);
+  LearnedStore reopened(file());  // opening trims to the bound exactly
   EXPECT_EQ(reopened.size(), LearnedStore::kMaxEntries);
 }
 
