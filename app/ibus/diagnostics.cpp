@@ -2,16 +2,14 @@
 
 #include <syslog.h>
 
-#include <atomic>
 #include <cstdarg>
 #include <cstdio>
 
 #include "app/platform/log.h"
+#include "app/platform/private_diagnostics.h"
 
 namespace numberinput::ibus {
 namespace {
-
-std::atomic<bool> privateField{false};
 
 void openSystemLog() {
   static bool opened = false;
@@ -22,36 +20,18 @@ void openSystemLog() {
 }  // namespace
 
 bool startDiagnostics(const std::string& target) {
-  if (target.empty()) {
-    setLogSink(nullptr);
-    return true;
-  }
-  if (target == "syslog") {
-    openSystemLog();
-    setLogSink([](std::string_view line) {
-      if (privateField.load(std::memory_order_relaxed)) return;
-      syslog(LOG_DEBUG, "%.*s", static_cast<int>(line.size()), line.data());
-    });
-    return true;
-  }
-  LogSink file = logFileSink(target);
-  if (!file) {
-    setLogSink(nullptr);
-    return false;
-  }
-  setLogSink([file](std::string_view line) {
-    if (privateField.load(std::memory_order_relaxed)) return;
-    file(line);
+  if (target == "syslog") openSystemLog();
+  return startPrivateAwareDiagnostics(target, [](std::string_view line) {
+    syslog(LOG_DEBUG, "%.*s", static_cast<int>(line.size()), line.data());
   });
-  return true;
 }
 
 void setPrivateInput(bool isPrivate) {
-  privateField.store(isPrivate, std::memory_order_relaxed);
+  numberinput::setPrivateInput(isPrivate);
 }
 
 bool privateInput() {
-  return privateField.load(std::memory_order_relaxed);
+  return numberinput::privateInput();
 }
 
 void routeWarnings(SystemLogWriter systemLog) {
