@@ -40,10 +40,10 @@ class NumberInputAddonFactory : public fcitx::AddonFactory {
     std::string resources = environment("NUMBERINPUT_RESOURCES", NUMBERINPUT_DATA_DIR_TEXT);
     NI_LOG("addon start, resources %s", resources.c_str());
     DirectoryBundle bundle(resources, kBundleIdentifier);
-    if (!DatabaseManager::getInstance().openDatabase(bundle)) {
-      // Lookups then fall back to the typed digits; the engine still runs.
-      warn("code tables missing or unusable in %s: candidates will only be the typed digits",
-           resources.c_str());
+    DatabaseManager& tables = DatabaseManager::getInstance();
+    if (!tables.openDatabase(bundle)) {
+      // Lookups of a broken edition fall back to the typed digits; the engine still runs.
+      warn("%s", tables.tablesWarning().c_str());
     }
     std::string installed = NUMBERINPUT_SETTINGS_PROGRAM_TEXT;
     std::string program = environment("NUMBERINPUT_SETTINGS",
