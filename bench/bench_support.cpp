@@ -15,11 +15,17 @@ std::vector<TypedCharacter> mostFrequentCharacters(size_t count) {
     std::string code;
     int64_t weight = -1;
   };
-  // A character's full code is the longest code it is stored under.
+  // A character's full code is the longest code it is stored under. Its weight is WT where the
+  // table has it (PD there is the place within a code, not a frequency), else PD.
   std::map<std::string, Entry> characters;
   sqlite3_stmt* statement = nullptr;
-  if (sqlite3_prepare_v2(db, "SELECT HZ, SRM, PD FROM zimb", -1, &statement, nullptr) ==
-      SQLITE_OK) {
+  if (sqlite3_prepare_v2(db, "SELECT HZ, SRM, WT FROM zimb", -1, &statement, nullptr) !=
+          SQLITE_OK &&
+      sqlite3_prepare_v2(db, "SELECT HZ, SRM, PD FROM zimb", -1, &statement, nullptr) !=
+          SQLITE_OK) {
+    statement = nullptr;
+  }
+  if (statement) {
     while (sqlite3_step(statement) == SQLITE_ROW) {
       Entry& entry = characters[reinterpret_cast<const char*>(sqlite3_column_text(statement, 0))];
       std::string code = std::to_string(sqlite3_column_int64(statement, 1));
