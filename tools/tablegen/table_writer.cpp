@@ -1,5 +1,7 @@
 #include "tools/tablegen/table_writer.h"
 
+#include "tools/tablegen/utf8.h"
+
 #include <fcntl.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
@@ -28,6 +30,21 @@ constexpr const char* kIndexes =
     "CREATE INDEX zimb_srm ON zimb(SRM, PD DESC, HZ);"
     "CREATE INDEX cimb_srm ON cimb(SRM, PD DESC, HZ);"
     "CREATE INDEX cimb_hz ON cimb(HZ, PD);";
+
+// Each code's whole candidate list in one row, read with one lookup instead of a step per
+// candidate: the entries the code lookup returns, in its order, each followed by a NUL byte.
+// Derived from the rows, never edited on its own: any change to the rows empties it, and an
+// empty list table makes the engine read the rows again.
+constexpr const char* kListSchema =
+    "CREATE TABLE zimb_lists(SRM INTEGER PRIMARY KEY, HZ BLOB NOT NULL);"
+    "CREATE TABLE cimb_lists(SRM INTEGER PRIMARY KEY, HZ BLOB NOT NULL);";
+constexpr const char* kListTriggers =
+    "CREATE TRIGGER zimb_lists_insert AFTER INSERT ON zimb BEGIN DELETE FROM zimb_lists; END;"
+    "CREATE TRIGGER zimb_lists_update AFTER UPDATE ON zimb BEGIN DELETE FROM zimb_lists; END;"
+    "CREATE TRIGGER zimb_lists_delete AFTER DELETE ON zimb BEGIN DELETE FROM zimb_lists; END;"
+    "CREATE TRIGGER cimb_lists_insert AFTER INSERT ON cimb BEGIN DELETE FROM cimb_lists; END;"
+    "CREATE TRIGGER cimb_lists_update AFTER UPDATE ON cimb BEGIN DELETE FROM cimb_lists; END;"
+    "CREATE TRIGGER cimb_lists_delete AFTER DELETE ON cimb BEGIN DELETE FROM cimb_lists; END;";
 
 struct CloseDb {
   void operator()(sqlite3* db) const { sqlite3_close(db); }
@@ -95,6 +112,46 @@ void insertRows(sqlite3* db, const char* table, const std::vector<Row>& rows,
   }
 }
 
+Statement prepare(sqlite3* db, const std::string& sql, const std::string& path) {
+  sqlite3_stmt* raw = nullptr;
+  if (sqlite3_prepare_v2(db, sql.c_str(), -1, &raw, nullptr) != SQLITE_OK) {
+    throw WriteError(path + ": " + sqlite3_errmsg(db));
+  }
+  return Statement(raw);
+}
+
+// Fills <table>_lists from the finished rows with the very statement the engine runs for a
+// code, so the list and the rows cannot disagree on order. Rows the engine leaves out (not
+// UTF-8) are left out here too.
+void insertLists(sqlite3* db, const std::string& table, const std::string& path) {
+  Statement codes = prepare(db, "SELECT DISTINCT SRM FROM " + table, path);
+  Statement lookup = prepare(db, "SELECT HZ FROM " + table + " WHERE SRM = ?1", path);
+  Statement insert =
+      prepare(db, "INSERT INTO " + table + "_lists(SRM, HZ) VALUES (?1, ?2)", path);
+  std::string packed;
+  while (sqlite3_step(codes.get()) == SQLITE_ROW) {
+    const sqlite3_int64 code = sqlite3_column_int64(codes.get(), 0);
+    packed.clear();
+    sqlite3_bind_int64(lookup.get(), 1, code);
+    while (sqlite3_step(lookup.get()) == SQLITE_ROW) {
+      const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(lookup.get(), 0));
+      if (!text) continue;
+      std::string_view entry(text, static_cast<size_t>(sqlite3_column_bytes(lookup.get(), 0)));
+      if (entry.find('\0') != std::string_view::npos || !splitCodePoints(entry)) continue;
+      packed.append(entry);
+      packed.push_back('\0');
+    }
+    sqlite3_reset(lookup.get());
+    sqlite3_bind_int64(insert.get(), 1, code);
+    sqlite3_bind_blob(insert.get(), 2, packed.data(), static_cast<int>(packed.size()),
+                      SQLITE_STATIC);
+    if (sqlite3_step(insert.get()) != SQLITE_DONE) {
+      throw WriteError(path + ": " + sqlite3_errmsg(db));
+    }
+    sqlite3_reset(insert.get());
+  }
+}
+
 // SQLite runs unsynchronised while building; one fsync before the rename
 // makes the finished file durable.
 void syncFile(const std::string& path) {
@@ -137,6 +194,10 @@ void writeCodeTables(const std::string& path, const std::vector<Row>& characters
     insertRows(raw, "zimb", characters, temporary.path(), true);
     insertRows(raw, "cimb", wordStorageOrder(words), temporary.path(), false);
     exec(raw, kIndexes, temporary.path());
+    exec(raw, kListSchema, temporary.path());
+    insertLists(raw, "zimb", temporary.path());
+    insertLists(raw, "cimb", temporary.path());
+    exec(raw, kListTriggers, temporary.path());
     exec(raw, "COMMIT", temporary.path());
     if (sqlite3_close(db.release()) != SQLITE_OK) {
       throw WriteError(temporary.path() + ": cannot close the database");

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -84,7 +85,7 @@ TEST_F(TableWriterTest, WritesSchemaIndexesAndRowsInStorageOrder) {
             std::vector<std::string>{"integer"});
 
   EXPECT_EQ(column(db, "SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name"),
-            (std::vector<std::string>{"cimb", "zimb"}));
+            (std::vector<std::string>{"cimb", "cimb_lists", "zimb", "zimb_lists"}));
   EXPECT_EQ(column(db,
                    "SELECT name || ':' || tbl_name FROM sqlite_master WHERE type = 'index' "
                    "ORDER BY name"),
@@ -113,6 +114,73 @@ TEST_F(TableWriterTest, WritesSchemaIndexesAndRowsInStorageOrder) {
   sqlite3_close(db);
 
   EXPECT_EQ(filesInDir(), std::vector<std::string>{"QorUsb.db"});
+}
+
+// A code's packed list, split at its NUL bytes; nullopt when the code has no list row.
+std::optional<std::vector<std::string>> packedList(sqlite3* db, const std::string& table,
+                                                   int64_t code) {
+  sqlite3_stmt* statement = nullptr;
+  const std::string sql = "SELECT HZ FROM " + table + "_lists WHERE SRM = ?1";
+  EXPECT_EQ(sqlite3_prepare_v2(db, sql.c_str(), -1, &statement, nullptr), SQLITE_OK);
+  sqlite3_bind_int64(statement, 1, code);
+  std::optional<std::vector<std::string>> out;
+  if (sqlite3_step(statement) == SQLITE_ROW) {
+    const char* data = static_cast<const char*>(sqlite3_column_blob(statement, 0));
+    std::string packed(data ? data : "", static_cast<size_t>(sqlite3_column_bytes(statement, 0)));
+    out.emplace();
+    for (size_t start = 0, end; start < packed.size(); start = end + 1) {
+      end = packed.find('\0', start);
+      EXPECT_NE(end, std::string::npos) << "the last entry has no terminating NUL";
+      if (end == std::string::npos) break;
+      out->push_back(packed.substr(start, end - start));
+    }
+  }
+  sqlite3_finalize(statement);
+  return out;
+}
+
+TEST_F(TableWriterTest, ListsHoldEachCodesLookupAndEmptyWhenTheRowsChange) {
+  // Text order and weight order disagree, and one code has a single row: the list must follow
+  // the lookup's order, not either of them.
+  const std::vector<Row> characters = {
+      {12, "十", 900, 30}, {12, "丁", 800, 40}, {12, "一", 1, 0}, {121, "干", 70, 7}};
+  const std::vector<Row> words = {{3123, "人民", 6}, {251251, "中国", 500}, {251251, "中央", 80}};
+  const fs::path path = dir_ / "QorUsb.db";
+  writeCodeTables(path.string(), characters, words);
+
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+  struct Case {
+    const char* table;
+    int64_t code;
+  };
+  for (const Case& c : {Case{"zimb", 12}, Case{"zimb", 121}, Case{"cimb", 251251},
+                        Case{"cimb", 3123}}) {
+    EXPECT_EQ(packedList(db, c.table, c.code), lookup(db, c.table, c.code)) << c.code;
+  }
+  // Codes without rows have no list row either: an empty list is told apart from no list.
+  EXPECT_EQ(packedList(db, "zimb", 1), std::nullopt);
+  EXPECT_EQ(column(db, "SELECT COUNT(*) FROM zimb_lists"), std::vector<std::string>{"2"});
+
+  // Someone edits the rows with sqlite3: the lists can no longer be trusted and are emptied,
+  // each table's own only.
+  char* message = nullptr;
+  ASSERT_EQ(sqlite3_exec(db, "UPDATE zimb SET HZ = '七' WHERE HZ = '一'", nullptr, nullptr,
+                         &message),
+            SQLITE_OK)
+      << (message ? message : "");
+  EXPECT_EQ(column(db, "SELECT COUNT(*) FROM zimb_lists"), std::vector<std::string>{"0"});
+  EXPECT_EQ(column(db, "SELECT COUNT(*) FROM cimb_lists"), std::vector<std::string>{"2"});
+  for (const char* edit : {"INSERT INTO cimb(SRM, HZ, PD) VALUES (1, '一', 1)",
+                           "DELETE FROM cimb WHERE HZ = '一'"}) {
+    ASSERT_EQ(sqlite3_exec(db, "INSERT INTO cimb_lists VALUES (7, x'00')", nullptr, nullptr,
+                           nullptr),
+              SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, edit, nullptr, nullptr, nullptr), SQLITE_OK) << edit;
+    EXPECT_EQ(column(db, "SELECT COUNT(*) FROM cimb_lists"), std::vector<std::string>{"0"})
+        << edit;
+  }
+  sqlite3_close(db);
 }
 
 TEST_F(TableWriterTest, FailureLeavesThePreviousFileAndNoPartialOne) {
