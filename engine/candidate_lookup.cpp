@@ -32,12 +32,16 @@ bool NumberInputController::learningOn() {
   return settingsStore().getBool(settings::kLearning) && !privateField_ && !isDirectMode();
 }
 
-void NumberInputController::applyLearned(std::string listKey, std::vector<std::string>& list) {
+std::vector<std::string> NumberInputController::learnedFor(std::string listKey) {
   listKey_.clear();
-  if (!learningOn()) return;
+  if (!learningOn()) return {};
   bool simplified = settingsStore().getText(settings::kSwitchSimplified) == settings::kSimplified;
   listKey_ = (simplified ? "s:" : "t:") + listKey;
-  std::vector<std::string> chosen = LearnedStore::shared().chosen(listKey_, kLearnedPerList);
+  return LearnedStore::shared().chosen(listKey_, kLearnedPerList);
+}
+
+void NumberInputController::applyLearned(std::string listKey, std::vector<std::string>& list) {
+  std::vector<std::string> chosen = learnedFor(std::move(listKey));
   if (chosen.empty()) return;
   // The chosen entries that the list holds, in the store's order, then the rest as they were.
   std::vector<std::string> ordered;
@@ -98,7 +102,8 @@ bool NumberInputController::updateAssociations() {
     return false;
   }
   applyLearned((candidatesState_ == 0 ? "a0:" : "a1:") + autoText_, kept);
-  candidates_ = dividePage(std::move(kept));
+  startPages();
+  pages_.setRest(std::move(kept));
   NI_LOG("divide done");
   pageNumber_ = 0;
   maxCandidatesPerPage_ = 9;
@@ -108,30 +113,55 @@ bool NumberInputController::updateAssociations() {
 
 void NumberInputController::updateCodeCandidates() {
   NI_LOG("query no auto");
-  std::vector<std::string> rows;
-  if (WildcardLookup::hasWildcard(enteredText_)) {
-    bool simplified = settingsStore().getText(settings::kSwitchSimplified) == settings::kSimplified;
-    rows = WildcardLookup::lookup(simplified, candidatesState_ != 0, enteredText_);
-  } else if (!enteredText_.empty()) {
-    // The code is digits only: bound as the number the code column holds.
-    rows = query(candidatesState_ == 0 ? kCharacterSql : kWordSql,
-                 {static_cast<int64_t>(std::stoll(enteredText_))});
+  const bool simplified =
+      settingsStore().getText(settings::kSwitchSimplified) == settings::kSimplified;
+  const bool words = candidatesState_ != 0;
+  // What comes before the code's own entries: the digits and their numerals when asked for,
+  // then the entries the user chose before; every other copy of them is left out below.
+  std::vector<std::string> front;
+  std::vector<std::string> excluded;
+  if (settingsStore().getBool(settings::kAutoChineseDigits)) {
+    front.push_back(enteredText_);
+    for (std::string& numeral : numberToChinese(enteredText_)) {
+      if (std::find(excluded.begin(), excluded.end(), numeral) != excluded.end()) continue;
+      front.push_back(numeral);
+      excluded.push_back(std::move(numeral));
+    }
   }
+  std::vector<std::string> chosen;
   if (!enteredText_.empty()) {
-    applyLearned((candidatesState_ == 0 ? "c:" : "w:") + enteredText_, rows);
+    chosen = learnedFor((words ? "w:" : "c:") + enteredText_);
   } else {
     listKey_.clear();
   }
-  if (settingsStore().getBool(settings::kAutoChineseDigits)) {
-    std::vector<std::string> numerals = numberToChinese(enteredText_);
-    for (auto numeral = numerals.rbegin(); numeral != numerals.rend(); ++numeral) {
-      rows.erase(std::remove(rows.begin(), rows.end(), *numeral), rows.end());
-      rows.insert(rows.begin(), *numeral);
-    }
-    rows.insert(rows.begin(), enteredText_);
+
+  std::string packed;
+  std::vector<std::string> rows;
+  bool isPacked = false;
+  if (WildcardLookup::hasWildcard(enteredText_)) {
+    rows = WildcardLookup::lookup(simplified, words, enteredText_);
+  } else if (!enteredText_.empty()) {
+    // The code is digits only: bound as the number the code column holds.
+    int64_t code = 0;
+    for (char digit : enteredText_) code = code * 10 + (digit - '0');
+    isPacked = DatabaseManager::getInstance().packedCandidates(simplified, words, code, packed);
+    if (!isPacked) rows = query(words ? kWordSql : kCharacterSql, {code});
   }
-  if (rows.empty()) rows.push_back(enteredText_);
-  candidates_ = dividePage(std::move(rows));
+  startPages();
+  if (isPacked) {
+    pages_.setPacked(std::move(packed));
+  } else {
+    pages_.setRest(std::move(rows));
+  }
+  // The chosen entries the list holds move forward (a numeral stays with the numerals).
+  for (std::string& text : chosen) {
+    if (std::find(excluded.begin(), excluded.end(), text) != excluded.end()) continue;
+    if (!pages_.holdsInRest(text)) continue;
+    excluded.push_back(text);
+    front.push_back(std::move(text));
+  }
+  if (front.empty() && pages_.restIsEmpty()) front.push_back(enteredText_);
+  pages_.setFront(std::move(front), std::move(excluded));
   pageNumber_ = 0;
   updateCandidateWindow();
 }

@@ -65,9 +65,8 @@ void NumberInputController::activateServer(Client&) {
   if (!candidateWindow_) {
     NI_LOG("create new candidateWindow");
     pageNumber_ = 0;
-    maxPage_ = 0;
     maxCandidatesPerPage_ = 9;
-    candidates_ = {Page{""}};
+    pages_.setPlaceholder();
     int panelType = settingsStore().getText(settings::kSwitchHorizontal) == settings::kVertical
                         ? CandidatePanel::kVertical
                         : CandidatePanel::kHorizontal;
@@ -178,7 +177,11 @@ bool NumberInputController::handleEvent(const KeyEvent& event, Client&) {
       break;
   }
   if (characters == "=") {
-    if (maxPage_ > 0) pageNumber_ = std::min(pageNumber_ + 1, maxPage_ - 1);
+    if (pages_.page(pageNumber_ + 1)) {
+      ++pageNumber_;
+    } else if (uint64_t count = pages_.pageCount(); count > 0) {
+      pageNumber_ = std::min(pageNumber_ + 1, count - 1);
+    }
     updateCandidateWindow();
   } else if (characters == "-") {
     if (pageNumber_ > 0) --pageNumber_;

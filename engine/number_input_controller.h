@@ -9,13 +9,12 @@
 #include <vector>
 
 #include "app/platform/input_controller.h"
+#include "engine/candidate_pages.h"
 #include "engine/punctuation.h"
 #include "settings/settings_window_controller.h"
 #include "store/database_manager.h"
 
 namespace numberinput {
-
-using Page = std::vector<std::string>;
 
 class NumberInputController : public InputController {
  public:
@@ -50,7 +49,7 @@ class NumberInputController : public InputController {
   static std::string _numberToChinese0(const std::string& digits);
   static std::string _numberToChinese1(const std::string& digits);
 
-  // Paging and display.
+  // Paging and display. Divides a whole list into pages, which become the pages shown.
   std::vector<Page> dividePage(std::vector<std::string> list);
   void updateCandidateWindow();
 
@@ -79,7 +78,8 @@ class NumberInputController : public InputController {
   void setPrivateField(bool isPrivate) { privateField_ = isPrivate; }
 
   // State, readable for hosts and tests.
-  const std::vector<Page>& candidates() const { return candidates_; }
+  // Every page of the list (building the pages not yet built).
+  const std::vector<Page>& candidates() const { return pages_.pages(); }
   CandidatePanel* candidateWindow() const { return candidateWindow_.get(); }
   SpeechSynthesizer* sythesizer() const { return sythesizer_.get(); }
   SettingsWindowController* settingsWindowController() const {
@@ -91,7 +91,7 @@ class NumberInputController : public InputController {
   uint64_t selectState() const { return selectState_; }
   uint64_t pageNumber() const { return pageNumber_; }
   uint64_t maxCandidatesPerPage() const { return maxCandidatesPerPage_; }
-  uint64_t maxPage() const { return maxPage_; }
+  uint64_t maxPage() const { return pages_.pageCount(); }
   bool isComposing() const { return !enteredText_.empty() || !autoText_.empty(); }
   // The page as the panel shows it (long entries shortened on a horizontal panel).
   Page shownPage() const;
@@ -109,10 +109,15 @@ class NumberInputController : public InputController {
   // Names the list about to be shown (empty when learning is off) and moves the entries the
   // user chose from it before to the front.
   void applyLearned(std::string listKey, std::vector<std::string>& list);
+  // Names the list about to be shown and gives the entries the user chose from it before,
+  // most wanted first (none when learning is off).
+  std::vector<std::string> learnedFor(std::string listKey);
   void updateCodeCandidates();
+  // Starts a new list with the panel's orientation and the page size.
+  void startPages();
   const Page* currentPage() const;
 
-  std::vector<Page> candidates_;
+  CandidatePages pages_;
   std::unique_ptr<CandidatePanel> candidateWindow_;
   std::unique_ptr<Menu> settingMenu_;
   std::string enteredText_;
@@ -122,7 +127,6 @@ class NumberInputController : public InputController {
   uint64_t selectState_ = 0;
   uint64_t pageNumber_ = 0;
   uint64_t maxCandidatesPerPage_ = 9;
-  uint64_t maxPage_ = 0;
   std::unique_ptr<SpeechSynthesizer> sythesizer_;
   // Shift is down and no other key came since.
   bool shiftAlone_ = false;

@@ -7,7 +7,7 @@ namespace numberinput {
 
 void NumberInputController::candidateSelectedAtIndex(uint64_t index) {
   NI_LOG("index%lu%lu", static_cast<unsigned long>(pageNumber_), static_cast<unsigned long>(index));
-  NI_LOG("index%lu%lu", static_cast<unsigned long>(candidates_.size()),
+  NI_LOG("index%lu%lu", static_cast<unsigned long>(pages_.pageCount()),
          static_cast<unsigned long>(index));
   const Page* page = currentPage();
   if (!page || index >= page->size()) return;

@@ -29,28 +29,41 @@ SettingsWindowController::SettingsWindowController(UserDefaults& defaults,
   for (size_t i = 2; i < kCount; ++i) states_[i] = defaults_.boolForKey(name_[i]);
 }
 
-int SettingsWindowController::indexOf(const std::string& key) const {
+int SettingsWindowController::indexOf(std::string_view key) const {
   for (size_t i = 0; i < kCount; ++i) {
     if (name_[i] == key) return static_cast<int>(i);
   }
   return -1;
 }
 
-SettingsWindowController::State SettingsWindowController::getState(const std::string& key) const {
+int SettingsWindowController::indexOf(const char* key) const {
+  static constexpr const char* kNames[kCount] = {
+      settings::kSwitchSimplified,  settings::kSwitchHorizontal, settings::kAutoComplete,
+      settings::kAutoChineseDigits, settings::kAutoRead,         settings::kChinesePunctuation,
+      settings::kLearning};
+  for (size_t i = 0; i < kCount; ++i) {
+    if (kNames[i] == key) return static_cast<int>(i);
+  }
+  return key ? indexOf(std::string_view(key)) : -1;
+}
+
+SettingsWindowController::State SettingsWindowController::getState(std::string_view key) const {
   int index = indexOf(key);
   return index < 0 ? State(false) : states_[static_cast<size_t>(index)];
 }
 
-std::string SettingsWindowController::getText(const std::string& key) const {
-  State state = getState(key);
+// Read at every key: no copy of the state, no text made from the key.
+std::string SettingsWindowController::textAt(int index) const {
+  if (index < 0) return "0";
+  const State& state = states_[static_cast<size_t>(index)];
   if (const auto* text = std::get_if<std::string>(&state)) return *text;
   return std::get<bool>(state) ? "1" : "0";
 }
 
-bool SettingsWindowController::getBool(const std::string& key) const {
-  State state = getState(key);
-  if (const auto* value = std::get_if<bool>(&state)) return *value;
-  return false;
+bool SettingsWindowController::boolAt(int index) const {
+  if (index < 0) return false;
+  const auto* value = std::get_if<bool>(&states_[static_cast<size_t>(index)]);
+  return value && *value;
 }
 
 void SettingsWindowController::selectMethod(ComboBox& sender) {

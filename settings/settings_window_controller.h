@@ -7,6 +7,7 @@
 
 #include <array>
 #include <string>
+#include <string_view>
 #include <variant>
 
 #include "app/platform/user_defaults.h"
@@ -42,9 +43,11 @@ class SettingsWindowController : public WindowController {
   const std::array<State, kCount>& states() const { return states_; }
 
   // The current value of one of the five keys; any other key reads as false.
-  State getState(const std::string& key) const;
-  std::string getText(const std::string& key) const;
-  bool getBool(const std::string& key) const;
+  State getState(std::string_view key) const;
+  std::string getText(std::string_view key) const { return textAt(indexOf(key)); }
+  std::string getText(const char* key) const { return textAt(indexOf(key)); }
+  bool getBool(std::string_view key) const { return boolAt(indexOf(key)); }
+  bool getBool(const char* key) const { return boolAt(indexOf(key)); }
 
   static constexpr const char* kClearLearnedTitle = "清除学习记录";
   static constexpr const char* kClearLearnedQuestion = "清除学习记录？所有学到的次序都将忘记。";
@@ -59,7 +62,13 @@ class SettingsWindowController : public WindowController {
   void performAction(const std::string& action, Control& sender) override;
 
  private:
-  int indexOf(const std::string& key) const;
+  int indexOf(std::string_view key) const;
+  // The names the engine asks for at every key are the constants above: found by address
+  // first, by text only for any other pointer.
+  int indexOf(const char* key) const;
+
+  std::string textAt(int index) const;
+  bool boolAt(int index) const;
 
   UserDefaults& defaults_;
   std::array<std::string, kCount> name_;

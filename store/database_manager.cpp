@@ -20,14 +20,40 @@ struct DatabaseManager::Connection {
   // thousand steps, and a past deadline interrupts the statement.
   std::chrono::steady_clock::time_point deadline = std::chrono::steady_clock::time_point::max();
   bool warnedSlow = false;
+  // The lookups of zimb_lists and cimb_lists, when the table has them filled.
+  sqlite3_stmt* lists[2] = {nullptr, nullptr};
 
   static int progress(void* self) {
     return std::chrono::steady_clock::now() > static_cast<Connection*>(self)->deadline ? 1 : 0;
   }
 
   ~Connection() {
+    for (sqlite3_stmt* statement : lists) sqlite3_finalize(statement);
     for (auto& [sql, statement] : statements) sqlite3_finalize(statement);
     sqlite3_close(db);
+  }
+
+  // The derived lists are used only when filled: editing the rows empties them.
+  void prepareLists() {
+    const char* tables[2] = {"zimb_lists", "cimb_lists"};
+    for (int words = 0; words < 2; ++words) {
+      const std::string table = tables[words];
+      sqlite3_stmt* probe = nullptr;
+      bool filled = sqlite3_prepare_v2(db, ("SELECT 1 FROM " + table + " LIMIT 1").c_str(), -1,
+                                       &probe, nullptr) == SQLITE_OK &&
+                    sqlite3_step(probe) == SQLITE_ROW;
+      sqlite3_finalize(probe);
+      if (!filled) {
+        NI_LOG("%s: no candidate lists, codes read row by row", table.c_str());
+        continue;
+      }
+      const std::string sql = "SELECT HZ FROM " + table + " WHERE SRM = ?1";
+      if (sqlite3_prepare_v3(db, sql.c_str(), -1, SQLITE_PREPARE_PERSISTENT, &lists[words],
+                             nullptr) != SQLITE_OK) {
+        sqlite3_finalize(lists[words]);
+        lists[words] = nullptr;
+      }
+    }
   }
 
   sqlite3_stmt* prepare(const std::string& sql) {
@@ -107,6 +133,12 @@ std::optional<std::string> DatabaseManager::open(const Bundle& bundle, const cha
     connection->deadline = std::chrono::steady_clock::now() + timeLimit_;
     rc = sqlite3_exec(connection->db, probe, nullptr, nullptr, nullptr);
     connection->deadline = std::chrono::steady_clock::time_point::max();
+  }
+  if (rc == SQLITE_OK) {
+    connection->prepareLists();
+    // One read transaction for the connection's life: the file never changes under us, and
+    // a statement then neither starts nor ends one of its own at every key.
+    sqlite3_exec(connection->db, "BEGIN", nullptr, nullptr, nullptr);
   }
   if (rc != SQLITE_OK) {
     std::string message = connection->db ? sqlite3_errmsg(connection->db) : sqlite3_errstr(rc);
@@ -203,6 +235,26 @@ bool DatabaseManager::bind(sqlite3_stmt* statement, const std::vector<SqlValue>&
     }
     if (rc != SQLITE_OK) return false;
   }
+  return true;
+}
+
+bool DatabaseManager::packedCandidates(bool simplified, bool words, int64_t code,
+                                       std::string& packed) {
+  Connection* connection = simplified ? chs_.get() : cht_.get();
+  sqlite3_stmt* statement = connection ? connection->lists[words ? 1 : 0] : nullptr;
+  if (!statement) return false;
+  packed.clear();
+  sqlite3_bind_int64(statement, 1, code);
+  connection->deadline = std::chrono::steady_clock::now() + timeLimit_;
+  int rc = sqlite3_step(statement);
+  connection->deadline = std::chrono::steady_clock::time_point::max();
+  if (rc == SQLITE_ROW) {
+    const char* data = static_cast<const char*>(sqlite3_column_blob(statement, 0));
+    if (data) packed.assign(data, static_cast<size_t>(sqlite3_column_bytes(statement, 0)));
+  } else if (rc != SQLITE_DONE) {
+    NI_LOG("query failed: %s", sqlite3_errmsg(connection->db));
+  }
+  sqlite3_reset(statement);
   return true;
 }
 

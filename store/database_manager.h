@@ -53,6 +53,13 @@ class DatabaseManager {
   std::vector<std::string> excuteQueryCHT(const std::string& sql,
                                           const std::vector<SqlValue>& params);
 
+  // A code's whole candidate list as the generator stored it beside the rows: the texts the
+  // code lookup ("SELECT HZ FROM zimb WHERE SRM = ?1", cimb for words) returns, in its order,
+  // each followed by a NUL byte; empty for a code without rows. One lookup instead of a step
+  // per candidate. False when the table has no such lists (an older or hand-made table, or one
+  // whose rows were edited since): then run the lookup.
+  bool packedCandidates(bool simplified, bool words, int64_t code, std::string& packed);
+
   // The current row of a statement, by column name.
   static Row stmt2Dict(sqlite3_stmt* statement);
 

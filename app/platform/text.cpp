@@ -72,6 +72,37 @@ bool isValidUtf8(std::string_view s) {
   return true;
 }
 
+size_t utf16LengthIfValid(std::string_view s) {
+  size_t units = 0;
+  uint32_t cp;
+  for (size_t i = 0; i < s.size();) {
+    unsigned char c = static_cast<unsigned char>(s[i]);
+    if (c < 0x80) {
+      ++i;
+      ++units;
+      continue;
+    }
+    // Han characters, nearly every byte a candidate holds: three bytes, one unit.
+    if ((c & 0xF0) == 0xE0 && i + 2 < s.size()) {
+      unsigned char c1 = static_cast<unsigned char>(s[i + 1]);
+      unsigned char c2 = static_cast<unsigned char>(s[i + 2]);
+      cp = (c & 0x0Fu) << 12 | (c1 & 0x3Fu) << 6 | (c2 & 0x3Fu);
+      if ((c1 & 0xC0) != 0x80 || (c2 & 0xC0) != 0x80 || cp < 0x800 ||
+          (cp >= 0xD800 && cp <= 0xDFFF)) {
+        return std::string_view::npos;
+      }
+      i += 3;
+      ++units;
+      continue;
+    }
+    size_t n = decode(s, i, cp);
+    if (n == 0) return std::string_view::npos;
+    i += n;
+    units += n == 4 ? 2 : 1;
+  }
+  return units;
+}
+
 size_t utf16Length(std::string_view s) {
   // One unit per character, two for a four-byte one; a stray continuation byte counts one,
   // as a replacement character would.

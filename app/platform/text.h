@@ -13,6 +13,9 @@ bool isValidUtf8(std::string_view s);
 // Number of UTF-16 code units of a UTF-8 text.
 size_t utf16Length(std::string_view s);
 
+// utf16Length of a text that is UTF-8, in the same pass that checks it; npos when it is not.
+size_t utf16LengthIfValid(std::string_view s);
+
 // The first `units` UTF-16 code units. A character outside the BMP is never cut in half: when
 // the limit falls between its two units it is left out.
 std::string utf16Prefix(std::string_view s, size_t units);

@@ -1,0 +1,163 @@
+#include "engine/candidate_pages.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "app/platform/log.h"
+#include "app/platform/text.h"
+
+namespace numberinput {
+namespace {
+
+// Width of a candidate of `length` UTF-16 units against the horizontal budget: long words
+// count 5, the list's very first candidate half its length.
+uint64_t candidateWidth(uint64_t length, size_t position) {
+  if (length > 5) return 5;
+  return position == 0 ? (length + 1) / 2 : length;
+}
+
+}  // namespace
+
+void CandidatePages::start(bool vertical, uint64_t perPage) {
+  front_.clear();
+  excluded_.clear();
+  vertical_ = vertical;
+  perPage_ = perPage;
+  rest_.clear();
+  packed_.clear();
+  isPacked_ = false;
+  countOverride_.reset();
+  taken_ = 0;
+  frontAt_ = 0;
+  restAt_ = 0;
+  pending_.reset();
+  done_ = false;
+  pages_.clear();
+}
+
+void CandidatePages::setRest(std::vector<std::string> rest) {
+  rest_ = std::move(rest);
+}
+
+void CandidatePages::setPacked(std::string packed) {
+  packed_ = std::move(packed);
+  isPacked_ = true;
+}
+
+void CandidatePages::setFront(std::vector<std::string> front, std::vector<std::string> excluded) {
+  front_ = std::move(front);
+  excluded_ = std::move(excluded);
+}
+
+void CandidatePages::setPlaceholder() {
+  start(vertical_, perPage_);
+  pages_ = {Page{""}};
+  done_ = true;
+  countOverride_ = 0;
+}
+
+bool CandidatePages::peek() const {
+  if (pending_) return true;
+  if (done_) return false;
+  if (frontAt_ < front_.size()) {
+    pending_ = std::move(front_[frontAt_++]);
+    pendingUnits_ = text::utf16Length(*pending_);
+    return true;
+  }
+  auto excluded = [this](std::string_view entry) {
+    return std::find(excluded_.begin(), excluded_.end(), entry) != excluded_.end();
+  };
+  if (isPacked_) {
+    while (restAt_ < packed_.size()) {
+      const char* begin = packed_.data() + restAt_;
+      const void* nul = std::memchr(begin, '\0', packed_.size() - restAt_);
+      size_t length = nul ? static_cast<const char*>(nul) - begin : packed_.size() - restAt_;
+      restAt_ += length + 1;
+      std::string_view entry(begin, length);
+      size_t units = text::utf16LengthIfValid(entry);
+      if (units == std::string_view::npos || excluded(entry)) continue;
+      pending_.emplace(entry);
+      pendingUnits_ = units;
+      return true;
+    }
+  } else {
+    while (restAt_ < rest_.size()) {
+      std::string& entry = rest_[restAt_++];
+      if (excluded(entry)) continue;
+      pending_ = std::move(entry);
+      pendingUnits_ = text::utf16Length(*pending_);
+      return true;
+    }
+  }
+  done_ = true;
+  return false;
+}
+
+void CandidatePages::buildPage() const {
+  uint64_t width = 0;
+  uint64_t n = 0;
+  Page page;
+  page.reserve(perPage_);
+  while (peek()) {
+    ++n;
+    width += candidateWidth(pendingUnits_, taken_);
+    if (n > perPage_) break;
+    // Cumulative width 13 for the first seven, 11 for the eighth, 9 for the ninth.
+    bool fits = width <= 9 + 2 * (9 - n) && width <= 13;
+    if (!fits && !vertical_) break;
+    NI_LOG("%lu %lu", static_cast<unsigned long>(width), static_cast<unsigned long>(n));
+    page.push_back(std::move(*pending_));
+    pending_.reset();
+    ++taken_;
+  }
+  if (logEnabled()) {
+    std::string shown;
+    for (const std::string& candidate : page) shown += " " + candidate;
+    NI_LOG("%s", shown.c_str());
+  }
+  pages_.push_back(std::move(page));
+}
+
+const Page* CandidatePages::page(size_t n) const {
+  while (pages_.size() <= n && peek()) buildPage();
+  return n < pages_.size() ? &pages_[n] : nullptr;
+}
+
+uint64_t CandidatePages::pageCount() const {
+  if (countOverride_) return *countOverride_;
+  while (peek()) buildPage();
+  return pages_.size();
+}
+
+const std::vector<Page>& CandidatePages::pages() const {
+  pageCount();
+  return pages_;
+}
+
+bool CandidatePages::holdsInRest(std::string_view text) const {
+  if (isPacked_) {
+    for (size_t at = 0; at < packed_.size();) {
+      const char* begin = packed_.data() + at;
+      const void* nul = std::memchr(begin, '\0', packed_.size() - at);
+      size_t length = nul ? static_cast<const char*>(nul) - begin : packed_.size() - at;
+      if (std::string_view(begin, length) == text) return true;
+      at += length + 1;
+    }
+    return false;
+  }
+  return std::find(rest_.begin(), rest_.end(), text) != rest_.end();
+}
+
+bool CandidatePages::restIsEmpty() const {
+  if (!isPacked_) return rest_.empty();
+  for (size_t at = 0; at < packed_.size();) {
+    const char* begin = packed_.data() + at;
+    const void* nul = std::memchr(begin, '\0', packed_.size() - at);
+    size_t length = nul ? static_cast<const char*>(nul) - begin : packed_.size() - at;
+    if (text::isValidUtf8(std::string_view(begin, length))) return false;
+    at += length + 1;
+  }
+  return true;
+}
+
+}  // namespace numberinput

@@ -1,0 +1,68 @@
+// The candidates of one lookup, divided into pages only as far as they are shown. A code can
+// offer hundreds of entries while the panel shows nine: copying, checking and dividing all of
+// them at every key would be most of a key's work.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace numberinput {
+
+using Page = std::vector<std::string>;
+
+class CandidatePages {
+ public:
+  // Starts a new, empty list. Pages hold at most `perPage` entries; a horizontal panel also
+  // ends a page when the entries grow too wide.
+  void start(bool vertical, uint64_t perPage);
+  // The list's entries as texts, or packed: each text followed by a NUL byte. Packed entries
+  // that are not UTF-8 are left out, as a lookup leaves out such rows.
+  void setRest(std::vector<std::string> rest);
+  void setPacked(std::string packed);
+  // Entries shown before the rest, and texts of which the rest loses every copy. Given before
+  // any page is asked for.
+  void setFront(std::vector<std::string> front, std::vector<std::string> excluded);
+  // No entries, but one page holding an empty entry and a page count of 0: the state before
+  // the first lookup.
+  void setPlaceholder();
+
+  // Page n, built when first asked for; null past the last page.
+  const Page* page(size_t n) const;
+  // Building every page: what a host showing the page count or the whole list pays for.
+  uint64_t pageCount() const;
+  const std::vector<Page>& pages() const;
+
+  // Whether the rest, before exclusion, holds a text; whether it holds nothing.
+  bool holdsInRest(std::string_view text) const;
+  bool restIsEmpty() const;
+
+ private:
+  // The next entry, read into pending_ unless one waits there; false at the end.
+  bool peek() const;
+  void buildPage() const;
+
+  uint64_t perPage_ = 9;
+  bool vertical_ = true;
+  // Entries are moved out as pages take them.
+  mutable std::vector<std::string> front_;
+  std::vector<std::string> excluded_;
+  mutable std::vector<std::string> rest_;
+  std::string packed_;
+  bool isPacked_ = false;
+  std::optional<uint64_t> countOverride_;
+
+  // Reading position: entries taken so far (the index of the next one in the whole list),
+  // the next front entry, the next rest entry or byte of packed_.
+  mutable size_t taken_ = 0;
+  mutable size_t frontAt_ = 0;
+  mutable size_t restAt_ = 0;
+  mutable std::optional<std::string> pending_;
+  mutable size_t pendingUnits_ = 0;  // its UTF-16 length
+  mutable bool done_ = false;
+  mutable std::vector<Page> pages_;
+};
+
+}  // namespace numberinput
