@@ -3,10 +3,12 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <set>
 
 #include "app/platform/text.h"
+#include "store/wildcard_lookup.h"
 #include "tests/harness.h"
 
 namespace numberinput::testing {
@@ -204,6 +206,136 @@ INSTANTIATE_TEST_SUITE_P(Exhaustive, AssociationEquivalence,
                          ::testing::Values(EquivalenceRun{"QorUsb.db", 1},
                                            EquivalenceRun{"Qor_CHT.dat", 1}),
                          editionName);
+
+// Every code of both editions, in both modes: the list the engine offers (read from the
+// table's packed lists, divided into pages as they are shown) equals the rows of the plain
+// lookup, in the same order; every code of up to six strokes with the wildcard stroke 6 equals
+// the merged list of the wildcard lookup. The routine run takes every 10th table code and the
+// codes that begin with 2 up to four strokes; the exhaustive run, in CI, takes them all.
+struct ListRun {
+  const char* table;
+  bool exhaustive;
+};
+
+std::string listRunName(const ::testing::TestParamInfo<ListRun>& info) {
+  return std::string(info.param.table) == "QorUsb.db" ? "simplified" : "traditional";
+}
+
+class CodeListEquivalence : public ::testing::TestWithParam<ListRun> {
+ protected:
+  void SetUp() override {
+    DirectoryBundle bundle(resourceDir(), "org.numberinput.test");
+    ASSERT_TRUE(DatabaseManager::getInstance().openDatabase(bundle))
+        << "code tables missing in " << resourceDir();
+    simplified_ = std::string(GetParam().table) == "QorUsb.db";
+    engine_.set("switchSimplified", simplified_ ? "简体" : "繁體");
+    engine_.restart();
+  }
+  void TearDown() override { DatabaseManager::getInstance().closeDatabase(); }
+
+  // The list of the code typed, as the plain lookup (or the wildcard lookup) gives it.
+  Texts expected(const std::string& code, bool words) {
+    Texts rows;
+    if (WildcardLookup::hasWildcard(code)) {
+      rows = WildcardLookup::lookup(simplified_, words, code);
+    } else {
+      DatabaseManager& store = DatabaseManager::getInstance();
+      const std::string sql =
+          words ? "SELECT HZ FROM cimb WHERE SRM = ?1" : "SELECT HZ FROM zimb WHERE SRM = ?1";
+      std::vector<SqlValue> params{static_cast<int64_t>(std::stoll(code))};
+      rows = simplified_ ? store.excuteQueryCHS(sql, params) : store.excuteQueryCHT(sql, params);
+    }
+    if (rows.empty()) rows.push_back(code);
+    return rows;
+  }
+
+  Texts offered() {
+    Texts all;
+    for (const Page& page : engine_.c().candidates())
+      all.insert(all.end(), page.begin(), page.end());
+    return all;
+  }
+
+  void check(const std::string& code, bool words) {
+    ++checked_;
+    // The first page as shown, before anything builds the rest.
+    Texts firstPage = engine_.shown();
+    Texts want = expected(code, words);
+    Texts got = offered();
+    bool same = got == want && !firstPage.empty() &&
+                Texts(got.begin(), got.begin() + static_cast<long>(firstPage.size())) == firstPage;
+    if (!same && ++mismatches_ <= 5) {
+      ADD_FAILURE() << (words ? "words" : "characters") << " of " << code
+                    << " differ: " << got.size() << " entries offered, " << want.size()
+                    << " expected";
+    }
+  }
+
+  // Types code, checks it, then every longer code below it by one more stroke (and Backspace).
+  void visit(const std::string& code, bool words, size_t depth) {
+    check(code, words);
+    if (code.size() >= depth) return;
+    for (char stroke = '1'; stroke <= '6'; ++stroke) {
+      engine_.type(std::string(1, stroke));
+      visit(code + stroke, words, depth);
+      engine_.type("<BS>");
+    }
+  }
+
+  bool simplified_ = true;
+  Engine engine_;
+  size_t checked_ = 0;
+  size_t mismatches_ = 0;
+};
+
+TEST_P(CodeListEquivalence, EveryCodeOffersThePlainLookupsList) {
+  // Every code either table holds.
+  std::set<int64_t> codes;
+  for (const char* table : {"zimb", "cimb"}) {
+    ASSERT_TRUE(DatabaseManager::getInstance().forEachRow(
+        simplified_, std::string("SELECT DISTINCT SRM FROM ") + table, {},
+        [&](const DatabaseManager::RowReader& row) { codes.insert(row.integer(0)); },
+        std::chrono::milliseconds(60000)));
+  }
+  ASSERT_GT(codes.size(), 15000u);
+  size_t i = 0;
+  for (int64_t number : codes) {
+    if (!GetParam().exhaustive && i++ % 10 != 0) continue;
+    const std::string code = std::to_string(number);
+    for (bool words : {false, true}) {
+      engine_.c().resetEnteredText();
+      engine_.type(code);
+      if (words) engine_.type(".");
+      check(code, words);
+    }
+  }
+  EXPECT_EQ(mismatches_, 0u) << "of " << checked_ << " lists";
+  std::printf("%zu lists compared\n", checked_);
+}
+
+TEST_P(CodeListEquivalence, EveryCodeWithTheWildcardStrokeOffersTheMergedList) {
+  const std::string firsts = GetParam().exhaustive ? "123456" : "2";
+  const size_t depth = GetParam().exhaustive ? 6 : 4;
+  for (bool words : {false, true}) {
+    for (char first : firsts) {
+      engine_.c().resetEnteredText();
+      engine_.type(std::string(1, first));
+      if (words) engine_.type(".");
+      visit(std::string(1, first), words, depth);
+    }
+  }
+  EXPECT_EQ(mismatches_, 0u) << "of " << checked_ << " lists";
+  std::printf("%zu lists compared\n", checked_);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sampled, CodeListEquivalence,
+                         ::testing::Values(ListRun{"QorUsb.db", false},
+                                           ListRun{"Qor_CHT.dat", false}),
+                         listRunName);
+INSTANTIATE_TEST_SUITE_P(Exhaustive, CodeListEquivalence,
+                         ::testing::Values(ListRun{"QorUsb.db", true},
+                                           ListRun{"Qor_CHT.dat", true}),
+                         listRunName);
 
 }  // namespace
 }  // namespace numberinput::testing
