@@ -135,17 +135,23 @@ const std::vector<Page>& CandidatePages::pages() const {
 }
 
 bool CandidatePages::holdsInRest(std::string_view text) const {
-  if (isPacked_) {
-    for (size_t at = 0; at < packed_.size();) {
-      const char* begin = packed_.data() + at;
-      const void* nul = std::memchr(begin, '\0', packed_.size() - at);
-      size_t length = nul ? static_cast<const char*>(nul) - begin : packed_.size() - at;
-      if (std::string_view(begin, length) == text) return true;
-      at += length + 1;
-    }
-    return false;
+  if (!isPacked_) return std::find(rest_.begin(), rest_.end(), text) != rest_.end();
+  // An entry is the text between two NULs (or the start, or the end).
+  std::string_view packed(packed_);
+  if (packed.substr(0, text.size()) == text &&
+      (packed.size() == text.size() || packed[text.size()] == '\0')) {
+    return true;
   }
-  return std::find(rest_.begin(), rest_.end(), text) != rest_.end();
+  std::string needle;
+  needle.reserve(text.size() + 1);
+  needle.push_back('\0');
+  needle.append(text);
+  for (size_t at = packed.find(needle); at != std::string_view::npos;
+       at = packed.find(needle, at + 1)) {
+    size_t end = at + needle.size();
+    if (end == packed.size() || packed[end] == '\0') return true;
+  }
+  return false;
 }
 
 bool CandidatePages::restIsEmpty() const {

@@ -257,5 +257,29 @@ TEST(CandidatePagesByPage, EqualTheWholeListDividedAtOnce) {
   }
 }
 
+// Learning asks whether a list holds an entry: whole entries only, never a part of one.
+TEST(CandidatePagesByPage, HoldWholeEntriesOnly) {
+  struct Case {
+    std::string packed;
+    const char* text;
+    bool held;
+  };
+  using namespace std::string_literals;
+  const Case cases[] = {
+      {"中\0中国\0人民\0"s, "中", true},   {"中\0中国\0人民\0"s, "中国", true},
+      {"中\0中国\0人民\0"s, "人民", true}, {"中\0中国\0人民\0"s, "国", false},
+      {"中\0中国\0人民\0"s, "人", false},  {"中\0中国\0人民\0"s, "中国人", false},
+      {"中国\0人民"s, "人民", true},       {"中国\0人民"s, "民", false},
+      {"中国人\0中国\0"s, "中国", true},   {""s, "中", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    CandidatePages pages;
+    pages.start(true, 9);
+    pages.setPacked(c.packed);
+    EXPECT_EQ(pages.holdsInRest(c.text), c.held);
+  }
+}
+
 }  // namespace
 }  // namespace numberinput::testing
