@@ -1,5 +1,6 @@
 #include "app/speech/espeak_synthesizer.h"
 
+#include <dlfcn.h>
 #include <espeak-ng/speak_lib.h>
 
 #include <algorithm>
@@ -13,6 +14,51 @@ namespace numberinput {
 namespace {
 
 enum class Output { kNone, kPlayback, kBuffer };
+
+// espeak-ng and the sound libraries it pulls in (about thirty) are opened at the first
+// utterance, not at start-up: a process that never speaks never loads them. The pointers take
+// their types from the header, so a call is checked as a direct one would be.
+struct EspeakLibrary {
+  decltype(&espeak_Initialize) initialize;
+  decltype(&espeak_SetSynthCallback) setSynthCallback;
+  decltype(&espeak_SetVoiceByName) setVoiceByName;
+  decltype(&espeak_SetParameter) setParameter;
+  decltype(&espeak_Synth) synth;
+  decltype(&espeak_Synchronize) synchronize;
+  decltype(&espeak_TextToPhonemes) textToPhonemes;
+};
+
+template <typename Function>
+bool resolve(void* handle, const char* name, Function& function) {
+  function = reinterpret_cast<Function>(dlsym(handle, name));
+  if (!function)
+    NI_WARN("speech: %s has no %s; read-aloud is silent", NUMBERINPUT_ESPEAK_LIBRARY, name);
+  return function != nullptr;
+}
+
+// Null when the library cannot be had (told once); it stays loaded for the process's life.
+// Called with engineMutex held.
+const EspeakLibrary* espeakLibrary() {
+  static bool tried = false;
+  static EspeakLibrary library;
+  static bool usable = false;
+  if (tried) return usable ? &library : nullptr;
+  tried = true;
+  void* handle = dlopen(NUMBERINPUT_ESPEAK_LIBRARY, RTLD_NOW | RTLD_LOCAL);
+  if (!handle) {
+    NI_WARN("speech: cannot load %s (%s); read-aloud is silent", NUMBERINPUT_ESPEAK_LIBRARY,
+            dlerror());
+    return nullptr;
+  }
+  usable = resolve(handle, "espeak_Initialize", library.initialize) &&
+           resolve(handle, "espeak_SetSynthCallback", library.setSynthCallback) &&
+           resolve(handle, "espeak_SetVoiceByName", library.setVoiceByName) &&
+           resolve(handle, "espeak_SetParameter", library.setParameter) &&
+           resolve(handle, "espeak_Synth", library.synth) &&
+           resolve(handle, "espeak_Synchronize", library.synchronize) &&
+           resolve(handle, "espeak_TextToPhonemes", library.textToPhonemes);
+  return usable ? &library : nullptr;
+}
 
 std::mutex engineMutex;
 Output engineOutput = Output::kNone;
@@ -45,33 +91,39 @@ int collectSamples(short* wav, int count, espeak_EVENT*) {
   return 0;
 }
 
-// Starts the engine in the given mode once; false when it cannot be had.
-bool startEngine(Output wanted) {
-  if (engineOutput != Output::kNone) return engineOutput == wanted && engineUsable;
+// Starts the engine in the given mode once; null when it cannot be had.
+const EspeakLibrary* startEngine(Output wanted) {
+  if (engineOutput != Output::kNone)
+    return engineOutput == wanted && engineUsable ? espeakLibrary() : nullptr;
   engineOutput = wanted;
   if (wanted == Output::kPlayback) {
+    // Asked first: without a device there is no reason to load the library at all.
     if (!audioDeviceAvailable()) {
       NI_LOG("speech: no audio device; read-aloud is silent");
-      return false;
+      return nullptr;
     }
-    sampleRateHz = espeak_Initialize(AUDIO_OUTPUT_PLAYBACK, 0, nullptr, 0);
+    const EspeakLibrary* espeak = espeakLibrary();
+    if (!espeak) return nullptr;
+    sampleRateHz = espeak->initialize(AUDIO_OUTPUT_PLAYBACK, 0, nullptr, 0);
     engineUsable = sampleRateHz > 0;
     if (!engineUsable) NI_LOG("speech: espeak-ng could not start; read-aloud is silent");
-    return engineUsable;
+    return engineUsable ? espeak : nullptr;
   }
-  sampleRateHz = espeak_Initialize(AUDIO_OUTPUT_SYNCHRONOUS, 500, nullptr, 0);
+  const EspeakLibrary* espeak = espeakLibrary();
+  if (!espeak) return nullptr;
+  sampleRateHz = espeak->initialize(AUDIO_OUTPUT_SYNCHRONOUS, 500, nullptr, 0);
   engineUsable = sampleRateHz > 0;
-  if (engineUsable) espeak_SetSynthCallback(collectSamples);
-  return engineUsable;
+  if (engineUsable) espeak->setSynthCallback(collectSamples);
+  return engineUsable ? espeak : nullptr;
 }
 
-bool setVoice(const std::string& language, float rate) {
+bool setVoice(const EspeakLibrary& espeak, const std::string& language, float rate) {
   std::string voice = espeakVoiceFor(language);
-  if (espeak_SetVoiceByName(voice.c_str()) != EE_OK) {
+  if (espeak.setVoiceByName(voice.c_str()) != EE_OK) {
     NI_LOG("speech: voice %s not found", voice.c_str());
     return false;
   }
-  espeak_SetParameter(espeakRATE, espeakRateFor(rate), 0);
+  espeak.setParameter(espeakRATE, espeakRateFor(rate), 0);
   return true;
 }
 
@@ -92,27 +144,29 @@ int espeakRateFor(float rate) {
 void EspeakSynthesizer::speak(const std::string& text, const std::string& language, float rate) {
   if (text.empty()) return;
   std::lock_guard lock(engineMutex);
-  if (!startEngine(Output::kPlayback) || !setVoice(language, rate)) return;
+  const EspeakLibrary* espeak = startEngine(Output::kPlayback);
+  if (!espeak || !setVoice(*espeak, language, rate)) return;
   // Plain UTF-8 text: no SSML, no phoneme input, so "<" or "[[" are read as written.
-  espeak_ERROR result = espeak_Synth(text.c_str(), text.size() + 1, 0, POS_CHARACTER, 0,
-                                     espeakCHARS_UTF8, nullptr, nullptr);
+  espeak_ERROR result = espeak->synth(text.c_str(), text.size() + 1, 0, POS_CHARACTER, 0,
+                                      espeakCHARS_UTF8, nullptr, nullptr);
   if (result != EE_OK) NI_LOG("speech: espeak_Synth failed (%d)", static_cast<int>(result));
 }
 
 std::optional<Synthesis> synthesizeToBuffer(const std::string& text, const std::string& language) {
   std::lock_guard lock(engineMutex);
-  if (!startEngine(Output::kBuffer) || !setVoice(language, 0.5f)) return std::nullopt;
+  const EspeakLibrary* espeak = startEngine(Output::kBuffer);
+  if (!espeak || !setVoice(*espeak, language, 0.5f)) return std::nullopt;
   Synthesis synthesis;
   synthesis.sampleRate = sampleRateHz;
   captureTarget = &synthesis.samples;
-  espeak_ERROR result = espeak_Synth(text.c_str(), text.size() + 1, 0, POS_CHARACTER, 0,
-                                     espeakCHARS_UTF8, nullptr, nullptr);
-  espeak_Synchronize();
+  espeak_ERROR result = espeak->synth(text.c_str(), text.size() + 1, 0, POS_CHARACTER, 0,
+                                      espeakCHARS_UTF8, nullptr, nullptr);
+  espeak->synchronize();
   captureTarget = nullptr;
   if (result != EE_OK) return std::nullopt;
   const void* cursor = text.c_str();
   while (cursor) {
-    const char* phonemes = espeak_TextToPhonemes(&cursor, espeakCHARS_UTF8, espeakPHONEMES_IPA);
+    const char* phonemes = espeak->textToPhonemes(&cursor, espeakCHARS_UTF8, espeakPHONEMES_IPA);
     if (!phonemes) break;
     synthesis.phonemes += phonemes;
   }

@@ -14,6 +14,7 @@
 #include "app/platform/key_script.h"
 #include "app/platform/log.h"
 #include "app/platform/text.h"
+#include "app/platform/window_module.h"
 #include "app/terminal/cli_options.h"
 #include "app/terminal/interactive_session.h"
 #include "app/terminal/raw_terminal.h"
@@ -23,10 +24,6 @@
 #include "app/terminal/terminal_host.h"
 #include "app/terminal/terminal_screen.h"
 #include "settings/file_user_defaults.h"
-
-#ifdef NUMBERINPUT_HAVE_GTK
-#include "app/gtk/gtk_window_system.h"
-#endif
 
 namespace numberinput {
 namespace {
@@ -120,21 +117,29 @@ int runScripted(const CliOptions& options, const std::string& resourceDir,
   return std::cout.good() ? 0 : kExitFailure;
 }
 
-int runInteractive(const std::string& resourceDir, const std::string& defaultsPath) {
-  std::unique_ptr<WindowSystem> windows;
-  TerminalWindowSystem* forms = nullptr;
-  std::function<void()> idle;
-#ifdef NUMBERINPUT_HAVE_GTK
-  if (displayPresent()) windows = createGtkWindowSystem(resourceDir);
-  if (windows) idle = iterateGtkEvents;
-#else
-  if (displayPresent()) NI_LOG("built without GTK: the settings open as a terminal form");
-#endif
-  if (!windows) {
-    auto terminalForms = std::make_unique<TerminalWindowSystem>();
-    forms = terminalForms.get();
-    windows = std::move(terminalForms);
+// The GTK window system through its module, loaded only now that a window may be shown; null
+// (the reason logged, or warned of when the module is missing or broken) when it cannot be had.
+std::unique_ptr<WindowSystem> openGtkWindows(const std::string& resourceDir,
+                                             std::function<void()>* idle) {
+  const std::string path = gtkWindowModulePath();
+  if (path.empty()) {
+    NI_LOG("built without GTK: the settings open as a terminal form");
+    return nullptr;
   }
+  std::string error;
+  std::shared_ptr<WindowModule> module = WindowModule::open(path, &error);
+  if (!module) {
+    NI_WARN("cannot load the settings window (%s): the settings open as a terminal form",
+            error.c_str());
+    return nullptr;
+  }
+  NI_LOG("loaded the window module %s", path.c_str());
+  std::unique_ptr<WindowSystem> windows = module->createWindowSystem(resourceDir);
+  if (windows) *idle = [module] { module->iterateEvents(); };
+  return windows;
+}
+
+int runInteractive(const std::string& resourceDir, const std::string& defaultsPath) {
   // Warnings would be lost on the session's screen as standard error: they are shown on top of
   // it while it runs and printed on standard error once the terminal is given back.
   std::vector<std::string> warnings;
@@ -147,6 +152,15 @@ int runInteractive(const std::string& resourceDir, const std::string& defaultsPa
     setWarningSink(nullptr);
     for (const std::string& line : warnings) std::cerr << "numberinput: warning: " << line << "\n";
   };
+  std::unique_ptr<WindowSystem> windows;
+  TerminalWindowSystem* forms = nullptr;
+  std::function<void()> idle;
+  if (displayPresent()) windows = openGtkWindows(resourceDir, &idle);
+  if (!windows) {
+    auto terminalForms = std::make_unique<TerminalWindowSystem>();
+    forms = terminalForms.get();
+    windows = std::move(terminalForms);
+  }
   TerminalHost host(resourceDir, defaultsPath, windows.get());
 
   // The screen goes to the terminal itself, so that standard output keeps only the text.

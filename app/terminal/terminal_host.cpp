@@ -19,6 +19,21 @@ std::string defaultResourceDir() {
   return dataDirBesideExecutable(NUMBERINPUT_DATA_FROM_PROGRAM, NUMBERINPUT_INSTALLED_DATA_DIR);
 }
 
+std::string gtkWindowModulePath() {
+#ifdef NUMBERINPUT_GTK_WINDOW_MODULE
+  std::error_code error;
+  std::string programDir = executableDir();
+  if (!programDir.empty() &&
+      std::filesystem::equivalent(programDir, NUMBERINPUT_BUILD_PROGRAM_DIR, error))
+    return std::string(NUMBERINPUT_BUILD_MODULE_DIR) + "/" + NUMBERINPUT_GTK_WINDOW_MODULE;
+  return dataDirBesideExecutable(NUMBERINPUT_MODULE_FROM_PROGRAM,
+                                 NUMBERINPUT_INSTALLED_MODULE_DIR) +
+         "/" + NUMBERINPUT_GTK_WINDOW_MODULE;
+#else
+  return "";
+#endif
+}
+
 namespace {
 
 std::string openTables(const DirectoryBundle& bundle) {

@@ -1,7 +1,10 @@
 // The real settings window, on a display (run under a private Xvfb by run_under_xvfb.sh):
-// loaded from the layout files of the build tree, driven through its GTK widgets, with the
-// defaults file read back after each change.
+// made by the GTK window module as the terminal host loads it, from the layout files of the
+// build tree, driven through its GTK widgets, with the defaults file read back after each
+// change.
+#include <dlfcn.h>
 #include <gtest/gtest.h>
+#include <gtk/gtk.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,9 +13,8 @@
 #include <fstream>
 #include <string>
 
-#include "app/gtk/gtk_widgets.h"
-#include "app/gtk/gtk_window_system.h"
 #include "app/gtk/x11_hints.h"
+#include "app/platform/window_module.h"
 #include "settings/file_user_defaults.h"
 #include "settings/settings_window_controller.h"
 #include "store/learned_store.h"
@@ -23,8 +25,6 @@ namespace numberinput::testing {
 namespace {
 
 namespace fs = std::filesystem;
-using gtk::gtkWidgetOf;
-using gtk::gtkWindowOf;
 
 // Lets the window map and draw.
 void settle(int ms) {
@@ -44,6 +44,38 @@ std::string selectedText(GtkWidget* dropDown) {
   return GTK_IS_STRING_OBJECT(item) ? gtk_string_object_get_string(GTK_STRING_OBJECT(item)) : "";
 }
 
+// A window system from the module, loaded once for the process as a host loads it.
+std::unique_ptr<WindowSystem> openWindows(const std::string& layoutDir) {
+  static std::unique_ptr<WindowModule> module = [] {
+    std::string error;
+    auto loaded = WindowModule::open(NUMBERINPUT_GTK_WINDOW_MODULE, &error);
+    EXPECT_NE(loaded, nullptr) << error;
+    return loaded;
+  }();
+  return module ? module->createWindowSystem(layoutDir) : nullptr;
+}
+
+// The GTK objects behind the module's windows and controls, from the module itself: its classes
+// are its own, which this program's copy of the binding cannot tell.
+template <typename Function>
+Function moduleHelper(const char* name) {
+  openWindows("/nonexistent");  // the module is loaded
+  void* handle = dlopen(NUMBERINPUT_GTK_WINDOW_MODULE, RTLD_NOW | RTLD_NOLOAD);
+  Function helper = handle ? reinterpret_cast<Function>(dlsym(handle, name)) : nullptr;
+  if (!helper) ADD_FAILURE() << "the module has no " << name;
+  return helper;
+}
+
+GtkWindow* gtkWindowOf(Window& window) {
+  static auto helper = moduleHelper<GtkWindow* (*)(Window&)>("numberinput_gtk_window_of");
+  return helper ? helper(window) : nullptr;
+}
+
+GtkWidget* gtkWidgetOf(Control& control) {
+  static auto helper = moduleHelper<GtkWidget* (*)(Control&)>("numberinput_gtk_widget_of");
+  return helper ? helper(control) : nullptr;
+}
+
 guint countToplevels() {
   return g_list_model_get_n_items(gtk_window_get_toplevels());
 }
@@ -52,7 +84,7 @@ class SettingsWindowE2E : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     // Every test here needs the display the driver started; without it they all fail.
-    system_ = createGtkWindowSystem(NUMBERINPUT_RESOURCE_DIR).release();
+    system_ = openWindows(NUMBERINPUT_RESOURCE_DIR).release();
   }
   static void TearDownTestSuite() {
     delete system_;
@@ -271,7 +303,7 @@ TEST_F(SettingsWindowE2E, BrokenLayoutsGiveOneLogLineAndNoWindow) {
     SCOPED_TRACE(c.name);
     TempDir dir;
     if (c.text) std::ofstream(dir.path() / "SettingsWindowController.ui") << c.text;
-    std::unique_ptr<WindowSystem> system = createGtkWindowSystem(dir.path().string());
+    std::unique_ptr<WindowSystem> system = openWindows(dir.path().string());
     ASSERT_NE(system, nullptr);
     settle(20);
     const guint before = countToplevels();
@@ -289,7 +321,7 @@ TEST_F(SettingsWindowE2E, MainMenuLoadsFromTheBuildTreeAndAMissingOneIsLogged) {
   EXPECT_TRUE(system_->loadLayout("MainMenu"));
   EXPECT_TRUE(log.lines.empty());
   TempDir empty;
-  std::unique_ptr<WindowSystem> elsewhere = createGtkWindowSystem(empty.path().string());
+  std::unique_ptr<WindowSystem> elsewhere = openWindows(empty.path().string());
   ASSERT_NE(elsewhere, nullptr);
   EXPECT_FALSE(elsewhere->loadLayout("MainMenu"));
   EXPECT_EQ(log.lines.size(), 1u);

@@ -32,6 +32,7 @@ class Interactive : public ::testing::Test {
     // Keys typed before the program even starts wait in the terminal's input.
     if (!typedAhead_.empty()) send(typedAhead_);
     const std::string defaults = (dir_.path() / "defaults").string();
+    const std::string log = (dir_.path() / "log").string();
     pid_ = fork();
     ASSERT_GE(pid_, 0);
     if (pid_ == 0) {
@@ -44,9 +45,13 @@ class Interactive : public ::testing::Test {
       if (slave_ > 2) close(slave_);
       unsetenv("DISPLAY");
       unsetenv("WAYLAND_DISPLAY");
+      if (!display_.empty()) {
+        setenv("DISPLAY", display_.c_str(), 1);
+        setenv("GDK_BACKEND", "x11", 1);
+      }
       setenv("TERM", "xterm", 1);
-      execl(NUMBERINPUT_BINARY, NUMBERINPUT_BINARY, "--defaults", defaults.c_str(), "--resources",
-            resources_.c_str(), static_cast<char*>(nullptr));
+      execl(binary_.c_str(), binary_.c_str(), "--defaults", defaults.c_str(), "--resources",
+            resources_.c_str(), "--log", log.c_str(), static_cast<char*>(nullptr));
       _exit(127);
     }
   }
@@ -112,7 +117,14 @@ class Interactive : public ::testing::Test {
     EXPECT_TRUE(after.c_lflag & ECHO);
   }
 
+  std::string logText() const {
+    std::ifstream file(dir_.path() / "log");
+    return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  }
+
   std::string typedAhead_;
+  std::string binary_ = NUMBERINPUT_BINARY;
+  std::string display_;  // none unless a test sets one
   std::string resources_ = NUMBERINPUT_TABLES;
   TempDir dir_;
   int master_ = -1;
@@ -135,7 +147,7 @@ TEST_F(Interactive, DrawsTakesKeysCommitsAndRestoresTheTerminal) {
   send("2512");
   ASSERT_TRUE(waitFor("\x1b[4m2512\x1b[24m")) << screen_;  // the code, underlined
   ASSERT_TRUE(waitFor("1. 中")) << screen_;                // the panel under it
-  ASSERT_TRUE(waitFor("1/3")) << screen_;  // page 1 of 3: 2512 lists 27 characters
+  ASSERT_TRUE(waitFor("1/3")) << screen_;                  // page 1 of 3: 2512 lists 27 characters
   send(" ");
   ASSERT_TRUE(waitFor("中\x1b[7m")) << screen_;  // committed, the cursor after it
   // Full-width digits arrive as UTF-8 and count as digits; an arrow key adds nothing.
@@ -230,6 +242,78 @@ TEST_F(Interactive, CtrlCQuits) {
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status << "\n" << screen_;
   EXPECT_TRUE(waitFor("ab\r\n")) << screen_;
   expectTerminalRestored();
+}
+
+// A display is named but no server answers: the window module is loaded (only now, for the
+// window) and cannot start GTK, which is logged; the settings open as a terminal form.
+class DisplayWithoutServer : public Interactive {
+ protected:
+  DisplayWithoutServer() { display_ = ":9911"; }
+};
+
+TEST_F(DisplayWithoutServer, TheWindowCannotOpenTheFormStandsInAndTheSessionRuns) {
+  ASSERT_TRUE(waitFor("F2: input menu")) << screen_;
+  send("\x1bOQ");
+  ASSERT_TRUE(waitFor("澄溪输入法设置")) << screen_;
+  send("\r");
+  ASSERT_TRUE(waitFor("Script")) << screen_;
+  send("\x1b");
+  ASSERT_TRUE(waitFor("F2: input menu")) << screen_;
+  send("2512 \x04");
+  int status = waitExit();
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status << "\n" << screen_;
+  EXPECT_TRUE(waitFor("中\r\n")) << screen_;
+  const std::string log = logText();
+  EXPECT_NE(log.find("loaded the window module"), std::string::npos) << log;
+  EXPECT_NE(log.find("no display: the settings window cannot open"), std::string::npos) << log;
+}
+
+// The program alone, as if installed without its window module: with a display named, it says
+// so once and carries on with the terminal form; a scripted run never needs the module.
+class WithoutWindowModule : public DisplayWithoutServer {
+ protected:
+  WithoutWindowModule() {
+    std::filesystem::create_directories(install_.path() / "bin");
+    binary_ = (install_.path() / "bin" / "numberinput").string();
+    std::filesystem::copy_file(NUMBERINPUT_BINARY, binary_);
+  }
+  TempDir install_;
+};
+
+TEST_F(WithoutWindowModule, AMissingModuleIsToldAndTheFormStandsIn) {
+  ASSERT_TRUE(waitFor("cannot load the settings window (")) << screen_;
+  ASSERT_TRUE(waitFor("gtk-window.so")) << screen_;
+  ASSERT_TRUE(waitFor("the settings open as a terminal form")) << screen_;
+  send("\x1bOQ");
+  ASSERT_TRUE(waitFor("澄溪输入法设置")) << screen_;
+  send("\r");
+  ASSERT_TRUE(waitFor("Script")) << screen_;
+  send("\x1b");
+  ASSERT_TRUE(waitFor("F2: input menu")) << screen_;
+  send("\x04");
+  int status = waitExit();
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status << "\n" << screen_;
+  // Printed again on standard error once the terminal is given back.
+  EXPECT_TRUE(waitFor("numberinput: warning: cannot load the settings window")) << screen_;
+  expectTerminalRestored();
+}
+
+TEST(WindowModuleAbsent, AScriptedRunNeverNeedsIt) {
+  TempDir install;
+  std::filesystem::create_directories(install.path() / "bin");
+  const std::string binary = (install.path() / "bin" / "numberinput").string();
+  std::filesystem::copy_file(NUMBERINPUT_BINARY, binary);
+  const std::string command = "DISPLAY=:9911 " + binary +
+                              " --resources " NUMBERINPUT_TABLES " --defaults " +
+                              (install.path() / "defaults").string() + " --keys '1 ' 2>&1";
+  FILE* pipe = popen(command.c_str(), "r");
+  ASSERT_NE(pipe, nullptr);
+  std::string out;
+  char buffer[256];
+  while (size_t n = fread(buffer, 1, sizeof buffer, pipe)) out.append(buffer, n);
+  int status = pclose(pipe);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  EXPECT_EQ(out, "不\n");
 }
 
 }  // namespace
