@@ -113,8 +113,9 @@ void Contexts::adoptPath(const std::string& path) {
 }
 
 void Contexts::leave(Context& context) {
-  dropComposition(context);
+  // The daemon has cleared the client already: the composition is dropped without a word.
   context.output.detach();
+  dropComposition(context);
   if (context.controller) context.controller->deactivateServer(context.output);
   if (current_ == &context) current_ = nullptr;
   setPrivateInput(false);
