@@ -5,6 +5,7 @@
 // decided, and a few well-known results are checked as they stand.
 #include <fcitx-utils/keysym.h>
 #include <fcitx/action.h>
+#include <fcitx/event.h>
 #include <fcitx/inputpanel.h>
 #include <fcitx/statusarea.h>
 #include <gtest/gtest.h>
@@ -248,6 +249,62 @@ TEST(Fcitx5Addon, CandidateListHoldsTheShownPageWithPageButtons) {
   list->toPageable()->next();
   EXPECT_EQ(context.commits, std::vector<std::string>{rows[10]});
   EXPECT_FALSE(context.listShown());
+}
+
+// What the addon asks the framework to update, step by step: each change once, and nothing
+// for a page turn past either end or a digit that keeps the list.
+TEST(Fcitx5Addon, UpdatesOnlyWhatChanged) {
+  const std::vector<std::string> rows = characterRows(23);
+  ASSERT_GT(rows.size(), 9u);  // two pages, the second the last
+  ASSERT_LE(rows.size(), 18u);
+  ASSERT_EQ(characterRows(213), characterRows(2135));  // one more digit keeps the list
+  TestInstance fcitx;
+  TestContext& context = fcitx.open("editor", fcitx::CapabilityFlag::Preedit);
+  std::vector<std::string> events;
+  auto watch = [&](fcitx::EventType type, const char* name) {
+    return fcitx.instance().watchEvent(
+        type, fcitx::EventWatcherPhase::PreInputMethod, [&events, &context, name](fcitx::Event& e) {
+          if (static_cast<fcitx::InputContextEvent&>(e).inputContext() != &context.ic()) return;
+          if (e.type() == fcitx::EventType::InputContextUpdateUI &&
+              static_cast<fcitx::InputContextUpdateUIEvent&>(e).component() !=
+                  fcitx::UserInterfaceComponent::InputPanel) {
+            events.emplace_back("status area");
+            return;
+          }
+          events.emplace_back(name);
+        });
+  };
+  auto preeditWatch = watch(fcitx::EventType::InputContextUpdatePreedit, "preedit");
+  auto panelWatch = watch(fcitx::EventType::InputContextUpdateUI, "panel");
+  auto commitWatch = watch(fcitx::EventType::InputContextCommitString, "commit");
+  // The framework redraws the panel itself when the input method first takes a key.
+  context.type("1<BS>");
+
+  struct Step {
+    const char* script;
+    std::vector<std::string> events;
+  };
+  const Step steps[] = {
+      {"2", {"preedit", "panel", "panel"}},  // the preedit, then the list
+      {"3", {"preedit", "panel", "panel"}},
+      {"=", {"panel"}},  // a page turn: the list, not the preedit
+      {"=", {}},         // on the last page
+      {"-", {"panel"}},
+      {"-", {}},  // on the first page
+      {"<BS><BS>", {"preedit", "panel", "panel", "panel", "preedit", "panel"}},
+      {"<BS>", {}},  // nothing composed: the application's
+      {"213",
+       {"preedit", "panel", "panel", "preedit", "panel", "panel", "preedit", "panel", "panel"}},
+      {"5", {"preedit", "panel"}},  // the same list
+      {" ", {"preedit", "panel", "commit", "panel"}},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.script);
+    events.clear();
+    context.type(step.script);
+    EXPECT_EQ(events, step.events);
+  }
+  EXPECT_EQ(context.commits, std::vector<std::string>{characterRows(2135)[0]});
 }
 
 TEST(Fcitx5Addon, ContextsKeepSeparateCompositions) {
