@@ -254,10 +254,24 @@ TEST(Fcitx5Addon, CandidateListHoldsTheShownPageWithPageButtons) {
 // What the addon asks the framework to update, step by step: each change once, and nothing
 // for a page turn past either end or a digit that keeps the list.
 TEST(Fcitx5Addon, UpdatesOnlyWhatChanged) {
-  const std::vector<std::string> rows = characterRows(23);
-  ASSERT_GT(rows.size(), 9u);  // two pages, the second the last
-  ASSERT_LE(rows.size(), 18u);
-  ASSERT_EQ(characterRows(213), characterRows(2135));  // one more digit keeps the list
+  // A code of two digits with more than a page, and a code whose list one more digit keeps.
+  auto paged = query(
+      "SELECT SRM, COUNT(*) FROM zimb WHERE SRM BETWEEN 11 AND 55 GROUP BY SRM HAVING "
+      "COUNT(*) > 9 ORDER BY SRM LIMIT 1");
+  ASSERT_EQ(paged.size(), 1u);
+  const size_t pages = (std::stoul(paged[0][1]) + 8) / 9;
+  std::string kept;
+  for (const auto& row :
+       query("SELECT a.SRM, b.SRM FROM (SELECT SRM, COUNT(*) n FROM zimb WHERE SRM < 100000 "
+             "GROUP BY SRM HAVING n BETWEEN 2 AND 9) a JOIN (SELECT SRM, COUNT(*) n FROM zimb "
+             "GROUP BY SRM) b ON b.SRM BETWEEN a.SRM * 10 + 1 AND a.SRM * 10 + 5 AND b.n = a.n "
+             "ORDER BY a.SRM")) {
+    if (characterRows(std::stoll(row[0])) == characterRows(std::stoll(row[1]))) {
+      kept = row[1];
+      break;
+    }
+  }
+  ASSERT_FALSE(kept.empty()) << "no code whose list one more digit keeps";
   TestInstance fcitx;
   TestContext& context = fcitx.open("editor", fcitx::CapabilityFlag::Preedit);
   std::vector<std::string> events;
@@ -281,30 +295,30 @@ TEST(Fcitx5Addon, UpdatesOnlyWhatChanged) {
   context.type("1<BS>");
 
   struct Step {
-    const char* script;
+    std::string script;
     std::vector<std::string> events;
   };
-  const Step steps[] = {
-      {"2", {"preedit", "panel", "panel"}},  // the preedit, then the list
-      {"3", {"preedit", "panel", "panel"}},
-      {"=", {"panel"}},  // a page turn: the list, not the preedit
-      {"=", {}},         // on the last page
-      {"-", {"panel"}},
-      {"-", {}},  // on the first page
-      {"<BS><BS>", {"preedit", "panel", "panel", "panel", "preedit", "panel"}},
-      {"<BS>", {}},  // nothing composed: the application's
-      {"213",
-       {"preedit", "panel", "panel", "preedit", "panel", "panel", "preedit", "panel", "panel"}},
-      {"5", {"preedit", "panel"}},  // the same list
-      {" ", {"preedit", "panel", "commit", "panel"}},
-  };
+  const std::vector<std::string> digit{"preedit", "panel", "panel"};  // the preedit, the list
+  std::vector<Step> steps{{paged[0][0].substr(0, 1), digit}, {paged[0][0].substr(1), digit}};
+  // A page turn redraws the list, not the preedit; past either end, nothing.
+  for (size_t page = 1; page < pages; ++page) steps.push_back({"=", {"panel"}});
+  steps.push_back({"=", {}});
+  for (size_t page = 1; page < pages; ++page) steps.push_back({"-", {"panel"}});
+  steps.push_back({"-", {}});
+  steps.push_back({"<BS><BS>", {"preedit", "panel", "panel", "panel", "preedit", "panel"}});
+  steps.push_back({"<BS>", {}});  // nothing composed: the application's
+  std::vector<std::string> code;
+  for (size_t i = 1; i < kept.size(); ++i) code.insert(code.end(), digit.begin(), digit.end());
+  steps.push_back({kept.substr(0, kept.size() - 1), code});
+  steps.push_back({kept.substr(kept.size() - 1), {"preedit", "panel"}});  // the same list
+  steps.push_back({" ", {"preedit", "panel", "commit", "panel"}});
   for (const Step& step : steps) {
     SCOPED_TRACE(step.script);
     events.clear();
     context.type(step.script);
     EXPECT_EQ(events, step.events);
   }
-  EXPECT_EQ(context.commits, std::vector<std::string>{characterRows(2135)[0]});
+  EXPECT_EQ(context.commits, std::vector<std::string>{characterRows(std::stoll(kept))[0]});
 }
 
 TEST(Fcitx5Addon, ContextsKeepSeparateCompositions) {

@@ -108,6 +108,14 @@ std::vector<std::string> nonEmpty(const std::vector<std::string>& texts) {
   return kept;
 }
 
+// The smallest code of two digits with more than a page of characters.
+long long twoDigitCodeWithMoreThanOnePage() {
+  auto rows = query(
+      "SELECT SRM FROM zimb WHERE SRM BETWEEN 11 AND 55 GROUP BY SRM HAVING COUNT(*) > 9 "
+      "ORDER BY SRM LIMIT 1");
+  return rows.empty() ? 0 : std::stoll(rows[0][0]);
+}
+
 // A code whose list stays the same when one more digit is typed: the code and that digit.
 std::pair<long long, int> codeKeepingItsListForOneMoreDigit() {
   auto pairs = query(
@@ -476,13 +484,15 @@ std::string modeLabel(const TestContext& context) {
 // Each step lists every signal the client receives for it, in order: what changed is sent
 // once, and nothing that did not change is sent at all.
 TEST_F(IbusEngineTest, ClientReceivesOnlyWhatChanged) {
+  const long long paged = twoDigitCodeWithMoreThanOnePage();
+  ASSERT_GT(paged, 0) << "no code of two digits with more than nine characters";
+  const std::string pagedCode = std::to_string(paged);
+  const std::string firstDigit = pagedCode.substr(0, 1);
+  const std::vector<std::string> pagedRows = characterRows(paged);
+  const std::vector<std::string> firstRows = characterRows(paged / 10);
   const std::vector<std::string> two = characterRows(2);
-  const std::vector<std::string> twentyOne = characterRows(21);
-  const std::vector<std::string> twentyThree = characterRows(23);
+  ASSERT_FALSE(firstRows.empty());
   ASSERT_FALSE(two.empty());
-  ASSERT_FALSE(twentyOne.empty());
-  ASSERT_GT(twentyThree.size(), 9u);  // two pages, the second the last
-  ASSERT_LE(twentyThree.size(), 18u);
   const auto [kept, keepingDigit] = codeKeepingItsListForOneMoreDigit();
   ASSERT_GT(kept, 0) << "no code whose list one more digit keeps";
   const std::string keptCode = std::to_string(kept);
@@ -529,44 +539,60 @@ TEST_F(IbusEngineTest, ClientReceivesOnlyWhatChanged) {
     std::function<void()> act;
     std::vector<Signal> expected;
   };
-  const Step steps[] = {
-      {"a digit", typing("2"), {preedit("2"), table(two)}},
-      {"a digit with a new list", typing("3"), {preedit("23"), table(twentyThree)}},
-      {"page down: the table, not the preedit", typing("="), {table(twentyThree, 9)}},
-      {"page down on the last page", typing("="), {}},
-      {"page up", typing("-"), {table(twentyThree)}},
-      {"page up on the first page", typing("-"), {}},
-      {"Backspace", key(IBUS_KEY_BackSpace), {preedit("2"), table(two)}},
-      {"Backspace to empty", key(IBUS_KEY_BackSpace), {hide, preedit("")}},
-      {"Backspace with nothing composed", key(IBUS_KEY_BackSpace), {}},
-      {"a code", typing(keptCode),
-       [&] {
-         std::vector<Signal> shown;
-         for (size_t length = 1; length <= keptCode.size(); ++length) {
-           shown.push_back(preedit(keptCode.substr(0, length)));
-           shown.push_back(table(characterRows(std::stoll(keptCode.substr(0, length)))));
-         }
-         return shown;
-       }()},
-      {"a digit that keeps the list: the preedit only",
-       typing(std::to_string(keepingDigit)),
-       {preedit(keptCode + std::to_string(keepingDigit))}},
-      {"commit by Space", key(IBUS_KEY_space), {preedit(""), {"CommitText", keptRows[0]}, hide}},
-      {"Shift alone switches the mode",
-       [&] { context.key(IBUS_KEY_Shift_L); },
-       {{"UpdateProperty", "numberinput.mode=A"}}},
-      {"Shift alone switches back",
-       [&] { context.key(IBUS_KEY_Shift_L); },
-       {{"UpdateProperty", "numberinput.mode=中"}}},
-      {"a digit before focus leaves", typing("2"), {preedit("2"), table(two)}},
-      // The daemon clears the client itself; the engine adds nothing to that.
-      {"focus out and back in", focusOutAndIn, focusOutAndInIdle},
-      // What was shown before focus left is shown again: nothing of it is taken as still there.
-      {"the same digit after focus returns", typing("2"), {preedit("2"), table(two)}},
-      {"a client reset", [&] { ibus_input_context_reset(context.context()); }, {hide, preedit("")}},
-      {"the same digit after a reset", typing("2"), {preedit("2"), table(two)}},
-      {"Backspace to empty again", key(IBUS_KEY_BackSpace), {hide, preedit("")}},
+  std::vector<Step> steps{
+      {"a digit", typing(firstDigit), {preedit(firstDigit), table(firstRows)}},
+      {"a digit with a new list",
+       typing(pagedCode.substr(1)),
+       {preedit(pagedCode), table(pagedRows)}},
   };
+  const size_t pages = (pagedRows.size() + 8) / 9;
+  for (size_t page = 1; page < pages; ++page) {
+    steps.push_back(
+        {"page down: the table, not the preedit", typing("="), {table(pagedRows, 9 * page)}});
+  }
+  steps.push_back({"page down on the last page", typing("="), {}});
+  for (size_t page = pages - 1; page-- > 0;) {
+    steps.push_back({"page up", typing("-"), {table(pagedRows, 9 * page)}});
+  }
+  steps.insert(
+      steps.end(),
+      {
+          {"page up on the first page", typing("-"), {}},
+          {"Backspace", key(IBUS_KEY_BackSpace), {preedit(firstDigit), table(firstRows)}},
+          {"Backspace to empty", key(IBUS_KEY_BackSpace), {hide, preedit("")}},
+          {"Backspace with nothing composed", key(IBUS_KEY_BackSpace), {}},
+          {"a code", typing(keptCode),
+           [&] {
+             std::vector<Signal> shown;
+             for (size_t length = 1; length <= keptCode.size(); ++length) {
+               shown.push_back(preedit(keptCode.substr(0, length)));
+               shown.push_back(table(characterRows(std::stoll(keptCode.substr(0, length)))));
+             }
+             return shown;
+           }()},
+          {"a digit that keeps the list: the preedit only",
+           typing(std::to_string(keepingDigit)),
+           {preedit(keptCode + std::to_string(keepingDigit))}},
+          {"commit by Space",
+           key(IBUS_KEY_space),
+           {preedit(""), {"CommitText", keptRows[0]}, hide}},
+          {"Shift alone switches the mode",
+           [&] { context.key(IBUS_KEY_Shift_L); },
+           {{"UpdateProperty", "numberinput.mode=A"}}},
+          {"Shift alone switches back",
+           [&] { context.key(IBUS_KEY_Shift_L); },
+           {{"UpdateProperty", "numberinput.mode=中"}}},
+          {"a digit before focus leaves", typing("2"), {preedit("2"), table(two)}},
+          // The daemon clears the client itself; the engine adds nothing to that.
+          {"focus out and back in", focusOutAndIn, focusOutAndInIdle},
+          // What was shown before focus left is shown again: nothing of it is taken as still there.
+          {"the same digit after focus returns", typing("2"), {preedit("2"), table(two)}},
+          {"a client reset",
+           [&] { ibus_input_context_reset(context.context()); },
+           {hide, preedit("")}},
+          {"the same digit after a reset", typing("2"), {preedit("2"), table(two)}},
+          {"Backspace to empty again", key(IBUS_KEY_BackSpace), {hide, preedit("")}},
+      });
   for (const Step& step : steps) {
     SCOPED_TRACE(step.name);
     const size_t before = context.signals.size();
