@@ -60,6 +60,9 @@ int main(int argc, char** argv) {
     return 1;
   }
   std::printf("engine at start:  %s\n", memoryOf(engines[0]).c_str());
+  // The engine registers its properties on focus-in: wait for them, so that they are not
+  // counted against the keys.
+  waitFor([&] { return !context.properties.empty(); }, 2000ms);
   drainEvents();
   const size_t signalsBefore = context.signals.size();
   size_t keys = 0;

@@ -113,7 +113,8 @@ void Contexts::adoptPath(const std::string& path) {
 }
 
 void Contexts::leave(Context& context) {
-  // The daemon has cleared the client already: the composition is dropped without a word.
+  // The daemon has cleared the client already (see ContextOutput::detach): the composition is
+  // dropped without sending anything.
   context.output.detach();
   dropComposition(context);
   if (context.controller) context.controller->deactivateServer(context.output);
