@@ -1,6 +1,7 @@
 // The typing workload through a private ibus-daemon into numberinput-ibus: the first six
 // strokes of each of the 3,000 most frequent characters and Space after each. Prints the
-// engine's memory (peak and current resident size) before and after, and the time per key.
+// engine's memory (peak and current resident size) before and after, the time per key, and
+// the signals the client received during the run, by name and per key.
 //
 //   ibus_workload_bench [characters, default 3000]
 #include <chrono>
@@ -59,6 +60,11 @@ int main(int argc, char** argv) {
     return 1;
   }
   std::printf("engine at start:  %s\n", memoryOf(engines[0]).c_str());
+  // The engine registers its properties on focus-in: wait for them, so that they are not
+  // counted against the keys.
+  waitFor([&] { return !context.properties.empty(); }, 2000ms);
+  drainEvents();
+  const size_t signalsBefore = context.signals.size();
   size_t keys = 0;
   auto start = std::chrono::steady_clock::now();
   for (const auto& c : characters) {
@@ -74,6 +80,19 @@ int main(int argc, char** argv) {
   std::printf("engine after %zu keys (%zu characters, %zu commits): %s\n", keys, characters.size(),
               context.commits.size(), memoryOf(engines[0]).c_str());
   std::printf("mean round trip per key: %.0f us\n", seconds * 1e6 / static_cast<double>(keys));
+  drainEvents();
+  size_t total = 0;
+  size_t totalRepeats = 0;
+  auto repeats = countRepeats(context.signals, signalsBefore);
+  std::printf("signals received by the client (repeats: changed nothing shown):\n");
+  for (const auto& [name, count] : countByName(context.signals, signalsBefore)) {
+    std::printf("  %-20s %8zu  %6.3f per key  %8zu repeats\n", name.c_str(), count,
+                static_cast<double>(count) / static_cast<double>(keys), repeats[name]);
+    total += count;
+    totalRepeats += repeats[name];
+  }
+  std::printf("  %-20s %8zu  %6.3f per key  %8zu repeats\n", "all", total,
+              static_cast<double>(total) / static_cast<double>(keys), totalRepeats);
   daemon.stop();
   return 0;
 }

@@ -30,6 +30,7 @@ using PanelActionsLookup = PanelActions* (*)(fcitx::InputContext& inputContext);
 struct PageInfo {
   size_t page = 0;   // 0-based
   size_t pages = 0;  // in the whole list
+  bool operator==(const PageInfo&) const = default;
 };
 
 class PageCandidateList : public fcitx::CandidateList, public fcitx::PageableCandidateList {

@@ -63,12 +63,20 @@ void ContextOutput::showPreedit(const std::string& text) {
 
 void ContextOutput::showCandidates(const std::vector<std::string>& page, int panelType) {
   if (!attached_) return;
+  PageInfo pageInfo = pageInfo_ ? pageInfo_() : PageInfo{};
+  if (listShown_ && panelType == shownPanelType_ && pageInfo == shownPageInfo_ &&
+      page == shownPage_) {
+    return;
+  }
   fcitx::CandidateLayoutHint layout = panelType == CandidatePanel::kVertical
                                           ? fcitx::CandidateLayoutHint::Vertical
                                           : fcitx::CandidateLayoutHint::Horizontal;
-  inputContext_.inputPanel().setCandidateList(std::make_unique<PageCandidateList>(
-      inputContext_, lookup_, page, layout, pageInfo_ ? pageInfo_() : PageInfo{}));
+  inputContext_.inputPanel().setCandidateList(
+      std::make_unique<PageCandidateList>(inputContext_, lookup_, page, layout, pageInfo));
   listShown_ = true;
+  shownPage_ = page;
+  shownPanelType_ = panelType;
+  shownPageInfo_ = pageInfo;
   inputContext_.updateUserInterface(fcitx::UserInterfaceComponent::InputPanel);
 }
 

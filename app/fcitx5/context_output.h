@@ -32,6 +32,8 @@ class ContextOutput : public Client {
                      Range replacementRange) override;
   void insertText(const std::string& text, Range replacementRange) override;
 
+  // A list equal to the one shown (a page turn past either end, a digit that keeps the same
+  // list) is not set again: the panel is redrawn for changes only.
   void showCandidates(const std::vector<std::string>& page, int panelType);
   void hideCandidates();
 
@@ -44,6 +46,9 @@ class ContextOutput : public Client {
   bool attached_ = false;
   std::string preedit_;
   bool listShown_ = false;
+  std::vector<std::string> shownPage_;
+  int shownPanelType_ = 0;
+  PageInfo shownPageInfo_;
 };
 
 // The candidate panel of one context: a Fcitx5 candidate list.

@@ -23,13 +23,7 @@ void ContextOutput::attach() {
   attached_ = true;
   preedit_.clear();
   tableShown_ = false;
-}
-
-void ContextOutput::detach() {
-  if (!attached_) return;
-  if (!preedit_.empty()) emitPreedit("");
-  hideTable();
-  attached_ = false;
+  shownPage_.clear();
 }
 
 Range ContextOutput::markedRange() {
@@ -67,6 +61,7 @@ void ContextOutput::emitPreedit(const std::string& text) {
 
 void ContextOutput::showTable(const std::vector<std::string>& page, int panelType) {
   if (!attached_) return;
+  if (tableShown_ && panelType == shownPanelType_ && page == shownPage_) return;
   IBusLookupTable* table = ibus_lookup_table_new(kPageSize, 0, TRUE, FALSE);
   ibus_lookup_table_set_orientation(table, panelType == CandidatePanel::kVertical
                                                ? IBUS_ORIENTATION_VERTICAL
@@ -83,6 +78,8 @@ void ContextOutput::showTable(const std::vector<std::string>& page, int panelTyp
     ++index;
   }
   tableShown_ = true;
+  shownPage_ = page;
+  shownPanelType_ = panelType;
   sendOwned(table, [&](IBusLookupTable* t) { ibus_engine_update_lookup_table(engine_, t, TRUE); });
 }
 

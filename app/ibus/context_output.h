@@ -19,8 +19,10 @@ class ContextOutput : public Client {
 
   // The engine now speaks to this context; nothing of it is shown yet.
   void attach();
-  // Hides the preedit and the table, then stops emitting.
-  void detach();
+  // Stops emitting. Nothing is cleared: ibus-daemon clears the client's preedit, lookup table
+  // and properties itself before it tells the engine that focus left, that another engine
+  // took over or that this one was turned off, so a clear from here would only repeat it.
+  void detach() { attached_ = false; }
   bool attached() const { return attached_; }
   bool preeditShown() const { return !preedit_.empty(); }
 
@@ -29,7 +31,9 @@ class ContextOutput : public Client {
                      Range replacementRange) override;
   void insertText(const std::string& text, Range replacementRange) override;
 
-  // The lookup table holds exactly the given page, labelled 1 to 9.
+  // The lookup table holds exactly the given page, labelled 1 to 9. Each change is sent once:
+  // a preedit, page or panel type equal to the one shown, or a hide of a hidden table, sends
+  // nothing (a page turn past the last page, a digit that keeps the same list).
   void showTable(const std::vector<std::string>& page, int panelType);
   void hideTable();
 
@@ -38,8 +42,11 @@ class ContextOutput : public Client {
 
   IBusEngine* engine_;
   bool attached_ = false;
+  // What the client shows, as this engine last sent it; forgotten at attach().
   std::string preedit_;
   bool tableShown_ = false;
+  std::vector<std::string> shownPage_;
+  int shownPanelType_ = 0;
 };
 
 // The candidate panel of one context: an IBus lookup table.

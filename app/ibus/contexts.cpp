@@ -113,8 +113,10 @@ void Contexts::adoptPath(const std::string& path) {
 }
 
 void Contexts::leave(Context& context) {
-  dropComposition(context);
+  // The daemon has cleared the client already (see ContextOutput::detach): the composition is
+  // dropped without sending anything.
   context.output.detach();
+  dropComposition(context);
   if (context.controller) context.controller->deactivateServer(context.output);
   if (current_ == &context) current_ = nullptr;
   setPrivateInput(false);

@@ -2,8 +2,8 @@
 // between all contexts. Focus ids name the context; each keeps its own controller, preedit,
 // lookup table, settings store and menu, and only the focused one is attached to the engine.
 //
-// Focus leaving a context drops its unfinished code: the preedit and table are hidden and
-// the digits are not committed (they are a code, not text the user meant to insert), so
+// Focus leaving a context drops its unfinished code: the daemon hides the preedit and table,
+// and the digits are not committed (they are a code, not text the user meant to insert), so
 // nothing of one context shows in another or comes back later out of place.
 #pragma once
 

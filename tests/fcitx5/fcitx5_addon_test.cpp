@@ -5,6 +5,7 @@
 // decided, and a few well-known results are checked as they stand.
 #include <fcitx-utils/keysym.h>
 #include <fcitx/action.h>
+#include <fcitx/event.h>
 #include <fcitx/inputpanel.h>
 #include <fcitx/statusarea.h>
 #include <gtest/gtest.h>
@@ -248,6 +249,76 @@ TEST(Fcitx5Addon, CandidateListHoldsTheShownPageWithPageButtons) {
   list->toPageable()->next();
   EXPECT_EQ(context.commits, std::vector<std::string>{rows[10]});
   EXPECT_FALSE(context.listShown());
+}
+
+// What the addon asks the framework to update, step by step: each change once, and nothing
+// for a page turn past either end or a digit that keeps the list.
+TEST(Fcitx5Addon, UpdatesOnlyWhatChanged) {
+  // A code of two digits with more than a page, and a code whose list one more digit keeps.
+  auto paged = query(
+      "SELECT SRM, COUNT(*) FROM zimb WHERE SRM BETWEEN 11 AND 55 GROUP BY SRM HAVING "
+      "COUNT(*) > 9 ORDER BY SRM LIMIT 1");
+  ASSERT_EQ(paged.size(), 1u);
+  const size_t pages = (std::stoul(paged[0][1]) + 8) / 9;
+  std::string kept;
+  for (const auto& row :
+       query("SELECT a.SRM, b.SRM FROM (SELECT SRM, COUNT(*) n FROM zimb WHERE SRM < 100000 "
+             "GROUP BY SRM HAVING n BETWEEN 2 AND 9) a JOIN (SELECT SRM, COUNT(*) n FROM zimb "
+             "GROUP BY SRM) b ON b.SRM BETWEEN a.SRM * 10 + 1 AND a.SRM * 10 + 5 AND b.n = a.n "
+             "ORDER BY a.SRM")) {
+    if (characterRows(std::stoll(row[0])) == characterRows(std::stoll(row[1]))) {
+      kept = row[1];
+      break;
+    }
+  }
+  ASSERT_FALSE(kept.empty()) << "no code whose list one more digit keeps";
+  TestInstance fcitx;
+  TestContext& context = fcitx.open("editor", fcitx::CapabilityFlag::Preedit);
+  std::vector<std::string> events;
+  auto watch = [&](fcitx::EventType type, const char* name) {
+    return fcitx.instance().watchEvent(
+        type, fcitx::EventWatcherPhase::PreInputMethod, [&events, &context, name](fcitx::Event& e) {
+          if (static_cast<fcitx::InputContextEvent&>(e).inputContext() != &context.ic()) return;
+          if (e.type() == fcitx::EventType::InputContextUpdateUI &&
+              static_cast<fcitx::InputContextUpdateUIEvent&>(e).component() !=
+                  fcitx::UserInterfaceComponent::InputPanel) {
+            events.emplace_back("status area");
+            return;
+          }
+          events.emplace_back(name);
+        });
+  };
+  auto preeditWatch = watch(fcitx::EventType::InputContextUpdatePreedit, "preedit");
+  auto panelWatch = watch(fcitx::EventType::InputContextUpdateUI, "panel");
+  auto commitWatch = watch(fcitx::EventType::InputContextCommitString, "commit");
+  // The framework redraws the panel itself when the input method first takes a key.
+  context.type("1<BS>");
+
+  struct Step {
+    std::string script;
+    std::vector<std::string> events;
+  };
+  const std::vector<std::string> digit{"preedit", "panel", "panel"};  // the preedit, the list
+  std::vector<Step> steps{{paged[0][0].substr(0, 1), digit}, {paged[0][0].substr(1), digit}};
+  // A page turn redraws the list, not the preedit; past either end, nothing.
+  for (size_t page = 1; page < pages; ++page) steps.push_back({"=", {"panel"}});
+  steps.push_back({"=", {}});
+  for (size_t page = 1; page < pages; ++page) steps.push_back({"-", {"panel"}});
+  steps.push_back({"-", {}});
+  steps.push_back({"<BS><BS>", {"preedit", "panel", "panel", "panel", "preedit", "panel"}});
+  steps.push_back({"<BS>", {}});  // nothing composed: the application's
+  std::vector<std::string> code;
+  for (size_t i = 1; i < kept.size(); ++i) code.insert(code.end(), digit.begin(), digit.end());
+  steps.push_back({kept.substr(0, kept.size() - 1), code});
+  steps.push_back({kept.substr(kept.size() - 1), {"preedit", "panel"}});  // the same list
+  steps.push_back({" ", {"preedit", "panel", "commit", "panel"}});
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.script);
+    events.clear();
+    context.type(step.script);
+    EXPECT_EQ(events, step.events);
+  }
+  EXPECT_EQ(context.commits, std::vector<std::string>{characterRows(std::stoll(kept))[0]});
 }
 
 TEST(Fcitx5Addon, ContextsKeepSeparateCompositions) {

@@ -2,16 +2,19 @@
 #include <gtest/gtest.h>
 #include <ibus.h>
 
+#include <sys/socket.h>
 #include <syslog.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "app/ibus/context_output.h"
 #include "app/ibus/diagnostics.h"
 #include "app/ibus/ibus_server.h"
 #include "app/ibus/key_mapping.h"
@@ -175,6 +178,136 @@ TEST(Warnings, ReachTheSystemLogWithDiagnosticsOffAndInPrivateFields) {
   setPrivateInput(false);
   setWarningSink(nullptr);
   fs::remove_all(dir);
+}
+
+// An IBus engine whose D-Bus peer is the test itself, over a socket pair: it sees every signal
+// the engine sends, before ibus-daemon could drop a repeated hide or add clears of its own.
+class EngineWire {
+ public:
+  EngineWire() {
+    int fds[2];
+    if (socketpair(AF_UNIX, SOCK_STREAM, 0, fds) != 0) return;
+    GIOStream* engineSide = socketStream(fds[0]);
+    GIOStream* testSide = socketStream(fds[1]);
+    gchar* guid = g_dbus_generate_guid();
+    // Both ends authenticate at once: the engine's end in GLib's worker, the test's end here.
+    g_dbus_connection_new(engineSide, guid, G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_SERVER, nullptr,
+                          nullptr, onEngineConnection, this);
+    test_ =
+        g_dbus_connection_new_sync(testSide, nullptr, G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT,
+                                   nullptr, nullptr, nullptr);
+    g_free(guid);
+    g_object_unref(engineSide);
+    g_object_unref(testSide);
+    while (test_ && !connection_) g_main_context_iteration(nullptr, TRUE);
+    if (!test_ || !connection_) return;
+    g_dbus_connection_signal_subscribe(test_, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                       G_DBUS_SIGNAL_FLAGS_NONE, onSignal, this, nullptr);
+    engine_ = IBUS_ENGINE(g_object_new(IBUS_TYPE_ENGINE, "engine-name", "wire", "object-path",
+                                       "/org/freedesktop/IBus/Engine/Wire", "connection",
+                                       connection_, nullptr));
+  }
+  ~EngineWire() {
+    if (engine_) ibus_object_destroy(IBUS_OBJECT(engine_));
+    if (connection_) g_object_unref(connection_);
+    if (test_) g_object_unref(test_);
+  }
+
+  IBusEngine* engine() const { return engine_; }
+
+  // The names of the signals sent since the last call, all of them: a marker sent after them
+  // arrives after them.
+  std::vector<std::string> sent() {
+    g_dbus_connection_emit_signal(connection_, nullptr, "/marker", "test.Marker", "Marker", nullptr,
+                                  nullptr);
+    marked_ = false;
+    while (!marked_) g_main_context_iteration(nullptr, TRUE);
+    return std::move(received_);
+  }
+
+ private:
+  static GIOStream* socketStream(int fd) {
+    GSocket* socket = g_socket_new_from_fd(fd, nullptr);
+    GIOStream* stream = G_IO_STREAM(g_socket_connection_factory_create_connection(socket));
+    g_object_unref(socket);
+    return stream;
+  }
+  static void onEngineConnection(GObject*, GAsyncResult* result, gpointer data) {
+    static_cast<EngineWire*>(data)->connection_ = g_dbus_connection_new_finish(result, nullptr);
+  }
+  static void onSignal(GDBusConnection*, const gchar*, const gchar*, const gchar*,
+                       const gchar* name, GVariant*, gpointer data) {
+    auto* wire = static_cast<EngineWire*>(data);
+    if (g_strcmp0(name, "Marker") == 0) {
+      wire->marked_ = true;
+    } else {
+      wire->received_.emplace_back(name);
+    }
+  }
+
+  GDBusConnection* connection_ = nullptr;  // the engine's end
+  GDBusConnection* test_ = nullptr;
+  IBusEngine* engine_ = nullptr;
+  std::vector<std::string> received_;
+  bool marked_ = false;
+};
+
+// One context's output, step by step: each change is sent once, nothing unchanged is sent, and
+// what was shown before a detach is not taken as still shown after the next attach.
+TEST(ContextOutput, SendsEachChangeOnceAndNothingElse) {
+  EngineWire wire;
+  ASSERT_NE(wire.engine(), nullptr);
+  ContextOutput output(wire.engine());
+  const int vertical = CandidatePanel::kVertical;
+  const int horizontal = CandidatePanel::kHorizontal;
+  const std::vector<std::string> page{"中", "串"};
+  const std::vector<std::string> other{"口"};
+  const std::string preedit = "UpdatePreeditText";
+  const std::string table = "UpdateLookupTable";
+  const std::string hide = "HideLookupTable";
+  struct Step {
+    const char* name;
+    std::function<void()> act;
+    std::vector<std::string> sent;
+  };
+  const Step steps[] = {
+      {"attach", [&] { output.attach(); }, {}},
+      {"a preedit", [&] { output.setMarkedText("2", {}, {}); }, {preedit}},
+      {"the same preedit", [&] { output.setMarkedText("2", {}, {}); }, {}},
+      {"a page", [&] { output.showTable(page, vertical); }, {table}},
+      {"the same page", [&] { output.showTable(page, vertical); }, {}},
+      {"the same page, the other way", [&] { output.showTable(page, horizontal); }, {table}},
+      {"another page", [&] { output.showTable(other, horizontal); }, {table}},
+      {"a hide", [&] { output.hideTable(); }, {hide}},
+      {"a hide of the hidden table", [&] { output.hideTable(); }, {}},
+      {"the last page again after a hide", [&] { output.showTable(other, horizontal); }, {table}},
+      {"a commit clears the preedit first",
+       [&] { output.insertText("中", {}); },
+       {preedit, "CommitText"}},
+      {"an empty preedit when none shows", [&] { output.setMarkedText("", {}, {}); }, {}},
+      {"a commit without a preedit", [&] { output.insertText("口", {}); }, {"CommitText"}},
+      {"detach while a table shows", [&] { output.detach(); }, {}},
+      {"nothing while detached",
+       [&] {
+         output.setMarkedText("1", {}, {});
+         output.showTable(page, vertical);
+         output.hideTable();
+         output.insertText("中", {});
+       },
+       {}},
+      {"attach", [&] { output.attach(); }, {}},
+      {"the preedit set while detached is new",
+       [&] { output.setMarkedText("1", {}, {}); },
+       {preedit}},
+      {"the page shown before the detach is new",
+       [&] { output.showTable(other, horizontal); },
+       {table}},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.name);
+    step.act();
+    EXPECT_EQ(wire.sent(), step.sent);
+  }
 }
 
 }  // namespace

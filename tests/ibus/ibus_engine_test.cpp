@@ -6,9 +6,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <functional>
 #include <iostream>
 #include <map>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -17,6 +19,11 @@
 #include "tests/ibus/test_context.h"
 
 namespace numberinput::ibus_testing {
+
+void PrintTo(const Signal& signal, std::ostream* out) {
+  *out << signal.name << "(" << signal.detail << ")";
+}
+
 namespace {
 
 constexpr const char* kEngine = "numberinput";
@@ -99,6 +106,28 @@ std::vector<std::string> nonEmpty(const std::vector<std::string>& texts) {
     if (!text.empty()) kept.push_back(text);
   }
   return kept;
+}
+
+// The smallest code of two digits with more than a page of characters.
+long long twoDigitCodeWithMoreThanOnePage() {
+  auto rows = query(
+      "SELECT SRM FROM zimb WHERE SRM BETWEEN 11 AND 55 GROUP BY SRM HAVING COUNT(*) > 9 "
+      "ORDER BY SRM LIMIT 1");
+  return rows.empty() ? 0 : std::stoll(rows[0][0]);
+}
+
+// A code whose list stays the same when one more digit is typed: the code and that digit.
+std::pair<long long, int> codeKeepingItsListForOneMoreDigit() {
+  auto pairs = query(
+      "SELECT a.SRM, b.SRM FROM (SELECT SRM, COUNT(*) n FROM zimb WHERE SRM < 100000 GROUP BY "
+      "SRM HAVING n BETWEEN 2 AND 9) a JOIN (SELECT SRM, COUNT(*) n FROM zimb GROUP BY SRM) b "
+      "ON b.SRM BETWEEN a.SRM * 10 + 1 AND a.SRM * 10 + 5 AND b.n = a.n ORDER BY a.SRM");
+  for (const auto& row : pairs) {
+    long long code = std::stoll(row[0]);
+    long long longer = std::stoll(row[1]);
+    if (characterRows(code) == characterRows(longer)) return {code, int(longer % 10)};
+  }
+  return {0, 0};
 }
 
 // How a test wants its daemon and engine.
@@ -450,6 +479,132 @@ std::string modeLabel(const TestContext& context) {
     if (key == "numberinput.mode") return label;
   }
   return "";
+}
+
+// Each step lists every signal the client receives for it, in order: what changed is sent
+// once, and nothing that did not change is sent at all.
+TEST_F(IbusEngineTest, ClientReceivesOnlyWhatChanged) {
+  const long long paged = twoDigitCodeWithMoreThanOnePage();
+  ASSERT_GT(paged, 0) << "no code of two digits with more than nine characters";
+  const std::string pagedCode = std::to_string(paged);
+  const std::string firstDigit = pagedCode.substr(0, 1);
+  const std::vector<std::string> pagedRows = characterRows(paged);
+  const std::vector<std::string> firstRows = characterRows(paged / 10);
+  const std::vector<std::string> two = characterRows(2);
+  ASSERT_FALSE(firstRows.empty());
+  ASSERT_FALSE(two.empty());
+  const auto [kept, keepingDigit] = codeKeepingItsListForOneMoreDigit();
+  ASSERT_GT(kept, 0) << "no code whose list one more digit keeps";
+  const std::string keptCode = std::to_string(kept);
+  const std::vector<std::string> keptRows = characterRows(kept);
+
+  TestContext& context = start();
+  ASSERT_TRUE(waitFor([&] { return modeLabel(context) == "中"; }));
+  drainEvents();
+  const Signal registered = context.signals.back();
+  ASSERT_EQ(registered.name, "RegisterProperties");
+  // The engine registers its properties last when focus returns.
+  auto focusOutAndIn = [&] {
+    const size_t from = context.signals.size();
+    context.focusOut();
+    context.focusIn();
+    waitFor([&] {
+      return std::find(context.signals.begin() + static_cast<long>(from), context.signals.end(),
+                       registered) != context.signals.end();
+    });
+  };
+  // What the daemon sends on its own when focus leaves and returns while nothing is composed.
+  size_t idleStart = context.signals.size();
+  focusOutAndIn();
+  drainEvents();
+  const std::vector<Signal> focusOutAndInIdle(
+      context.signals.begin() + static_cast<long>(idleStart), context.signals.end());
+  ASSERT_FALSE(focusOutAndInIdle.empty());
+  ASSERT_EQ(focusOutAndInIdle.back(), registered);
+
+  auto preedit = [](const std::string& text) { return Signal{"UpdatePreeditText", text}; };
+  auto table = [](const std::vector<std::string>& rows, size_t first = 0) {
+    std::string shown;
+    for (size_t i = first; i < std::min(rows.size(), first + 9); ++i) {
+      shown += (shown.empty() ? "" : " ") + rows[i];
+    }
+    return Signal{"UpdateLookupTable", shown};
+  };
+  const Signal hide{"HideLookupTable", ""};
+  auto typing = [&](const std::string& keys) { return [&context, keys] { context.type(keys); }; };
+  auto key = [&](unsigned keyval) { return [&context, keyval] { context.key(keyval); }; };
+
+  struct Step {
+    const char* name;
+    std::function<void()> act;
+    std::vector<Signal> expected;
+  };
+  std::vector<Step> steps{
+      {"a digit", typing(firstDigit), {preedit(firstDigit), table(firstRows)}},
+      {"a digit with a new list",
+       typing(pagedCode.substr(1)),
+       {preedit(pagedCode), table(pagedRows)}},
+  };
+  const size_t pages = (pagedRows.size() + 8) / 9;
+  for (size_t page = 1; page < pages; ++page) {
+    steps.push_back(
+        {"page down: the table, not the preedit", typing("="), {table(pagedRows, 9 * page)}});
+  }
+  steps.push_back({"page down on the last page", typing("="), {}});
+  for (size_t page = pages - 1; page-- > 0;) {
+    steps.push_back({"page up", typing("-"), {table(pagedRows, 9 * page)}});
+  }
+  steps.insert(
+      steps.end(),
+      {
+          {"page up on the first page", typing("-"), {}},
+          {"Backspace", key(IBUS_KEY_BackSpace), {preedit(firstDigit), table(firstRows)}},
+          {"Backspace to empty", key(IBUS_KEY_BackSpace), {hide, preedit("")}},
+          {"Backspace with nothing composed", key(IBUS_KEY_BackSpace), {}},
+          {"a code", typing(keptCode),
+           [&] {
+             std::vector<Signal> shown;
+             for (size_t length = 1; length <= keptCode.size(); ++length) {
+               shown.push_back(preedit(keptCode.substr(0, length)));
+               shown.push_back(table(characterRows(std::stoll(keptCode.substr(0, length)))));
+             }
+             return shown;
+           }()},
+          {"a digit that keeps the list: the preedit only",
+           typing(std::to_string(keepingDigit)),
+           {preedit(keptCode + std::to_string(keepingDigit))}},
+          {"commit by Space",
+           key(IBUS_KEY_space),
+           {preedit(""), {"CommitText", keptRows[0]}, hide}},
+          {"Shift alone switches the mode",
+           [&] { context.key(IBUS_KEY_Shift_L); },
+           {{"UpdateProperty", "numberinput.mode=A"}}},
+          {"Shift alone switches back",
+           [&] { context.key(IBUS_KEY_Shift_L); },
+           {{"UpdateProperty", "numberinput.mode=中"}}},
+          {"a digit before focus leaves", typing("2"), {preedit("2"), table(two)}},
+          // The daemon clears the client itself; the engine adds nothing to that.
+          {"focus out and back in", focusOutAndIn, focusOutAndInIdle},
+          // What was shown before focus left is shown again: nothing of it is taken as still there.
+          {"the same digit after focus returns", typing("2"), {preedit("2"), table(two)}},
+          {"a client reset",
+           [&] { ibus_input_context_reset(context.context()); },
+           {hide, preedit("")}},
+          {"the same digit after a reset", typing("2"), {preedit("2"), table(two)}},
+          {"Backspace to empty again", key(IBUS_KEY_BackSpace), {hide, preedit("")}},
+      });
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.name);
+    const size_t before = context.signals.size();
+    step.act();
+    // Keys reply after their signals; a reset is asynchronous, so wait for it.
+    waitFor([&] { return context.signals.size() >= before + step.expected.size(); }, 2000ms);
+    drainEvents();
+    std::vector<Signal> received(context.signals.begin() + static_cast<long>(before),
+                                 context.signals.end());
+    EXPECT_EQ(received, step.expected);
+  }
+  EXPECT_EQ(context.commits, std::vector<std::string>{keptRows[0]});
 }
 
 TEST_F(IbusEngineTest, WildcardStrokeMergesTheCodesItStandsFor) {

@@ -80,7 +80,9 @@ TEST(IbusStress, TwentyContextsTypingRandomKeysKeepTheirOwnCommits) {
   }
   std::vector<pid_t> engines = daemon.children();
   EXPECT_EQ(engines.size(), 1u);
-  if (!engines.empty()) EXPECT_TRUE(processAlive(engines[0]));
+  if (!engines.empty()) {
+    EXPECT_TRUE(processAlive(engines[0]));
+  }
   if (HasFailure()) std::cerr << daemon.logs();
 }
 

@@ -1,13 +1,16 @@
 // Key round trip through ibus-daemon: a synchronous ProcessKeyEvent from a client until its
 // reply, the engine's signals delivered before it. numberinput-ibus and an engine that does
 // nothing run under the same private daemon, measured in the same run, alternating in blocks
-// of 200 keys. A third row times numberinput on keys it passes while idle.
+// of 200 keys. A third row times numberinput on keys it passes while idle. Then the signals the
+// typing context received, per press of each kind of key.
 //
 //   ibus_roundtrip_bench [keys per engine, default 4000]
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -26,6 +29,13 @@ struct Figures {
   double p99 = 0;
   double worst = 0;
 };
+
+std::string keyName(char c) {
+  if (c >= '0' && c <= '9') return "digit";
+  if (c == ' ') return "Space";
+  if (c == '\r') return "Return";
+  return std::string(1, c);
+}
 
 Figures figuresOf(std::vector<double> samples) {
   std::sort(samples.begin(), samples.end());
@@ -74,7 +84,15 @@ int main(int argc, char** argv) {
       std::exit(1);
     }
     drainEvents();
+    // The engine registers its properties on focus-in: wait for them, so that they are not
+    // counted against the first key.
+    if (subject.context == &numberinput) {
+      waitFor([&] { return !subject.context->properties.empty(); }, 2000ms);
+    }
   };
+  std::map<std::string, size_t> presses;
+  std::map<std::string, std::map<std::string, size_t>> signalsByKey;
+  std::map<std::string, size_t> repeatsByKey;
   const size_t block = 200;
   size_t position = 0;
   while (subjects[0].samples.size() < keys) {
@@ -82,6 +100,7 @@ int main(int argc, char** argv) {
       select(subject);
       for (size_t i = 0; i < block; ++i) {
         char c = subject.script[(position + i) % subject.script.size()];
+        const size_t signalsBefore = subject.context->signals.size();
         unsigned keyval = c == '\r' ? IBUS_KEY_Return : ibus_unicode_to_keyval(c);
         auto begin = std::chrono::steady_clock::now();
         subject.context->press(keyval);
@@ -89,6 +108,15 @@ int main(int argc, char** argv) {
         subject.samples.push_back(std::chrono::duration<double, std::micro>(end - begin).count());
         subject.context->release(keyval);
         drainEvents();
+        if (subject.context == &numberinput) {
+          ++presses[keyName(c)];
+          for (const auto& [name, count] : countByName(numberinput.signals, signalsBefore)) {
+            signalsByKey[keyName(c)][name] += count;
+          }
+          for (const auto& [name, count] : countRepeats(numberinput.signals, signalsBefore)) {
+            repeatsByKey[keyName(c)] += count;
+          }
+        }
       }
       subject.context->focusOut();
     }
@@ -106,6 +134,27 @@ int main(int argc, char** argv) {
   for (Subject& subject : subjects) {
     Figures f = figuresOf(subject.samples);
     std::printf("%-18s %10.1f %10.1f %10.1f\n", subject.label, f.median, f.p99, f.worst);
+  }
+  std::set<std::string> names;
+  for (const auto& [key, counts] : signalsByKey) {
+    for (const auto& [name, count] : counts) names.insert(name);
+  }
+  std::printf(
+      "\nsignals numberinput's client received per press (press and release); repeats changed "
+      "nothing shown\n%-8s %8s",
+      "key", "presses");
+  for (const std::string& name : names) std::printf(" %19s", name.c_str());
+  std::printf(" %8s %8s\n", "all", "repeats");
+  for (const auto& [key, count] : presses) {
+    std::printf("%-8s %8zu", key.c_str(), count);
+    size_t all = 0;
+    for (const std::string& name : names) {
+      size_t n = signalsByKey[key][name];
+      all += n;
+      std::printf(" %19.3f", static_cast<double>(n) / static_cast<double>(count));
+    }
+    std::printf(" %8.3f %8.3f\n", static_cast<double>(all) / static_cast<double>(count),
+                static_cast<double>(repeatsByKey[key]) / static_cast<double>(count));
   }
   return 0;
 }

@@ -7,8 +7,25 @@ TestContext* self(gpointer data) {
   return static_cast<TestContext*>(data);
 }
 
+std::vector<std::string> split(const std::string& text) {
+  std::vector<std::string> words;
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = text.find(' ', start);
+    if (end == std::string::npos) end = text.size();
+    if (end > start) words.push_back(text.substr(start, end - start));
+    start = end + 1;
+  }
+  return words;
+}
+
+void record(gpointer data, const char* name, std::string detail = {}) {
+  self(data)->signals.push_back(Signal{name, std::move(detail)});
+}
+
 void onCommit(IBusInputContext*, IBusText* text, gpointer data) {
   self(data)->commits.push_back(textOf(text));
+  record(data, "CommitText", textOf(text));
 }
 
 void onUpdatePreedit(IBusInputContext*, IBusText* text, guint cursor, gboolean visible,
@@ -31,14 +48,17 @@ void onUpdatePreedit(IBusInputContext*, IBusText* text, guint cursor, gboolean v
     }
   }
   self(data)->preeditHistory.push_back(preedit.text);
+  record(data, "UpdatePreeditText", preedit.text);
 }
 
 void onShowPreedit(IBusInputContext*, gpointer data) {
   self(data)->preedit.visible = true;
+  record(data, "ShowPreeditText");
 }
 
 void onHidePreedit(IBusInputContext*, gpointer data) {
   self(data)->preedit.visible = false;
+  record(data, "HidePreeditText");
 }
 
 void onUpdateTable(IBusInputContext*, IBusLookupTable* lookup, gboolean visible, gpointer data) {
@@ -51,14 +71,34 @@ void onUpdateTable(IBusInputContext*, IBusLookupTable* lookup, gboolean visible,
   }
   table.orientation = ibus_lookup_table_get_orientation(lookup);
   table.visible = visible;
+  std::string detail;
+  for (const std::string& candidate : table.candidates) {
+    detail += (detail.empty() ? "" : " ") + candidate;
+  }
+  record(data, "UpdateLookupTable", detail);
 }
 
 void onShowTable(IBusInputContext*, gpointer data) {
   self(data)->table.visible = true;
+  record(data, "ShowLookupTable");
 }
 
 void onHideTable(IBusInputContext*, gpointer data) {
   self(data)->table.visible = false;
+  record(data, "HideLookupTable");
+}
+
+// The engine shows no auxiliary text; these are recorded so that one would be noticed.
+void onUpdateAuxiliary(IBusInputContext*, IBusText* text, gboolean, gpointer data) {
+  record(data, "UpdateAuxiliaryText", textOf(text));
+}
+
+void onShowAuxiliary(IBusInputContext*, gpointer data) {
+  record(data, "ShowAuxiliaryText");
+}
+
+void onHideAuxiliary(IBusInputContext*, gpointer data) {
+  record(data, "HideAuxiliaryText");
 }
 
 void onRegisterProperties(IBusInputContext*, IBusPropList* list, gpointer data) {
@@ -70,12 +110,20 @@ void onRegisterProperties(IBusInputContext*, IBusPropList* list, gpointer data) 
     properties.emplace_back(ibus_property_get_key(property),
                             textOf(ibus_property_get_label(property)));
   }
+  std::string detail;
+  for (const auto& [key, label] : properties) {
+    detail += (detail.empty() ? "" : " ") + key + "=" + label;
+  }
+  record(data, "RegisterProperties", detail);
 }
 
 void onUpdateProperty(IBusInputContext*, IBusProperty* property, gpointer data) {
   for (auto& [key, label] : self(data)->properties) {
     if (key == ibus_property_get_key(property)) label = textOf(ibus_property_get_label(property));
   }
+  record(data, "UpdateProperty",
+         std::string(ibus_property_get_key(property)) + "=" +
+             textOf(ibus_property_get_label(property)));
 }
 
 }  // namespace
@@ -84,6 +132,51 @@ std::string textOf(IBusText* text) {
   if (!text) return {};
   const gchar* value = ibus_text_get_text(text);
   return value ? value : "";
+}
+
+std::map<std::string, size_t> countByName(const std::vector<Signal>& signals, size_t from) {
+  std::map<std::string, size_t> counts;
+  for (size_t i = from; i < signals.size(); ++i) ++counts[signals[i].name];
+  return counts;
+}
+
+std::map<std::string, size_t> countRepeats(const std::vector<Signal>& signals, size_t from) {
+  std::map<std::string, size_t> repeats;
+  // What the client shows, from the very first signal: a repeat of what came before `from`
+  // counts too.
+  std::string preedit;
+  std::string table;  // empty while hidden: the daemon clears with an empty, hidden table
+  std::string registered;
+  std::map<std::string, std::string> labels;
+  for (size_t i = 0; i < signals.size(); ++i) {
+    const Signal& s = signals[i];
+    bool repeat = false;
+    if (s.name == "UpdatePreeditText") {
+      repeat = s.detail == preedit;
+      preedit = s.detail;
+    } else if (s.name == "UpdateLookupTable") {
+      repeat = !table.empty() && s.detail == table;
+      table = s.detail;
+    } else if (s.name == "HideLookupTable") {
+      repeat = table.empty();
+      table.clear();
+    } else if (s.name == "RegisterProperties") {
+      repeat = !s.detail.empty() && s.detail == registered;
+      registered = s.detail;
+      labels.clear();
+      for (const std::string& entry : split(s.detail)) {
+        size_t equals = entry.find('=');
+        labels[entry.substr(0, equals)] = entry.substr(equals + 1);
+      }
+    } else if (s.name == "UpdateProperty") {
+      size_t equals = s.detail.find('=');
+      std::string& label = labels[s.detail.substr(0, equals)];
+      repeat = label == s.detail.substr(equals + 1);
+      label = s.detail.substr(equals + 1);
+    }
+    if (repeat && i >= from) ++repeats[s.name];
+  }
+  return repeats;
 }
 
 TestContext::TestContext(IBusBus* bus, const std::string& name) {
@@ -97,6 +190,9 @@ TestContext::TestContext(IBusBus* bus, const std::string& name) {
   g_signal_connect(context_, "update-lookup-table", G_CALLBACK(onUpdateTable), this);
   g_signal_connect(context_, "show-lookup-table", G_CALLBACK(onShowTable), this);
   g_signal_connect(context_, "hide-lookup-table", G_CALLBACK(onHideTable), this);
+  g_signal_connect(context_, "update-auxiliary-text", G_CALLBACK(onUpdateAuxiliary), this);
+  g_signal_connect(context_, "show-auxiliary-text", G_CALLBACK(onShowAuxiliary), this);
+  g_signal_connect(context_, "hide-auxiliary-text", G_CALLBACK(onHideAuxiliary), this);
   g_signal_connect(context_, "register-properties", G_CALLBACK(onRegisterProperties), this);
   g_signal_connect(context_, "update-property", G_CALLBACK(onUpdateProperty), this);
 }

@@ -3,6 +3,7 @@
 
 #include <ibus.h>
 
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -14,6 +15,14 @@ struct Table {
   std::vector<std::string> labels;
   int orientation = -1;
   bool visible = false;
+};
+
+// One signal as the client received it, by its D-Bus name, with what it carried in brief: a
+// text, a table's candidates joined by blanks, properties as key=label joined by blanks.
+struct Signal {
+  std::string name;
+  std::string detail;
+  bool operator==(const Signal&) const = default;
 };
 
 struct Preedit {
@@ -56,11 +65,18 @@ class TestContext {
   Preedit preedit;
   Table table;
   std::vector<std::pair<std::string, std::string>> properties;  // key, label, as last updated
+  std::vector<Signal> signals;  // every signal above, in the order received
 
  private:
   IBusInputContext* context_ = nullptr;
 };
 
 std::string textOf(IBusText* text);
+
+// How many signals of each name a record holds from position `from` on.
+std::map<std::string, size_t> countByName(const std::vector<Signal>& signals, size_t from = 0);
+// Of those, the ones that changed nothing the client shows: a preedit or lookup table equal to
+// the one before it, a hide of what was already hidden, a property label it already had.
+std::map<std::string, size_t> countRepeats(const std::vector<Signal>& signals, size_t from = 0);
 
 }  // namespace numberinput::ibus_testing
