@@ -8,6 +8,11 @@
 //   typing_bench --callgrind     only the workload, instrumented: run it as
 //     valgrind --tool=callgrind --instr-atstart=no build/bench/typing_bench --callgrind
 //   and divide the instructions by the keys it prints.
+//   typing_bench --callgrind-learning [first|other|space]
+//                                the same with learning on (a scratch learned store that holds a
+//     round of choices). With a kind of key, only the keys of that kind are counted: run it with
+//     --collect-atstart=no as well. Add --separate-threads=yes to tell the store's thread apart.
+//   typing_bench --callgrind [first|other|space] counts one kind with learning off.
 #include <valgrind/callgrind.h>
 
 #include <algorithm>
@@ -48,25 +53,35 @@ Figures summarize(std::vector<double> samples) {
   return f;
 }
 
+// Kinds of key: the first stroke of a code (the key after a Space), the other strokes, Space.
+enum class Kind { kFirst, kOther, kSpace, kAll };
+
 // Plays the workload once; appends the time of every key in microseconds. A pause after each
-// Space, not timed, stands for the time a person takes to the next key.
+// Space, not timed, stands for the time a person takes to the next key. With a kind, callgrind
+// counts only the keys of that kind.
 size_t typeWorkload(BenchEngine& e, const std::vector<TypedCharacter>& characters,
                     std::vector<double>* perKey,
-                    std::chrono::microseconds pause = std::chrono::microseconds(0)) {
+                    std::chrono::microseconds pause = std::chrono::microseconds(0),
+                    Kind counted = Kind::kAll) {
   size_t keys = 0;
   size_t shown = 0;
-  auto play = [&](const std::string& characters, uint16_t code) {
+  auto play = [&](const std::string& characters, uint16_t code, Kind kind) {
+    bool toggle = counted != Kind::kAll && kind == counted;
+    if (toggle) CALLGRIND_TOGGLE_COLLECT;
     auto start = Clock::now();
     e.key(characters, code);
+    if (toggle) CALLGRIND_TOGGLE_COLLECT;
     shown += e.controller->shownPage().size();
     if (perKey) {
       perKey->push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
     }
-    ++keys;
+    if (counted == Kind::kAll || kind == counted) ++keys;
   };
   for (const TypedCharacter& c : characters) {
-    for (char digit : c.code) play(std::string(1, digit), KeyEvent::kOther);
-    play(" ", KeyEvent::kSpace);
+    for (size_t i = 0; i < c.code.size(); ++i) {
+      play(std::string(1, c.code[i]), KeyEvent::kOther, i == 0 ? Kind::kFirst : Kind::kOther);
+    }
+    play(" ", KeyEvent::kSpace, Kind::kSpace);
     if (pause.count() > 0) std::this_thread::sleep_for(pause);
   }
   if (shown == 0) std::fprintf(stderr, "no page was shown: are the tables empty?\n");
@@ -214,7 +229,32 @@ void wildcard(const std::vector<TypedCharacter>& characters) {
   }
 }
 
-int run(bool callgrind, bool learningOnly) {
+// The workload under callgrind, learning off or on; see the top of this file.
+int callgrindWorkload(const std::vector<TypedCharacter>& characters, bool learning, Kind kind) {
+  std::filesystem::path data =
+      std::filesystem::temp_directory_path() / "numberinput-bench-callgrind";
+  if (learning) {
+    std::filesystem::remove_all(data);
+    setenv("XDG_DATA_HOME", data.c_str(), 1);
+    LearnedStore::resetShared();
+  }
+  size_t keys = 0;
+  {
+    BenchEngine e(learning ? BenchEngine::Settings{{"learning", "1"}} : BenchEngine::Settings{});
+    typeWorkload(e, characters, nullptr);  // warm the page cache, the statements, the store
+    CALLGRIND_START_INSTRUMENTATION;
+    keys = typeWorkload(e, characters, nullptr, std::chrono::microseconds(0), kind);
+    CALLGRIND_STOP_INSTRUMENTATION;
+  }
+  std::printf("keys %zu\n", keys);
+  if (learning) {
+    LearnedStore::resetShared();
+    std::filesystem::remove_all(data);
+  }
+  return 0;
+}
+
+int run(bool callgrind, bool callgrindLearning, Kind kind, bool learningOnly) {
   if (!openTables()) {
     std::fprintf(stderr, "code tables not found in %s\n", resourceDir().c_str());
     return 1;
@@ -224,14 +264,8 @@ int run(bool callgrind, bool learningOnly) {
     learningOverhead(characters);
     return 0;
   }
-  if (callgrind) {
-    BenchEngine e;
-    typeWorkload(e, characters, nullptr);  // warm the page cache and the statements
-    CALLGRIND_START_INSTRUMENTATION;
-    size_t keys = typeWorkload(e, characters, nullptr);
-    CALLGRIND_STOP_INSTRUMENTATION;
-    std::printf("keys %zu\n", keys);
-    return 0;
+  if (callgrind || callgrindLearning) {
+    return callgrindWorkload(characters, callgrindLearning, kind);
   }
 
   std::printf("typing workload: %zu characters, first six strokes each, Space after each\n",
@@ -287,7 +321,20 @@ int run(bool callgrind, bool learningOnly) {
 }  // namespace numberinput::bench
 
 int main(int argc, char** argv) {
-  bool callgrind = argc > 1 && std::strcmp(argv[1], "--callgrind") == 0;
-  bool learningOnly = argc > 1 && std::strcmp(argv[1], "--learning") == 0;
-  return numberinput::bench::run(callgrind, learningOnly);
+  using numberinput::bench::Kind;
+  auto is = [&](int i, const char* option) {
+    return argc > i && std::strcmp(argv[i], option) == 0;
+  };
+  bool callgrind = is(1, "--callgrind");
+  bool callgrindLearning = is(1, "--callgrind-learning");
+  bool learningOnly = is(1, "--learning");
+  Kind kind = is(2, "first")   ? Kind::kFirst
+              : is(2, "other") ? Kind::kOther
+              : is(2, "space") ? Kind::kSpace
+                               : Kind::kAll;
+  if (argc > 2 && kind == Kind::kAll) {
+    std::fprintf(stderr, "unknown kind of key: %s (first, other or space)\n", argv[2]);
+    return 2;
+  }
+  return numberinput::bench::run(callgrind, callgrindLearning, kind, learningOnly);
 }
