@@ -27,10 +27,11 @@ constexpr char kSchema[] =
     "count INTEGER NOT NULL, last INTEGER NOT NULL, PRIMARY KEY(key, text)) WITHOUT ROWID;";
 // The primary key's order: each key's rows together.
 constexpr char kAllSql[] = "SELECT key, text, count, last FROM learned";
-constexpr char kRecordSql[] =
-    "INSERT INTO learned(key, text, count, last) VALUES (?1, ?2, 1, ?3) "
-    "ON CONFLICT(key, text) DO UPDATE SET count = count + 1, last = excluded.last "
-    "RETURNING count";
+// A choice: the entry's count goes up, or, when there is none, it is added. (Half the work of
+// an upsert with RETURNING, which would tell the new entries apart too.)
+constexpr char kBumpSql[] =
+    "UPDATE learned SET count = count + 1, last = ?3 WHERE key = ?1 AND text = ?2";
+constexpr char kAddSql[] = "INSERT INTO learned(key, text, count, last) VALUES (?1, ?2, 1, ?3)";
 constexpr char kTrimSql[] =
     "DELETE FROM learned WHERE (key, text) IN (SELECT key, text FROM learned "
     "ORDER BY count, last LIMIT max(0, (SELECT count(*) FROM learned) - ?1))";
@@ -55,12 +56,18 @@ std::unique_ptr<LearnedStore>& sharedInstance() {
 
 struct LearnedStore::Statements {
   sqlite3_stmt* all = nullptr;
-  sqlite3_stmt* record = nullptr;
+  sqlite3_stmt* bump = nullptr;
+  sqlite3_stmt* add = nullptr;
+  sqlite3_stmt* begin = nullptr;
+  sqlite3_stmt* commit = nullptr;
   sqlite3_stmt* trim = nullptr;
   sqlite3_stmt* version = nullptr;
   ~Statements() {
     sqlite3_finalize(all);
-    sqlite3_finalize(record);
+    sqlite3_finalize(bump);
+    sqlite3_finalize(add);
+    sqlite3_finalize(begin);
+    sqlite3_finalize(commit);
     sqlite3_finalize(trim);
     sqlite3_finalize(version);
   }
@@ -262,30 +269,37 @@ bool LearnedStore::write(const std::vector<Choice>& choices, bool afresh) {
     return false;
   }
   // One transaction: one write of the log.
-  bool together = choices.size() > 1 &&
-                  sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
+  auto run = [](sqlite3_stmt* statement) {
+    int rc = sqlite3_step(statement);
+    sqlite3_reset(statement);
+    return rc;
+  };
+  int rc = run(statements_->begin);
+  bool begun = rc == SQLITE_DONE;
   size_t added = 0;
-  int rc = choices.size() > 1 && !together ? sqlite3_errcode(db_) : SQLITE_DONE;
-  for (size_t i = 0; rc == SQLITE_DONE && i < choices.size(); ++i) {
-    const Choice& choice = choices[i];
-    sqlite3_stmt* statement = statements_->record;
+  auto bind = [](sqlite3_stmt* statement, const Choice& choice) {
     sqlite3_bind_text(statement, 1, choice.key.data(), static_cast<int>(choice.key.size()),
                       SQLITE_STATIC);
     sqlite3_bind_text(statement, 2, choice.text.data(), static_cast<int>(choice.text.size()),
                       SQLITE_STATIC);
     sqlite3_bind_int64(statement, 3, choice.last);
-    rc = sqlite3_step(statement);
-    if (rc == SQLITE_ROW && sqlite3_column_int64(statement, 0) == 1) ++added;
-    if (rc == SQLITE_ROW) rc = sqlite3_step(statement);
-    sqlite3_reset(statement);
-    sqlite3_clear_bindings(statement);
+  };
+  for (size_t i = 0; rc == SQLITE_DONE && i < choices.size(); ++i) {
+    bind(statements_->bump, choices[i]);
+    rc = run(statements_->bump);
+    sqlite3_clear_bindings(statements_->bump);
+    if (rc == SQLITE_DONE && sqlite3_changes(db_) == 0) {
+      bind(statements_->add, choices[i]);
+      rc = run(statements_->add);
+      sqlite3_clear_bindings(statements_->add);
+      if (rc == SQLITE_DONE) ++added;
+    }
   }
-  if (together && rc == SQLITE_DONE) {
-    rc = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK ? SQLITE_DONE
-                                                                             : sqlite3_errcode(db_);
-  }
+  if (begun && rc == SQLITE_DONE) rc = run(statements_->commit);
   if (rc != SQLITE_DONE) {
-    if (together) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    if (begun && !sqlite3_get_autocommit(db_)) {
+      sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    }
     if (isCorruption(rc)) {
       recover("recording");
       // Into the new file, once.
@@ -358,7 +372,10 @@ bool LearnedStore::openFile() {
         return sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, into, nullptr);
       };
       rc = prepare(kAllSql, &statements_->all);
-      if (rc == SQLITE_OK) rc = prepare(kRecordSql, &statements_->record);
+      if (rc == SQLITE_OK) rc = prepare(kBumpSql, &statements_->bump);
+      if (rc == SQLITE_OK) rc = prepare(kAddSql, &statements_->add);
+      if (rc == SQLITE_OK) rc = prepare("BEGIN IMMEDIATE", &statements_->begin);
+      if (rc == SQLITE_OK) rc = prepare("COMMIT", &statements_->commit);
       if (rc == SQLITE_OK) rc = prepare(kTrimSql, &statements_->trim);
       if (rc == SQLITE_OK) rc = prepare("PRAGMA data_version", &statements_->version);
     }
