@@ -106,9 +106,9 @@ double cpuNow() {
 }
 
 // The workload with learning off and on, in alternate rounds so that both see the same load
-// on the machine. Learning writes to a scratch learned store, emptied first. Keys back to back
-// show the write in the key after a choice, which waits for it; a person's next key comes
-// long after the write (about 30 us) is done, as with a pause of 1 ms after each Space.
+// on the machine. Learning writes to a scratch learned store, emptied first. Keys come back
+// to back, and with a pause of 1 ms after each Space as a person's next key would; the store's
+// own thread writes the choices to the file meanwhile, on the other processor.
 void learningOverhead(const std::vector<TypedCharacter>& characters) {
   std::filesystem::path data = std::filesystem::temp_directory_path() / "numberinput-bench-data";
   for (auto pause : {std::chrono::microseconds(0), std::chrono::microseconds(1000)}) {
@@ -134,8 +134,8 @@ void learningOverhead(const std::vector<TypedCharacter>& characters) {
         "learning on / off: median %.2fx   p99 %.2fx   mean %.2fx   (%zu entries learned)\n",
         onFigures.median / offFigures.median, onFigures.p99 / offFigures.p99,
         onFigures.mean / offFigures.mean, LearnedStore::shared().size());
-    // Where it goes: the key after a choice (it makes sure the choice is written), the keys
-    // within a code, and Space (the choice).
+    // Where it goes: the first stroke (the key after a choice), the other strokes of a code,
+    // and Space (the choice); and what learning adds to each, in absolute terms.
     std::vector<double> byKind[2][3];
     size_t index = 0;
     for (int round = 0; round < 5; ++round) {
@@ -149,11 +149,17 @@ void learningOverhead(const std::vector<TypedCharacter>& characters) {
     }
     const char* kinds[] = {"first stroke", "other strokes", "Space"};
     for (int kind = 0; kind < 3; ++kind) {
+      Figures figures[2];
       for (int learning = 0; learning < 2; ++learning) {
         std::string name =
             std::string("  ") + kinds[kind] + (learning ? ", learning on" : ", learning off");
-        print(name.c_str(), summarize(byKind[learning][kind]), "us");
+        figures[learning] = summarize(byKind[learning][kind]);
+        print(name.c_str(), figures[learning], "us");
       }
+      std::printf("  %-42s median %+8.2f us   p99 %+8.2f us   mean %+8.2f us\n",
+                  (std::string(kinds[kind]) + ", on - off").c_str(),
+                  figures[1].median - figures[0].median, figures[1].p99 - figures[0].p99,
+                  figures[1].mean - figures[0].mean);
     }
   }
   LearnedStore::resetShared();
