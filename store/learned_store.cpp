@@ -172,7 +172,6 @@ void LearnedStore::refreshSoon() {
 }
 
 void LearnedStore::takeReloaded() {
-  std::unique_ptr<Lists> old;
   {
     std::lock_guard<std::mutex> lock(queueMutex_);
     if (!reloaded_) return;
@@ -331,8 +330,8 @@ bool LearnedStore::openFile() {
     int fd = ::open(path_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
     struct stat info {};
     if (fd < 0 || fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-      NI_LOG("learned store %s cannot be written (%s); learning stays off, tables' order used",
-             path_.c_str(), fd < 0 ? std::strerror(errno) : "not a regular file");
+      NI_WARN("learned store %s cannot be written (%s); learning stays off, tables' order used",
+              path_.c_str(), fd < 0 ? std::strerror(errno) : "not a regular file");
       if (fd >= 0) ::close(fd);
       return false;
     }
@@ -392,8 +391,8 @@ bool LearnedStore::openFile() {
     std::string message = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
     close();
     if (!isCorruption(rc) || attempt == 1) {
-      NI_LOG("learned store %s cannot be used (%s); learning stays off, tables' order used",
-             path_.c_str(), message.c_str());
+      NI_WARN("learned store %s cannot be used (%s); learning stays off, tables' order used",
+              path_.c_str(), message.c_str());
       return false;
     }
     // Keep the bad file for the user to look at; start a new one.
@@ -403,8 +402,8 @@ bool LearnedStore::openFile() {
     std::string aside = path_ + ".corrupt-" + std::to_string(stamp);
     fs::rename(path_, aside, error);
     for (const char* suffix : {"-wal", "-shm"}) fs::remove(path_ + suffix, error);
-    NI_LOG("learned store %s is corrupt (%s); moved to %s, starting a new one", path_.c_str(),
-           message.c_str(), aside.c_str());
+    NI_WARN("learned store %s is corrupt (%s); moved to %s, starting a new one", path_.c_str(),
+            message.c_str(), aside.c_str());
   }
   return false;
 }
@@ -431,7 +430,6 @@ bool LearnedStore::load(Lists& lists) {
   int rc;
   // The rows of a key come together (the primary key's order), so a key is looked up once.
   std::vector<Entry>* entries = nullptr;
-  std::string_view lastKey;
   std::string keyHeld;
   while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
     auto column = [&](int i) {
