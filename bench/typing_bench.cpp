@@ -167,6 +167,56 @@ void learningOverhead(const std::vector<TypedCharacter>& characters) {
   unsetenv("XDG_DATA_HOME");
 }
 
+// A full learned store (kMaxEntries entries): opening it (every entry is read into memory),
+// a lookup from memory, and how soon another host's choice is seen (the store's thread reads
+// the file afresh).
+void fullLearnedStore() {
+  std::filesystem::path data = std::filesystem::temp_directory_path() / "numberinput-bench-full";
+  std::filesystem::remove_all(data);
+  std::filesystem::create_directories(data);
+  std::string file = (data / "learned.db").string();
+  {
+    LearnedStore filler(file);
+    for (size_t i = 0; i < LearnedStore::kMaxEntries; ++i) {
+      filler.record("s:c:" + std::to_string(100000 + i / 4), "字" + std::to_string(i % 4));
+    }
+  }
+  std::vector<double> opening;
+  for (int round = 0; round < 5; ++round) {
+    auto start = Clock::now();
+    LearnedStore store(file);
+    store.open();
+    opening.push_back(since(start) / 1000);
+  }
+  print("full learned store: opening", summarize(opening), "ms");
+  LearnedStore mine(file);
+  LearnedStore other(file);
+  mine.open();
+  std::vector<double> hit;
+  std::vector<double> miss;
+  for (int round = 0; round < 20000; ++round) {
+    std::string key = "s:c:" + std::to_string(100000 + round % 5000);
+    auto start = Clock::now();
+    mine.chosen(key, 16);
+    hit.push_back(since(start));
+    key[2] = 'w';
+    start = Clock::now();
+    mine.chosen(key, 16);
+    miss.push_back(since(start));
+  }
+  print("  chosen(), a list with 4 entries", summarize(hit), "us");
+  print("  chosen(), a list with none", summarize(miss), "us");
+  other.record("s:c:999999", "另");
+  other.flush();
+  auto start = Clock::now();
+  while (mine.chosen("s:c:999999", 16).empty() && since(start) < 5e6) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  std::printf("%-44s %8.2f ms (the store's thread reads all afresh)\n",
+              "  another host's choice seen after", since(start) / 1000);
+  std::filesystem::remove_all(data);
+}
+
 // The key that completes a wildcard code, and "." on it (the word lookup), timed.
 void wildcard(const std::vector<TypedCharacter>& characters) {
   for (bool words : {false, true}) {
@@ -268,6 +318,7 @@ int run(bool callgrind, bool callgrindLearning, Kind kind, bool learningOnly) {
   std::vector<TypedCharacter> characters = mostFrequentCharacters(3000);
   if (learningOnly) {
     learningOverhead(characters);
+    fullLearnedStore();
     return 0;
   }
   if (callgrind || callgrindLearning) {
@@ -319,6 +370,7 @@ int run(bool callgrind, bool callgrindLearning, Kind kind, bool learningOnly) {
     print("start-up: open both tables", summarize(samples), "ms");
   }
   learningOverhead(characters);
+  fullLearnedStore();
   wildcard(characters);
   return 0;
 }
