@@ -8,6 +8,11 @@
 //   typing_bench --callgrind     only the workload, instrumented: run it as
 //     valgrind --tool=callgrind --instr-atstart=no build/bench/typing_bench --callgrind
 //   and divide the instructions by the keys it prints.
+//   typing_bench --callgrind-learning [first|other|space]
+//                                the same with learning on (a scratch learned store that holds a
+//     round of choices). With a kind of key, only the keys of that kind are counted: run it with
+//     --collect-atstart=no as well. Add --separate-threads=yes to tell the store's thread apart.
+//   typing_bench --callgrind [first|other|space] counts one kind with learning off.
 #include <valgrind/callgrind.h>
 
 #include <algorithm>
@@ -48,25 +53,35 @@ Figures summarize(std::vector<double> samples) {
   return f;
 }
 
+// Kinds of key: the first stroke of a code (the key after a Space), the other strokes, Space.
+enum class Kind { kFirst, kOther, kSpace, kAll };
+
 // Plays the workload once; appends the time of every key in microseconds. A pause after each
-// Space, not timed, stands for the time a person takes to the next key.
+// Space, not timed, stands for the time a person takes to the next key. With a kind, callgrind
+// counts only the keys of that kind.
 size_t typeWorkload(BenchEngine& e, const std::vector<TypedCharacter>& characters,
                     std::vector<double>* perKey,
-                    std::chrono::microseconds pause = std::chrono::microseconds(0)) {
+                    std::chrono::microseconds pause = std::chrono::microseconds(0),
+                    Kind counted = Kind::kAll) {
   size_t keys = 0;
   size_t shown = 0;
-  auto play = [&](const std::string& characters, uint16_t code) {
+  auto play = [&](const std::string& characters, uint16_t code, Kind kind) {
+    bool toggle = counted != Kind::kAll && kind == counted;
+    if (toggle) CALLGRIND_TOGGLE_COLLECT;
     auto start = Clock::now();
     e.key(characters, code);
+    if (toggle) CALLGRIND_TOGGLE_COLLECT;
     shown += e.controller->shownPage().size();
     if (perKey) {
       perKey->push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
     }
-    ++keys;
+    if (counted == Kind::kAll || kind == counted) ++keys;
   };
   for (const TypedCharacter& c : characters) {
-    for (char digit : c.code) play(std::string(1, digit), KeyEvent::kOther);
-    play(" ", KeyEvent::kSpace);
+    for (size_t i = 0; i < c.code.size(); ++i) {
+      play(std::string(1, c.code[i]), KeyEvent::kOther, i == 0 ? Kind::kFirst : Kind::kOther);
+    }
+    play(" ", KeyEvent::kSpace, Kind::kSpace);
     if (pause.count() > 0) std::this_thread::sleep_for(pause);
   }
   if (shown == 0) std::fprintf(stderr, "no page was shown: are the tables empty?\n");
@@ -91,9 +106,9 @@ double cpuNow() {
 }
 
 // The workload with learning off and on, in alternate rounds so that both see the same load
-// on the machine. Learning writes to a scratch learned store, emptied first. Keys back to back
-// show the write in the key after a choice, which waits for it; a person's next key comes
-// long after the write (about 30 us) is done, as with a pause of 1 ms after each Space.
+// on the machine. Learning writes to a scratch learned store, emptied first. Keys come back
+// to back, and with a pause of 1 ms after each Space as a person's next key would; the store's
+// own thread writes the choices to the file meanwhile, on the other processor.
 void learningOverhead(const std::vector<TypedCharacter>& characters) {
   std::filesystem::path data = std::filesystem::temp_directory_path() / "numberinput-bench-data";
   for (auto pause : {std::chrono::microseconds(0), std::chrono::microseconds(1000)}) {
@@ -119,8 +134,8 @@ void learningOverhead(const std::vector<TypedCharacter>& characters) {
         "learning on / off: median %.2fx   p99 %.2fx   mean %.2fx   (%zu entries learned)\n",
         onFigures.median / offFigures.median, onFigures.p99 / offFigures.p99,
         onFigures.mean / offFigures.mean, LearnedStore::shared().size());
-    // Where it goes: the key after a choice (it makes sure the choice is written), the keys
-    // within a code, and Space (the choice).
+    // Where it goes: the first stroke (the key after a choice), the other strokes of a code,
+    // and Space (the choice); and what learning adds to each, in absolute terms.
     std::vector<double> byKind[2][3];
     size_t index = 0;
     for (int round = 0; round < 5; ++round) {
@@ -134,16 +149,72 @@ void learningOverhead(const std::vector<TypedCharacter>& characters) {
     }
     const char* kinds[] = {"first stroke", "other strokes", "Space"};
     for (int kind = 0; kind < 3; ++kind) {
+      Figures figures[2];
       for (int learning = 0; learning < 2; ++learning) {
         std::string name =
             std::string("  ") + kinds[kind] + (learning ? ", learning on" : ", learning off");
-        print(name.c_str(), summarize(byKind[learning][kind]), "us");
+        figures[learning] = summarize(byKind[learning][kind]);
+        print(name.c_str(), figures[learning], "us");
       }
+      std::printf("  %-42s median %+8.2f us   p99 %+8.2f us   mean %+8.2f us\n",
+                  (std::string(kinds[kind]) + ", on - off").c_str(),
+                  figures[1].median - figures[0].median, figures[1].p99 - figures[0].p99,
+                  figures[1].mean - figures[0].mean);
     }
   }
   LearnedStore::resetShared();
   std::filesystem::remove_all(data);
   unsetenv("XDG_DATA_HOME");
+}
+
+// A full learned store (kMaxEntries entries): opening it (every entry is read into memory),
+// a lookup from memory, and how soon another host's choice is seen (the store's thread reads
+// the file afresh).
+void fullLearnedStore() {
+  std::filesystem::path data = std::filesystem::temp_directory_path() / "numberinput-bench-full";
+  std::filesystem::remove_all(data);
+  std::filesystem::create_directories(data);
+  std::string file = (data / "learned.db").string();
+  {
+    LearnedStore filler(file);
+    for (size_t i = 0; i < LearnedStore::kMaxEntries; ++i) {
+      filler.record("s:c:" + std::to_string(100000 + i / 4), "字" + std::to_string(i % 4));
+    }
+  }
+  std::vector<double> opening;
+  for (int round = 0; round < 5; ++round) {
+    auto start = Clock::now();
+    LearnedStore store(file);
+    store.open();
+    opening.push_back(since(start) / 1000);
+  }
+  print("full learned store: opening", summarize(opening), "ms");
+  LearnedStore mine(file);
+  LearnedStore other(file);
+  mine.open();
+  std::vector<double> hit;
+  std::vector<double> miss;
+  for (int round = 0; round < 20000; ++round) {
+    std::string key = "s:c:" + std::to_string(100000 + round % 5000);
+    auto start = Clock::now();
+    mine.chosen(key, 16);
+    hit.push_back(since(start));
+    key[2] = 'w';
+    start = Clock::now();
+    mine.chosen(key, 16);
+    miss.push_back(since(start));
+  }
+  print("  chosen(), a list with 4 entries", summarize(hit), "us");
+  print("  chosen(), a list with none", summarize(miss), "us");
+  other.record("s:c:999999", "另");
+  other.flush();
+  auto start = Clock::now();
+  while (mine.chosen("s:c:999999", 16).empty() && since(start) < 5e6) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  std::printf("%-44s %8.2f ms (the store's thread reads all afresh)\n",
+              "  another host's choice seen after", since(start) / 1000);
+  std::filesystem::remove_all(data);
 }
 
 // The key that completes a wildcard code, and "." on it (the word lookup), timed.
@@ -214,7 +285,32 @@ void wildcard(const std::vector<TypedCharacter>& characters) {
   }
 }
 
-int run(bool callgrind, bool learningOnly) {
+// The workload under callgrind, learning off or on; see the top of this file.
+int callgrindWorkload(const std::vector<TypedCharacter>& characters, bool learning, Kind kind) {
+  std::filesystem::path data =
+      std::filesystem::temp_directory_path() / "numberinput-bench-callgrind";
+  if (learning) {
+    std::filesystem::remove_all(data);
+    setenv("XDG_DATA_HOME", data.c_str(), 1);
+    LearnedStore::resetShared();
+  }
+  size_t keys = 0;
+  {
+    BenchEngine e(learning ? BenchEngine::Settings{{"learning", "1"}} : BenchEngine::Settings{});
+    typeWorkload(e, characters, nullptr);  // warm the page cache, the statements, the store
+    CALLGRIND_START_INSTRUMENTATION;
+    keys = typeWorkload(e, characters, nullptr, std::chrono::microseconds(0), kind);
+    CALLGRIND_STOP_INSTRUMENTATION;
+  }
+  std::printf("keys %zu\n", keys);
+  if (learning) {
+    LearnedStore::resetShared();
+    std::filesystem::remove_all(data);
+  }
+  return 0;
+}
+
+int run(bool callgrind, bool callgrindLearning, Kind kind, bool learningOnly) {
   if (!openTables()) {
     std::fprintf(stderr, "code tables not found in %s\n", resourceDir().c_str());
     return 1;
@@ -222,16 +318,11 @@ int run(bool callgrind, bool learningOnly) {
   std::vector<TypedCharacter> characters = mostFrequentCharacters(3000);
   if (learningOnly) {
     learningOverhead(characters);
+    fullLearnedStore();
     return 0;
   }
-  if (callgrind) {
-    BenchEngine e;
-    typeWorkload(e, characters, nullptr);  // warm the page cache and the statements
-    CALLGRIND_START_INSTRUMENTATION;
-    size_t keys = typeWorkload(e, characters, nullptr);
-    CALLGRIND_STOP_INSTRUMENTATION;
-    std::printf("keys %zu\n", keys);
-    return 0;
+  if (callgrind || callgrindLearning) {
+    return callgrindWorkload(characters, callgrindLearning, kind);
   }
 
   std::printf("typing workload: %zu characters, first six strokes each, Space after each\n",
@@ -279,6 +370,7 @@ int run(bool callgrind, bool learningOnly) {
     print("start-up: open both tables", summarize(samples), "ms");
   }
   learningOverhead(characters);
+  fullLearnedStore();
   wildcard(characters);
   return 0;
 }
@@ -287,7 +379,20 @@ int run(bool callgrind, bool learningOnly) {
 }  // namespace numberinput::bench
 
 int main(int argc, char** argv) {
-  bool callgrind = argc > 1 && std::strcmp(argv[1], "--callgrind") == 0;
-  bool learningOnly = argc > 1 && std::strcmp(argv[1], "--learning") == 0;
-  return numberinput::bench::run(callgrind, learningOnly);
+  using numberinput::bench::Kind;
+  auto is = [&](int i, const char* option) {
+    return argc > i && std::strcmp(argv[i], option) == 0;
+  };
+  bool callgrind = is(1, "--callgrind");
+  bool callgrindLearning = is(1, "--callgrind-learning");
+  bool learningOnly = is(1, "--learning");
+  Kind kind = is(2, "first")   ? Kind::kFirst
+              : is(2, "other") ? Kind::kOther
+              : is(2, "space") ? Kind::kSpace
+                               : Kind::kAll;
+  if (argc > 2 && kind == Kind::kAll) {
+    std::fprintf(stderr, "unknown kind of key: %s (first, other or space)\n", argv[2]);
+    return 2;
+  }
+  return numberinput::bench::run(callgrind, callgrindLearning, kind, learningOnly);
 }

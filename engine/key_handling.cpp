@@ -80,6 +80,8 @@ void NumberInputController::activateServer(Client&) {
     if (hadCode) updateMarkedText();
   }
   if (!sythesizer_) sythesizer_ = server().createSpeechSynthesizer();
+  // What other hosts learned meanwhile is read now, before the first key needs it.
+  if (learningOn()) LearnedStore::shared().refreshSoon();
 }
 
 void NumberInputController::deactivateServer(Client& sender) {

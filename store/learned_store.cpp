@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <string_view>
 
 #include "app/platform/log.h"
 #include "app/platform/text.h"
@@ -24,12 +25,13 @@ namespace {
 constexpr char kSchema[] =
     "CREATE TABLE IF NOT EXISTS learned(key TEXT NOT NULL, text TEXT NOT NULL, "
     "count INTEGER NOT NULL, last INTEGER NOT NULL, PRIMARY KEY(key, text)) WITHOUT ROWID;";
-constexpr char kChosenSql[] =
-    "SELECT text, count, last FROM learned WHERE key = ?1 ORDER BY count DESC, last DESC";
-constexpr char kRecordSql[] =
-    "INSERT INTO learned(key, text, count, last) VALUES (?1, ?2, 1, ?3) "
-    "ON CONFLICT(key, text) DO UPDATE SET count = count + 1, last = excluded.last "
-    "RETURNING count";
+// The primary key's order: each key's rows together.
+constexpr char kAllSql[] = "SELECT key, text, count, last FROM learned";
+// A choice: the entry's count goes up, or, when there is none, it is added. (Half the work of
+// an upsert with RETURNING, which would tell the new entries apart too.)
+constexpr char kBumpSql[] =
+    "UPDATE learned SET count = count + 1, last = ?3 WHERE key = ?1 AND text = ?2";
+constexpr char kAddSql[] = "INSERT INTO learned(key, text, count, last) VALUES (?1, ?2, 1, ?3)";
 constexpr char kTrimSql[] =
     "DELETE FROM learned WHERE (key, text) IN (SELECT key, text FROM learned "
     "ORDER BY count, last LIMIT max(0, (SELECT count(*) FROM learned) - ?1))";
@@ -53,13 +55,19 @@ std::unique_ptr<LearnedStore>& sharedInstance() {
 }  // namespace
 
 struct LearnedStore::Statements {
-  sqlite3_stmt* chosen = nullptr;
-  sqlite3_stmt* record = nullptr;
+  sqlite3_stmt* all = nullptr;
+  sqlite3_stmt* bump = nullptr;
+  sqlite3_stmt* add = nullptr;
+  sqlite3_stmt* begin = nullptr;
+  sqlite3_stmt* commit = nullptr;
   sqlite3_stmt* trim = nullptr;
   sqlite3_stmt* version = nullptr;
   ~Statements() {
-    sqlite3_finalize(chosen);
-    sqlite3_finalize(record);
+    sqlite3_finalize(all);
+    sqlite3_finalize(bump);
+    sqlite3_finalize(add);
+    sqlite3_finalize(begin);
+    sqlite3_finalize(commit);
     sqlite3_finalize(trim);
     sqlite3_finalize(version);
   }
@@ -88,7 +96,8 @@ void LearnedStore::resetShared() {
 }
 
 void LearnedStore::flushShared() {
-  if (auto& instance = sharedInstance()) instance->flush();
+  auto& instance = sharedInstance();
+  if (instance && instance->notDurable_ > 0) instance->flush();
 }
 
 LearnedStore::LearnedStore(std::string path) : path_(std::move(path)) {}
@@ -100,9 +109,15 @@ LearnedStore::~LearnedStore() {
       stopping_ = true;
     }
     wake_.notify_one();
-    writer_.join();  // it writes what is queued first
+    writer_.join();
   }
-  std::lock_guard<std::mutex> lock(dbMutex_);
+  flush();
+  std::lock_guard<std::mutex> db(dbMutex_);
+  {
+    std::lock_guard<std::mutex> lock(queueMutex_);
+    // A journal with choices the file did not take stays, for the next store to fold in.
+    if (queue_.empty()) journal_.remove();
+  }
   close();
 }
 
@@ -113,18 +128,61 @@ void LearnedStore::close() {
   if (db_) sqlite3_close(db_);
   db_ = nullptr;
   usable_ = false;
-  // Lists in memory may hold what the next file does not.
-  cacheStale_ = true;
 }
 
 bool LearnedStore::open() {
   if (!tried_) {
     tried_ = true;
     std::lock_guard<std::mutex> lock(dbMutex_);
-    if (openFile()) writer_ = std::thread(&LearnedStore::writeLoop, this);
-    lastCheck_ = std::chrono::steady_clock::now();
+    if (openFile()) {
+      // Choices of hosts that ended before they could write them.
+      ChoiceJournal::foldOrphans(
+          path_, [this](const std::vector<Choice>& choices) { return write(choices); });
+      if (!journal_.create(path_)) {
+        NI_LOG("learned store %s: no choice journal; each key writes the last choice first",
+               path_.c_str());
+      }
+      load(lists_);
+      reloadWanted_ = false;
+      dataVersion_ = dataVersion();
+      writer_ = std::thread(&LearnedStore::writeLoop, this);
+    }
   }
   return usable_;
+}
+
+void LearnedStore::noteKey() {
+  // The writer compares the count between its ticks; only this thread writes it.
+  keySeen_.store(++keys_, std::memory_order_relaxed);
+  if (writerIdle_.load(std::memory_order_relaxed)) wakeWriter(true);
+  if (reloadReady_.load(std::memory_order_acquire)) takeReloaded();
+}
+
+void LearnedStore::wakeWriter(bool refresh) {
+  {
+    std::lock_guard<std::mutex> lock(queueMutex_);
+    writerIdle_ = false;
+    refreshNow_ = refreshNow_ || refresh;
+  }
+  wake_.notify_one();
+}
+
+void LearnedStore::refreshSoon() {
+  if (open()) wakeWriter(true);
+}
+
+void LearnedStore::takeReloaded() {
+  {
+    std::lock_guard<std::mutex> lock(queueMutex_);
+    if (!reloaded_) return;
+    lists_.swap(*reloaded_);
+    // What the file did not hold when it was read: the choices being written and waiting.
+    for (const Queued& queued : inFlight_) apply(lists_, queued.choice);
+    for (const Queued& queued : queue_) apply(lists_, queued.choice);
+    garbage_ = std::move(reloaded_);
+    reloadReady_ = false;
+  }
+  // The old lists are freed by the writer, not on this key.
 }
 
 void LearnedStore::flush() {
@@ -132,74 +190,131 @@ void LearnedStore::flush() {
   // Waits for a write under way; writes what the writer has not taken yet itself rather than
   // wait for it to be given the processor.
   std::lock_guard<std::mutex> db(dbMutex_);
-  std::vector<Choice> choices;
-  writeQueued(choices);
+  writeQueued();
 }
 
-void LearnedStore::writeQueued(std::vector<Choice>& choices) {
+void LearnedStore::writeQueued() {
+  std::vector<Choice> choices;
   {
     std::lock_guard<std::mutex> lock(queueMutex_);
-    choices.assign(std::make_move_iterator(queue_.begin()), std::make_move_iterator(queue_.end()));
+    inFlight_.assign(std::make_move_iterator(queue_.begin()),
+                     std::make_move_iterator(queue_.end()));
     queue_.clear();
+    for (const Queued& queued : inFlight_) choices.push_back(queued.choice);
   }
   if (choices.empty()) return;
-  write(choices);
-  unwritten_ -= choices.size();
+  bool written = write(choices);
+  std::lock_guard<std::mutex> lock(queueMutex_);
+  if (!written) {
+    // Tried again at the next tick; the journal keeps them meanwhile.
+    queue_.insert(queue_.begin(), std::make_move_iterator(inFlight_.begin()),
+                  std::make_move_iterator(inFlight_.end()));
+    inFlight_.clear();
+    return;
+  }
+  size_t journalEnd = 0;
+  size_t outsideJournal = 0;
+  for (const Queued& queued : inFlight_) {
+    if (queued.journalEnd == 0) ++outsideJournal;
+    journalEnd = std::max(journalEnd, queued.journalEnd);
+    // Lists read before this write and not taken yet lack it.
+    if (reloaded_) apply(*reloaded_, queued.choice);
+  }
+  if (journalEnd != 0) journal_.setFolded(journalEnd);
+  unwritten_ -= inFlight_.size();
+  notDurable_ -= outsideJournal;
+  inFlight_.clear();
 }
 
 void LearnedStore::writeLoop() {
-  std::vector<Choice> choices;
+  uint64_t keysSeen = keySeen_.load(std::memory_order_relaxed);
+  int quiet = 0;
+  std::unique_lock<std::mutex> lock(queueMutex_);
   for (;;) {
-    {
-      std::unique_lock<std::mutex> lock(queueMutex_);
-      wake_.wait(lock, [&] { return stopping_ || !queue_.empty(); });
-      if (queue_.empty()) return;
+    if (writerIdle_) {
+      wake_.wait(lock, [&] { return stopping_ || !writerIdle_; });
+    } else {
+      wake_.wait_for(lock, kRefreshInterval, [&] { return stopping_ || refreshNow_; });
     }
-    std::lock_guard<std::mutex> db(dbMutex_);
-    writeQueued(choices);
+    if (stopping_) return;  // the store's end writes what waits
+    refreshNow_ = false;
+    std::unique_ptr<Lists> garbage = std::move(garbage_);
+    lock.unlock();
+    garbage.reset();
+    {
+      std::lock_guard<std::mutex> db(dbMutex_);
+      writeQueued();
+      refreshIfChanged();
+    }
+    lock.lock();
+    uint64_t keys = keySeen_.load(std::memory_order_relaxed);
+    if (keys != keysSeen || !queue_.empty()) {
+      keysSeen = keys;
+      quiet = 0;
+    } else if (++quiet >= kQuietTicks) {
+      writerIdle_ = true;
+      quiet = 0;
+    }
   }
 }
 
-void LearnedStore::write(const std::vector<Choice>& choices) {
+bool LearnedStore::write(const std::vector<Choice>& choices, bool afresh) {
   if (!db_) {
-    NI_LOG("learned store %s: %zu choices not recorded: the file is not usable", path_.c_str(),
-           choices.size());
-    return;
+    if (!failing_) {
+      NI_LOG("learned store %s: %zu choices not written: the file is not usable", path_.c_str(),
+             choices.size());
+    }
+    failing_ = true;
+    return false;
   }
-  // Those that waited together share a transaction: one write of the log.
-  bool together = choices.size() > 1 &&
-                  sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
+  // One transaction: one write of the log.
+  auto run = [](sqlite3_stmt* statement) {
+    int rc = sqlite3_step(statement);
+    sqlite3_reset(statement);
+    return rc;
+  };
+  int rc = run(statements_->begin);
+  bool begun = rc == SQLITE_DONE;
   size_t added = 0;
-  int rc = SQLITE_DONE;
-  for (const Choice& choice : choices) {
-    sqlite3_stmt* statement = statements_->record;
+  auto bind = [](sqlite3_stmt* statement, const Choice& choice) {
     sqlite3_bind_text(statement, 1, choice.key.data(), static_cast<int>(choice.key.size()),
                       SQLITE_STATIC);
     sqlite3_bind_text(statement, 2, choice.text.data(), static_cast<int>(choice.text.size()),
                       SQLITE_STATIC);
     sqlite3_bind_int64(statement, 3, choice.last);
-    rc = sqlite3_step(statement);
-    if (rc == SQLITE_ROW && sqlite3_column_int64(statement, 0) == 1) ++added;
-    if (rc == SQLITE_ROW) rc = sqlite3_step(statement);
-    sqlite3_reset(statement);
-    sqlite3_clear_bindings(statement);
-    if (rc != SQLITE_DONE) break;
+  };
+  for (size_t i = 0; rc == SQLITE_DONE && i < choices.size(); ++i) {
+    bind(statements_->bump, choices[i]);
+    rc = run(statements_->bump);
+    sqlite3_clear_bindings(statements_->bump);
+    if (rc == SQLITE_DONE && sqlite3_changes(db_) == 0) {
+      bind(statements_->add, choices[i]);
+      rc = run(statements_->add);
+      sqlite3_clear_bindings(statements_->add);
+      if (rc == SQLITE_DONE) ++added;
+    }
   }
-  if (together && rc == SQLITE_DONE) {
-    rc = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK ? SQLITE_DONE
-                                                                             : sqlite3_errcode(db_);
-  }
+  if (begun && rc == SQLITE_DONE) rc = run(statements_->commit);
   if (rc != SQLITE_DONE) {
-    if (together) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    if (begun && !sqlite3_get_autocommit(db_)) {
+      sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    }
     if (isCorruption(rc)) {
       recover("recording");
-    } else {
-      NI_LOG("learned store %s: choice not recorded: %s", path_.c_str(), sqlite3_errmsg(db_));
+      // Into the new file, once.
+      return !afresh && db_ && write(choices, true);
     }
-    return;
+    if (!failing_) {
+      NI_LOG("learned store %s: %zu choices not written yet: %s", path_.c_str(), choices.size(),
+             sqlite3_errmsg(db_));
+    }
+    failing_ = true;
+    return false;
   }
+  failing_ = false;
   entries_ += added;
   if (entries_ > kMaxEntries + kTrimSlack) trim();
+  return true;
 }
 
 bool LearnedStore::openFile() {
@@ -215,8 +330,8 @@ bool LearnedStore::openFile() {
     int fd = ::open(path_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
     struct stat info {};
     if (fd < 0 || fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-      NI_LOG("learned store %s cannot be written (%s); learning stays off, tables' order used",
-             path_.c_str(), fd < 0 ? std::strerror(errno) : "not a regular file");
+      NI_WARN("learned store %s cannot be written (%s); learning stays off, tables' order used",
+              path_.c_str(), fd < 0 ? std::strerror(errno) : "not a regular file");
       if (fd >= 0) ::close(fd);
       return false;
     }
@@ -255,8 +370,11 @@ bool LearnedStore::openFile() {
       auto prepare = [&](const char* sql, sqlite3_stmt** into) {
         return sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, into, nullptr);
       };
-      rc = prepare(kChosenSql, &statements_->chosen);
-      if (rc == SQLITE_OK) rc = prepare(kRecordSql, &statements_->record);
+      rc = prepare(kAllSql, &statements_->all);
+      if (rc == SQLITE_OK) rc = prepare(kBumpSql, &statements_->bump);
+      if (rc == SQLITE_OK) rc = prepare(kAddSql, &statements_->add);
+      if (rc == SQLITE_OK) rc = prepare("BEGIN IMMEDIATE", &statements_->begin);
+      if (rc == SQLITE_OK) rc = prepare("COMMIT", &statements_->commit);
       if (rc == SQLITE_OK) rc = prepare(kTrimSql, &statements_->trim);
       if (rc == SQLITE_OK) rc = prepare("PRAGMA data_version", &statements_->version);
     }
@@ -265,14 +383,16 @@ bool LearnedStore::openFile() {
       trim();
       sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
       dataVersion_ = dataVersion();
+      // What is in memory came from another file, or from none.
+      reloadWanted_ = true;
       usable_ = true;
       return true;
     }
     std::string message = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
     close();
     if (!isCorruption(rc) || attempt == 1) {
-      NI_LOG("learned store %s cannot be used (%s); learning stays off, tables' order used",
-             path_.c_str(), message.c_str());
+      NI_WARN("learned store %s cannot be used (%s); learning stays off, tables' order used",
+              path_.c_str(), message.c_str());
       return false;
     }
     // Keep the bad file for the user to look at; start a new one.
@@ -282,8 +402,8 @@ bool LearnedStore::openFile() {
     std::string aside = path_ + ".corrupt-" + std::to_string(stamp);
     fs::rename(path_, aside, error);
     for (const char* suffix : {"-wal", "-shm"}) fs::remove(path_ + suffix, error);
-    NI_LOG("learned store %s is corrupt (%s); moved to %s, starting a new one", path_.c_str(),
-           message.c_str(), aside.c_str());
+    NI_WARN("learned store %s is corrupt (%s); moved to %s, starting a new one", path_.c_str(),
+            message.c_str(), aside.c_str());
   }
   return false;
 }
@@ -304,73 +424,91 @@ int64_t LearnedStore::dataVersion() {
   return version;
 }
 
+bool LearnedStore::load(Lists& lists) {
+  if (!db_) return false;
+  sqlite3_stmt* statement = statements_->all;
+  int rc;
+  // The rows of a key come together (the primary key's order), so a key is looked up once.
+  std::vector<Entry>* entries = nullptr;
+  std::string keyHeld;
+  while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
+    auto column = [&](int i) {
+      const unsigned char* value = sqlite3_column_text(statement, i);
+      return std::string_view(value ? reinterpret_cast<const char*>(value) : "",
+                              static_cast<size_t>(sqlite3_column_bytes(statement, i)));
+    };
+    std::string_view key = column(0);
+    std::string_view textValue = column(1);
+    if (key.empty() || textValue.empty() || !text::isValidUtf8(key) ||
+        !text::isValidUtf8(textValue)) {
+      continue;
+    }
+    if (!entries || key != keyHeld) {
+      keyHeld.assign(key);
+      entries = &lists[keyHeld];
+    }
+    entries->push_back({std::string(textValue), sqlite3_column_int64(statement, 2),
+                        sqlite3_column_int64(statement, 3)});
+  }
+  sqlite3_reset(statement);
+  for (auto& [key, list] : lists) {
+    std::stable_sort(list.begin(), list.end(), [](const Entry& a, const Entry& b) {
+      return a.count != b.count ? a.count > b.count : a.last > b.last;
+    });
+  }
+  if (rc != SQLITE_DONE) {
+    lists.clear();
+    if (isCorruption(rc)) {
+      recover("reading");
+    } else {
+      NI_LOG("learned store %s could not be read: %s", path_.c_str(), sqlite3_errmsg(db_));
+    }
+    return false;
+  }
+  return true;
+}
+
 void LearnedStore::refreshIfChanged() {
-  if (cacheStale_.exchange(false)) cache_.clear();
-  auto now = std::chrono::steady_clock::now();
-  if (now - lastCheck_ < kRefreshInterval) return;
-  // Not while the writer writes: the next key looks again.
-  std::unique_lock<std::mutex> lock(dbMutex_, std::try_to_lock);
-  if (!lock.owns_lock()) return;
-  lastCheck_ = now;
   if (!db_) return;
   // Moves only when another connection (another host) committed since.
   int64_t version = dataVersion();
-  if (version != dataVersion_) cache_.clear();
+  if (version == dataVersion_ && !reloadWanted_) return;
   dataVersion_ = version;
+  reloadWanted_ = false;
+  auto lists = std::make_unique<Lists>();
+  if (!load(*lists)) return;
+  std::lock_guard<std::mutex> lock(queueMutex_);
+  reloaded_ = std::move(lists);
+  reloadReady_ = true;
 }
 
-void LearnedStore::apply(std::vector<Entry>& entries, const std::string& text, int64_t last) {
-  auto found =
-      std::find_if(entries.begin(), entries.end(), [&](const Entry& e) { return e.text == text; });
+void LearnedStore::apply(Lists& lists, const Choice& choice) {
+  std::vector<Entry>& entries = lists[choice.key];
+  auto found = std::find_if(entries.begin(), entries.end(),
+                            [&](const Entry& e) { return e.text == choice.text; });
   if (found == entries.end()) {
-    entries.push_back({text, 0, 0});
+    entries.push_back({choice.text, 0, 0});
     found = entries.end() - 1;
   }
   ++found->count;
-  found->last = last;
-  std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
-    return a.count != b.count ? a.count > b.count : a.last > b.last;
-  });
+  found->last = choice.last;
+  // Forward past those it now ranks before; the list was in order, so the rest stays so.
+  for (auto at = found; at != entries.begin(); --at) {
+    auto before = at - 1;
+    bool ahead = at->count != before->count ? at->count > before->count : at->last > before->last;
+    if (!ahead) break;
+    std::swap(*at, *before);
+  }
 }
 
 std::vector<std::string> LearnedStore::chosen(const std::string& key, size_t limit) {
   std::vector<std::string> texts;
-  if (!open() || key.size() > kMaxTextBytes) return texts;
-  refreshIfChanged();
-  auto cached = cache_.find(key);
-  if (cached == cache_.end()) {
-    std::vector<Entry> entries;
-    std::lock_guard<std::mutex> db(dbMutex_);
-    if (!db_) return texts;
-    sqlite3_stmt* statement = statements_->chosen;
-    sqlite3_bind_text(statement, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
-    int rc;
-    while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
-      const unsigned char* value = sqlite3_column_text(statement, 0);
-      if (!value) continue;
-      std::string_view textValue(reinterpret_cast<const char*>(value),
-                                 static_cast<size_t>(sqlite3_column_bytes(statement, 0)));
-      if (!text::isValidUtf8(textValue)) continue;
-      entries.push_back({std::string(textValue), sqlite3_column_int64(statement, 1),
-                         sqlite3_column_int64(statement, 2)});
-    }
-    sqlite3_reset(statement);
-    sqlite3_clear_bindings(statement);
-    if (rc != SQLITE_DONE) {
-      if (isCorruption(rc)) recover("reading");
-      return texts;
-    }
-    {
-      // Choices of this list the writer has not taken yet (what it took is in the file).
-      std::lock_guard<std::mutex> lock(queueMutex_);
-      for (const Choice& choice : queue_) {
-        if (choice.key == key) apply(entries, choice.text, choice.last);
-      }
-    }
-    if (cache_.size() >= kMaxCachedLists) cache_.clear();
-    cached = cache_.emplace(key, std::move(entries)).first;
-  }
-  for (const Entry& entry : cached->second) {
+  if (!open()) return texts;
+  noteKey();
+  auto found = lists_.find(key);
+  if (found == lists_.end()) return texts;
+  texts.reserve(std::min(limit, found->second.size()));
+  for (const Entry& entry : found->second) {
     if (texts.size() >= limit) break;
     texts.push_back(entry.text);
   }
@@ -382,23 +520,37 @@ bool LearnedStore::record(const std::string& key, const std::string& textValue) 
       textValue.size() > kMaxTextBytes || !open()) {
     return false;
   }
-  int64_t now = nowMicroseconds();
-  // The same change as the writer's, in the list kept in memory.
-  auto cached = cache_.find(key);
-  if (cached != cache_.end()) apply(cached->second, textValue, now);
+  noteKey();
+  Choice choice{key, textValue, nowMicroseconds()};
+  apply(lists_, choice);
+  bool wake = false;
   {
     std::lock_guard<std::mutex> lock(queueMutex_);
-    queue_.push_back({key, textValue, now});
+    size_t journalEnd = 0;
+    if (journal_.isOpen()) {
+      if (journal_.append(choice.key, choice.text, choice.last)) {
+        journalEnd = journal_.end();
+      } else if (!journalFullLogged_) {
+        journalFullLogged_ = true;
+        NI_LOG("learned store %s: the choice journal is full; choices wait in memory",
+               path_.c_str());
+      }
+    }
+    if (journalEnd == 0) ++notDurable_;
+    queue_.push_back({std::move(choice), journalEnd});
     ++unwritten_;
+    // A sleeping writer is woken; one awake writes it at its next tick.
+    wake = writerIdle_;
+    writerIdle_ = false;
   }
-  wake_.notify_one();
+  if (wake) wake_.notify_one();
   return true;
 }
 
 void LearnedStore::trim() {
   if (!db_) return;
-  // What is dropped may be in lists kept in memory.
-  cacheStale_ = true;
+  // What is dropped is in the lists in memory.
+  reloadWanted_ = true;
   sqlite3_stmt* statement = statements_->trim;
   sqlite3_bind_int64(statement, 1, static_cast<int64_t>(kMaxEntries));
   int rc = sqlite3_step(statement);
@@ -421,7 +573,14 @@ bool LearnedStore::clear() {
     NI_LOG("learned store %s could not be emptied: %s", path_.c_str(), sqlite3_errmsg(db_));
     return false;
   }
-  cache_.clear();
+  // Choices that hosts which ended left in their journals go as well.
+  ChoiceJournal::foldOrphans(path_, [](const std::vector<Choice>&) { return true; });
+  {
+    std::lock_guard<std::mutex> lock(queueMutex_);
+    reloaded_.reset();
+    reloadReady_ = false;
+  }
+  lists_.clear();
   entries_ = 0;
   NI_LOG("learned store %s emptied", path_.c_str());
   return true;

@@ -1,0 +1,71 @@
+// The choices of one process that are not in the learned file yet.
+//
+// A small file beside the learned file, <learned file>.choices.<pid>.<n>, mode 0600, mapped
+// into memory: recording a choice is a copy into the mapping, no system call and no wait. The
+// mapped pages are the kernel's page cache, so a choice recorded survives the end of the
+// process at any moment after (a crash of the host); the file's blocks are reserved when it
+// is made, so that writing into the mapping cannot fail later on a full disk.
+//
+// Records are appended one after another; a record is whole once its size is stored, which is
+// stored last, and a checksum covers the rest. The header says how far the records are already
+// in the learned file. The process holds an exclusive flock() on its journal while it lives:
+// a journal nobody holds belongs to a process that ended without folding it in, and the next
+// store to open folds it in and removes it.
+//
+// Not thread-safe: the learned store calls it under its own lock.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace numberinput {
+
+class ChoiceJournal {
+ public:
+  struct Choice {
+    std::string key;
+    std::string text;
+    int64_t last = 0;
+  };
+  static constexpr size_t kCapacity = 256 * 1024;
+  static constexpr size_t kHeaderSize = 64;
+
+  ChoiceJournal() = default;
+  ~ChoiceJournal();
+  ChoiceJournal(const ChoiceJournal&) = delete;
+  ChoiceJournal& operator=(const ChoiceJournal&) = delete;
+
+  // Makes this process's journal beside learnedFile; false (logged) when it cannot.
+  bool create(const std::string& learnedFile);
+  bool isOpen() const { return base_ != nullptr; }
+  const std::string& path() const { return path_; }
+  // False when the journal is full (the learned file has not taken its records for long).
+  bool append(const std::string& key, const std::string& text, int64_t last);
+  // The offset after the last record; what append() returned true for lies before it.
+  size_t end() const { return end_; }
+  // The records before offset are in the learned file. When all are, and they fill a good part
+  // of the journal, it starts again from the beginning.
+  void setFolded(size_t offset);
+  // Unmaps and removes the file; only once every record is in the learned file.
+  void remove();
+
+  // For each journal beside learnedFile that no live process holds: its records not yet in the
+  // learned file are given to fold, and when fold returns true (or there were none) the journal
+  // is removed. A journal that is not one (a bad header) is moved aside, logged.
+  static void foldOrphans(const std::string& learnedFile,
+                          const std::function<bool(const std::vector<Choice>&)>& fold);
+  // The records of a journal's bytes after its folded mark; a torn or damaged tail ends them
+  // (logged). False when the bytes are no journal.
+  static bool read(const std::string& bytes, std::vector<Choice>& choices, size_t* endOffset);
+
+ private:
+  std::string path_;
+  int fd_ = -1;
+  unsigned char* base_ = nullptr;
+  size_t end_ = kHeaderSize;
+};
+
+}  // namespace numberinput
