@@ -107,6 +107,16 @@ class Interactive : public ::testing::Test {
     return -1;
   }
 
+  // F2, the menu's item, then Esc: the settings as a terminal form, and back to the session.
+  void openAndLeaveTheSettingsForm() {
+    send("\x1bOQ");
+    ASSERT_TRUE(waitFor("澄溪输入法设置")) << screen_;
+    send("\r");
+    ASSERT_TRUE(waitFor("Script")) << screen_;
+    send("\x1b");
+    ASSERT_TRUE(waitFor("F2: input menu")) << screen_;
+  }
+
   void expectTerminalRestored() {
     struct termios after {};
     ASSERT_EQ(tcgetattr(slave_, &after), 0);
@@ -253,12 +263,8 @@ class DisplayWithoutServer : public Interactive {
 
 TEST_F(DisplayWithoutServer, TheWindowCannotOpenTheFormStandsInAndTheSessionRuns) {
   ASSERT_TRUE(waitFor("F2: input menu")) << screen_;
-  send("\x1bOQ");
-  ASSERT_TRUE(waitFor("澄溪输入法设置")) << screen_;
-  send("\r");
-  ASSERT_TRUE(waitFor("Script")) << screen_;
-  send("\x1b");
-  ASSERT_TRUE(waitFor("F2: input menu")) << screen_;
+  openAndLeaveTheSettingsForm();
+  if (HasFatalFailure()) return;
   send("2512 \x04");
   int status = waitExit();
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status << "\n" << screen_;
@@ -284,12 +290,8 @@ TEST_F(WithoutWindowModule, AMissingModuleIsToldAndTheFormStandsIn) {
   ASSERT_TRUE(waitFor("cannot load the settings window (")) << screen_;
   ASSERT_TRUE(waitFor("gtk-window.so")) << screen_;
   ASSERT_TRUE(waitFor("the settings open as a terminal form")) << screen_;
-  send("\x1bOQ");
-  ASSERT_TRUE(waitFor("澄溪输入法设置")) << screen_;
-  send("\r");
-  ASSERT_TRUE(waitFor("Script")) << screen_;
-  send("\x1b");
-  ASSERT_TRUE(waitFor("F2: input menu")) << screen_;
+  openAndLeaveTheSettingsForm();
+  if (HasFatalFailure()) return;
   send("\x04");
   int status = waitExit();
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status << "\n" << screen_;
