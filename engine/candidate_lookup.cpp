@@ -1,6 +1,5 @@
 // Candidate lookup: the code's characters or words, or the continuations of a commit.
 #include <algorithm>
-#include <unordered_set>
 
 #include "app/platform/log.h"
 #include "app/platform/text.h"
@@ -35,34 +34,30 @@ bool NumberInputController::learningOn() {
 std::vector<std::string> NumberInputController::learnedFor(std::string listKey) {
   listKey_.clear();
   if (!learningOn()) return {};
-  bool simplified = settingsStore().getText(settings::kSwitchSimplified) == settings::kSimplified;
-  listKey_ = (simplified ? "s:" : "t:") + listKey;
+  listKey_ = (simplifiedScript() ? "s:" : "t:") + listKey;
   return LearnedStore::shared().chosen(listKey_, kLearnedPerList);
 }
 
-void NumberInputController::applyLearned(std::string listKey, std::vector<std::string>& list) {
-  std::vector<std::string> chosen = learnedFor(std::move(listKey));
-  if (chosen.empty()) return;
-  // The chosen entries that the list holds, in the store's order, then the rest as they were.
-  std::vector<std::string> ordered;
-  ordered.reserve(list.size());
-  std::unordered_set<std::string> moved;
-  for (const std::string& text : chosen) {
-    if (moved.count(text) || std::find(list.begin(), list.end(), text) == list.end()) continue;
-    moved.insert(text);
-    ordered.push_back(text);
+void NumberInputController::bringLearnedForward(std::vector<std::string> chosen,
+                                                std::vector<std::string>& front,
+                                                std::vector<std::string>& excluded) {
+  for (std::string& text : chosen) {
+    // Once only; a numeral stays with the numerals.
+    if (std::find(excluded.begin(), excluded.end(), text) != excluded.end()) continue;
+    if (!pages_.holdsInRest(text)) continue;
+    excluded.push_back(text);
+    front.push_back(std::move(text));
   }
-  if (moved.empty()) return;
-  for (std::string& text : list) {
-    if (!moved.count(text)) ordered.push_back(std::move(text));
-  }
-  list = std::move(ordered);
+}
+
+bool NumberInputController::simplifiedScript() {
+  return settingsStore().getText(settings::kSwitchSimplified) == settings::kSimplified;
 }
 
 std::vector<std::string> NumberInputController::query(const std::string& sql,
                                                       const std::vector<SqlValue>& params) {
   DatabaseManager& store = DatabaseManager::getInstance();
-  if (settingsStore().getText(settings::kSwitchSimplified) == settings::kSimplified) {
+  if (simplifiedScript()) {
     return store.excuteQueryCHS(sql, params);
   }
   return store.excuteQueryCHT(sql, params);
@@ -101,9 +96,13 @@ bool NumberInputController::updateAssociations() {
     resetEnteredText();
     return false;
   }
-  applyLearned((candidatesState_ == 0 ? "a0:" : "a1:") + autoText_, kept);
+  std::vector<std::string> chosen = learnedFor((candidatesState_ == 0 ? "a0:" : "a1:") + autoText_);
   startPages();
   pages_.setRest(std::move(kept));
+  std::vector<std::string> front;
+  std::vector<std::string> excluded;
+  bringLearnedForward(std::move(chosen), front, excluded);
+  pages_.setFront(std::move(front), std::move(excluded));
   NI_LOG("divide done");
   pageNumber_ = 0;
   maxCandidatesPerPage_ = 9;
@@ -113,8 +112,7 @@ bool NumberInputController::updateAssociations() {
 
 void NumberInputController::updateCodeCandidates() {
   NI_LOG("query no auto");
-  const bool simplified =
-      settingsStore().getText(settings::kSwitchSimplified) == settings::kSimplified;
+  const bool simplified = simplifiedScript();
   const bool words = candidatesState_ != 0;
   // What comes before the code's own entries: the digits and their numerals when asked for,
   // then the entries the user chose before; every other copy of them is left out below.
@@ -153,13 +151,7 @@ void NumberInputController::updateCodeCandidates() {
   } else {
     pages_.setRest(std::move(rows));
   }
-  // The chosen entries the list holds move forward (a numeral stays with the numerals).
-  for (std::string& text : chosen) {
-    if (std::find(excluded.begin(), excluded.end(), text) != excluded.end()) continue;
-    if (!pages_.holdsInRest(text)) continue;
-    excluded.push_back(text);
-    front.push_back(std::move(text));
-  }
+  bringLearnedForward(std::move(chosen), front, excluded);
   if (front.empty() && pages_.restIsEmpty()) front.push_back(enteredText_);
   pages_.setFront(std::move(front), std::move(excluded));
   pageNumber_ = 0;

@@ -106,9 +106,6 @@ class NumberInputController : public InputController {
   bool typeChinesePunctuation(const std::string& characters);
   // Learning: on by setting, never in private fields or direct mode.
   bool learningOn();
-  // Names the list about to be shown (empty when learning is off) and moves the entries the
-  // user chose from it before to the front.
-  void applyLearned(std::string listKey, std::vector<std::string>& list);
   // Names the list about to be shown and gives the entries the user chose from it before,
   // most wanted first (none when learning is off).
   std::vector<std::string> learnedFor(std::string listKey);
@@ -116,6 +113,13 @@ class NumberInputController : public InputController {
   // Starts a new list with the panel's orientation and the page size.
   void startPages();
   const Page* currentPage() const;
+  // A horizontal panel shows long entries shortened.
+  bool shortensEntries() const;
+  bool simplifiedScript();
+  // Puts the entries the user chose before (most wanted first) that the list holds in front,
+  // and leaves them out of the rest.
+  void bringLearnedForward(std::vector<std::string> chosen, std::vector<std::string>& front,
+                           std::vector<std::string>& excluded);
 
   CandidatePages pages_;
   std::unique_ptr<CandidatePanel> candidateWindow_;

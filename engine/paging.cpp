@@ -26,12 +26,16 @@ const Page* NumberInputController::currentPage() const {
   return pages_.page(pageNumber_);
 }
 
+bool NumberInputController::shortensEntries() const {
+  return settingsWindowController_ &&
+         settingsWindowController_->getText(settings::kSwitchHorizontal) == settings::kHorizontal;
+}
+
 Page NumberInputController::shownPage() const {
   const Page* page = currentPage();
   if (!page) return {};
   Page shown = *page;
-  if (settingsWindowController_ &&
-      settingsWindowController_->getText(settings::kSwitchHorizontal) == settings::kHorizontal) {
+  if (shortensEntries()) {
     for (std::string& entry : shown) {
       if (!isNumeric(entry) && text::utf16Length(entry) > kShortenAbove) {
         entry = text::utf16Prefix(entry, kShortenedLength) + "...";
@@ -45,10 +49,8 @@ void NumberInputController::updateCandidateWindow() {
   NI_LOG("updateCandidateWindow");
   if (!candidateWindow_) return;
   const Page* page = currentPage();
-  // Only a horizontal panel shortens entries: a vertical one shows the page as it is.
-  if (page &&
-      (!settingsWindowController_ ||
-       settingsWindowController_->getText(settings::kSwitchHorizontal) != settings::kHorizontal)) {
+  // A page nothing is shortened on goes to the panel as it is, without a copy.
+  if (page && !shortensEntries()) {
     candidateWindow_->setCandidates(*page);
   } else {
     candidateWindow_->setCandidates(shownPage());
