@@ -16,6 +16,15 @@ uint64_t candidateWidth(uint64_t length, size_t position) {
   return position == 0 ? (length + 1) / 2 : length;
 }
 
+// The packed entry that begins at byte `at`: up to its NUL, or to the end for a last entry
+// without one.
+std::string_view packedEntry(const std::string& packed, size_t at) {
+  const char* begin = packed.data() + at;
+  const void* nul = std::memchr(begin, '\0', packed.size() - at);
+  return std::string_view(
+      begin, nul ? static_cast<size_t>(static_cast<const char*>(nul) - begin) : packed.size() - at);
+}
+
 }  // namespace
 
 void CandidatePages::start(bool vertical, uint64_t perPage) {
@@ -69,11 +78,8 @@ bool CandidatePages::peek() const {
   };
   if (isPacked_) {
     while (restAt_ < packed_.size()) {
-      const char* begin = packed_.data() + restAt_;
-      const void* nul = std::memchr(begin, '\0', packed_.size() - restAt_);
-      size_t length = nul ? static_cast<const char*>(nul) - begin : packed_.size() - restAt_;
-      restAt_ += length + 1;
-      std::string_view entry(begin, length);
+      std::string_view entry = packedEntry(packed_, restAt_);
+      restAt_ += entry.size() + 1;
       size_t units = text::utf16LengthIfValid(entry);
       if (units == std::string_view::npos || excluded(entry)) continue;
       pending_.emplace(entry);
@@ -157,11 +163,9 @@ bool CandidatePages::holdsInRest(std::string_view text) const {
 bool CandidatePages::restIsEmpty() const {
   if (!isPacked_) return rest_.empty();
   for (size_t at = 0; at < packed_.size();) {
-    const char* begin = packed_.data() + at;
-    const void* nul = std::memchr(begin, '\0', packed_.size() - at);
-    size_t length = nul ? static_cast<const char*>(nul) - begin : packed_.size() - at;
-    if (text::isValidUtf8(std::string_view(begin, length))) return false;
-    at += length + 1;
+    std::string_view entry = packedEntry(packed_, at);
+    if (text::isValidUtf8(entry)) return false;
+    at += entry.size() + 1;
   }
   return true;
 }
