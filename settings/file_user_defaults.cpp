@@ -1,7 +1,6 @@
 #include "settings/file_user_defaults.h"
 
 #include <fcntl.h>
-#include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -16,6 +15,7 @@
 #include <vector>
 
 #include "app/platform/log.h"
+#include "app/platform/user_dirs.h"
 
 namespace numberinput {
 namespace fs = std::filesystem;
@@ -23,17 +23,6 @@ namespace fs = std::filesystem;
 namespace {
 
 // The home folder of the user running us, from the password database.
-std::string passwordHome() {
-  long size = sysconf(_SC_GETPW_R_SIZE_MAX);
-  std::vector<char> buffer(size > 0 ? static_cast<size_t>(size) : 16384);
-  struct passwd entry {};
-  struct passwd* found = nullptr;
-  if (getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found) != 0 || !found ||
-      !found->pw_dir)
-    return "";
-  return found->pw_dir;
-}
-
 const char* kindOf(mode_t mode) {
   if (S_ISDIR(mode)) return "a folder";
   if (S_ISFIFO(mode)) return "a FIFO";
@@ -105,16 +94,8 @@ bool parseBool(const std::string& text) {
 }
 
 std::string FileUserDefaults::defaultPath() {
-  const char* config = std::getenv("XDG_CONFIG_HOME");
-  fs::path base;
-  if (config && *config == '/') {
-    base = config;
-  } else {
-    const char* home = std::getenv("HOME");
-    std::string folder = home && *home ? home : passwordHome();
-    base = fs::path(folder.empty() ? "." : folder) / ".config";
-  }
-  return (base / "numberinput" / "defaults").string();
+  return (fs::path(userBaseDir("XDG_CONFIG_HOME", ".config")) / "numberinput" / "defaults")
+      .string();
 }
 
 FileUserDefaults::FileUserDefaults(std::string path) : path_(std::move(path)) {

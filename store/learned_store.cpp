@@ -15,6 +15,7 @@
 
 #include "app/platform/log.h"
 #include "app/platform/text.h"
+#include "app/platform/user_dirs.h"
 
 namespace fs = std::filesystem;
 
@@ -74,15 +75,8 @@ struct LearnedStore::Statements {
 };
 
 std::string LearnedStore::defaultPath() {
-  const char* data = std::getenv("XDG_DATA_HOME");
-  fs::path base;
-  if (data && *data == '/') {
-    base = data;
-  } else {
-    const char* home = std::getenv("HOME");
-    base = fs::path(home && *home ? home : ".") / ".local" / "share";
-  }
-  return (base / "numberinput" / "learned.db").string();
+  return (fs::path(userBaseDir("XDG_DATA_HOME", ".local/share")) / "numberinput" / "learned.db")
+      .string();
 }
 
 LearnedStore& LearnedStore::shared() {
