@@ -78,8 +78,9 @@ void DbusContext::setCapability(uint64_t capabilities) {
   if (reply) g_variant_unref(reply);
 }
 
-bool DbusContext::press(uint32_t keyval, uint32_t state) {
-  GVariant* reply = call("ProcessKeyEvent", g_variant_new("(uuubu)", keyval, 0u, state, FALSE, 0u),
+bool DbusContext::processKey(uint32_t keyval, uint32_t state, bool isRelease) {
+  GVariant* reply = call("ProcessKeyEvent",
+                         g_variant_new("(uuubu)", keyval, 0u, state, isRelease ? TRUE : FALSE, 0u),
                          G_VARIANT_TYPE("(b)"));
   gboolean taken = FALSE;
   if (reply) {
@@ -89,15 +90,12 @@ bool DbusContext::press(uint32_t keyval, uint32_t state) {
   return taken == TRUE;
 }
 
+bool DbusContext::press(uint32_t keyval, uint32_t state) {
+  return processKey(keyval, state, false);
+}
+
 bool DbusContext::release(uint32_t keyval, uint32_t state) {
-  GVariant* reply = call("ProcessKeyEvent", g_variant_new("(uuubu)", keyval, 0u, state, TRUE, 0u),
-                         G_VARIANT_TYPE("(b)"));
-  gboolean taken = FALSE;
-  if (reply) {
-    g_variant_get(reply, "(b)", &taken);
-    g_variant_unref(reply);
-  }
-  return taken == TRUE;
+  return processKey(keyval, state, true);
 }
 
 bool DbusContext::key(uint32_t keyval, uint32_t state) {

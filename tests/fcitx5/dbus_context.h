@@ -79,6 +79,8 @@ class DbusContext {
   std::string lastError;
 
  private:
+  // ProcessKeyEvent for a press or a release; whether the input method took it.
+  bool processKey(uint32_t keyval, uint32_t state, bool isRelease);
   GVariant* call(const char* method, GVariant* parameters, const GVariantType* replyType);
   static void onSignal(GDBusConnection*, const gchar*, const gchar*, const gchar*,
                        const gchar* signal, GVariant* parameters, gpointer self);
