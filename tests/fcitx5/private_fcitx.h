@@ -13,17 +13,15 @@
 #include <string>
 #include <vector>
 
+#include "tests/main_loop_support.h"
+
 namespace numberinput::fcitx5_testing {
 
 using namespace std::chrono_literals;
-
-// Runs the default main context until done() holds or the timeout passes; false on timeout.
-bool waitFor(const std::function<bool()>& done, std::chrono::milliseconds timeout = 5000ms);
-// Handles what is already queued on the default main context, without blocking.
-void drainEvents();
-std::string readText(const std::filesystem::path& path);
-// True while the process exists and is not a zombie.
-bool processAlive(pid_t pid);
+using testing::drainEvents;
+using testing::processAlive;
+using testing::readText;
+using testing::waitFor;
 
 class PrivateFcitx {
  public:

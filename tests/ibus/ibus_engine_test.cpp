@@ -174,7 +174,7 @@ class IbusEngineTest : public ::testing::Test {
     return context;
   }
 
-  std::string engineLog() const { return readFile(daemon_->engineLog()); }
+  std::string engineLog() const { return readText(daemon_->engineLog()); }
 
   // The test owns the panel's bus name, as a desktop panel would, to click candidates.
   struct Panel {

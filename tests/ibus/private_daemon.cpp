@@ -15,40 +15,6 @@
 namespace numberinput::ibus_testing {
 namespace fs = std::filesystem;
 
-bool waitFor(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
-  const gint64 deadline = g_get_monotonic_time() + timeout.count() * 1000;
-  // A tick wakes the loop so that done() is asked even when no event comes.
-  guint tick = g_timeout_add(
-      10, [](gpointer) -> gboolean { return G_SOURCE_CONTINUE; }, nullptr);
-  bool met = done();
-  while (!met && g_get_monotonic_time() < deadline) {
-    g_main_context_iteration(nullptr, TRUE);
-    met = done();
-  }
-  g_source_remove(tick);
-  return met;
-}
-
-void drainEvents() {
-  while (g_main_context_iteration(nullptr, FALSE)) {
-  }
-}
-
-std::string readFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-bool processAlive(pid_t pid) {
-  if (pid <= 0 || kill(pid, 0) != 0) return false;
-  // A child of a daemon that is gone may stay a zombie until something reaps it.
-  std::string stat = readFile("/proc/" + std::to_string(pid) + "/stat");
-  size_t close = stat.rfind(')');
-  return close == std::string::npos || close + 2 >= stat.size() || stat[close + 2] != 'Z';
-}
-
 PrivateDaemon::PrivateDaemon(Setup setup) : setup_(std::move(setup)) {
   char pattern[] = "/tmp/numberinput-ibus-XXXXXX";
   const char* made = mkdtemp(pattern);
@@ -118,7 +84,7 @@ bool PrivateDaemon::start(std::string* error) {
   std::string address;
   bool ready = waitFor(
       [&] {
-        std::string text = readFile(addressFile);
+        std::string text = readText(addressFile);
         if (text.find("IBUS_DAEMON_PID=") == std::string::npos) return !running();
         std::istringstream lines(text);
         for (std::string line; std::getline(lines, line);) {
@@ -165,7 +131,7 @@ bool PrivateDaemon::startDisplay(std::string* error) {
   close(fds[0]);
   while (!number.empty() && (number.back() == '\n' || number.back() == ' ')) number.pop_back();
   if (number.empty()) {
-    if (error) *error = "Xvfb gave no display: " + readFile(runDir_ / "xvfb.log");
+    if (error) *error = "Xvfb gave no display: " + readText(runDir_ / "xvfb.log");
     return false;
   }
   fs::create_directories(runDir_ / "runtime");
@@ -197,7 +163,7 @@ std::vector<pid_t> PrivateDaemon::children() const {
   for (const auto& entry : fs::directory_iterator("/proc", ignored)) {
     const std::string name = entry.path().filename().string();
     if (name.find_first_not_of("0123456789") != std::string::npos) continue;
-    std::string stat = readFile(entry.path() / "stat");
+    std::string stat = readText(entry.path() / "stat");
     size_t close = stat.rfind(')');
     if (close == std::string::npos) continue;
     int parent = 0;
@@ -234,8 +200,8 @@ bool PrivateDaemon::stop(std::chrono::milliseconds timeout) {
 }
 
 std::string PrivateDaemon::logs() const {
-  return "---- ibus-daemon log (" + daemonLog().string() + ")\n" + readFile(daemonLog()) +
-         "---- engine log (" + engineLog().string() + ")\n" + readFile(engineLog()) + "----\n";
+  return "---- ibus-daemon log (" + daemonLog().string() + ")\n" + readText(daemonLog()) +
+         "---- engine log (" + engineLog().string() + ")\n" + readText(engineLog()) + "----\n";
 }
 
 }  // namespace numberinput::ibus_testing

@@ -11,18 +11,15 @@
 #include <string>
 #include <vector>
 
+#include "tests/main_loop_support.h"
+
 namespace numberinput::ibus_testing {
 
 using namespace std::chrono_literals;
-
-// Runs the default main context until done() holds or the timeout passes; false on timeout.
-// done() is also asked every 10 ms, for conditions that no event announces (a log line).
-bool waitFor(const std::function<bool()>& done, std::chrono::milliseconds timeout = 5000ms);
-
-// Handles what is already queued on the default main context, without blocking.
-void drainEvents();
-
-std::string readFile(const std::filesystem::path& path);
+using testing::drainEvents;
+using testing::processAlive;
+using testing::readText;
+using testing::waitFor;
 
 class PrivateDaemon {
  public:
@@ -69,8 +66,5 @@ class PrivateDaemon {
   pid_t pid_ = -1;
   IBusBus* bus_ = nullptr;
 };
-
-// True while the process exists and is not a zombie.
-bool processAlive(pid_t pid);
 
 }  // namespace numberinput::ibus_testing

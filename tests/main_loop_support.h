@@ -1,0 +1,29 @@
+// Helpers of the end-to-end suites that run private daemons and wait on GLib's main loop.
+#pragma once
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <string>
+
+namespace numberinput::testing {
+
+using namespace std::chrono_literals;
+
+// Runs the default main context until done() holds or the timeout passes; false on timeout.
+// done() is also asked every 10 ms, for conditions that no event announces (a log line).
+bool waitFor(const std::function<bool()>& done, std::chrono::milliseconds timeout = 5000ms);
+
+// Handles what is already queued on the default main context, without blocking.
+void drainEvents();
+
+// A whole file's bytes; empty when it cannot be read.
+std::string readText(const std::filesystem::path& path);
+
+// Whether the process exists and is no zombie (a child of a daemon that is gone may stay a
+// zombie until something reaps it).
+bool processAlive(pid_t pid);
+
+}  // namespace numberinput::testing
