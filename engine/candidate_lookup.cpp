@@ -31,10 +31,11 @@ bool NumberInputController::learningOn() {
   return settingsStore().getBool(settings::kLearning) && !privateField_ && !isDirectMode();
 }
 
-std::vector<std::string> NumberInputController::learnedFor(std::string listKey) {
+std::vector<std::string> NumberInputController::learnedFor(const char* kind,
+                                                           const std::string& key) {
   listKey_.clear();
   if (!learningOn()) return {};
-  listKey_ = (simplifiedScript() ? "s:" : "t:") + listKey;
+  listKey_ = std::string(simplifiedScript() ? "s:" : "t:") + kind + key;
   return LearnedStore::shared().chosen(listKey_, kLearnedPerList);
 }
 
@@ -96,7 +97,7 @@ bool NumberInputController::updateAssociations() {
     resetEnteredText();
     return false;
   }
-  std::vector<std::string> chosen = learnedFor((candidatesState_ == 0 ? "a0:" : "a1:") + autoText_);
+  std::vector<std::string> chosen = learnedFor(candidatesState_ == 0 ? "a0:" : "a1:", autoText_);
   startPages();
   pages_.setRest(std::move(kept));
   std::vector<std::string> front;
@@ -128,7 +129,7 @@ void NumberInputController::updateCodeCandidates() {
   }
   std::vector<std::string> chosen;
   if (!enteredText_.empty()) {
-    chosen = learnedFor((words ? "w:" : "c:") + enteredText_);
+    chosen = learnedFor(words ? "w:" : "c:", enteredText_);
   } else {
     listKey_.clear();
   }

@@ -106,9 +106,9 @@ class NumberInputController : public InputController {
   bool typeChinesePunctuation(const std::string& characters);
   // Learning: on by setting, never in private fields or direct mode.
   bool learningOn();
-  // Names the list about to be shown and gives the entries the user chose from it before,
-  // most wanted first (none when learning is off).
-  std::vector<std::string> learnedFor(std::string listKey);
+  // Names the list about to be shown (its kind and key; nothing when learning is off) and
+  // gives the entries the user chose from it before, most wanted first.
+  std::vector<std::string> learnedFor(const char* kind, const std::string& key);
   void updateCodeCandidates();
   // Starts a new list with the panel's orientation and the page size.
   void startPages();
