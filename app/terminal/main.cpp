@@ -23,7 +23,9 @@
 #include "app/terminal/terminal_form.h"
 #include "app/terminal/terminal_host.h"
 #include "app/terminal/terminal_screen.h"
+#include "app/terminal/word_commands.h"
 #include "settings/file_user_defaults.h"
+#include "store/user_words.h"
 
 namespace numberinput {
 namespace {
@@ -219,6 +221,12 @@ int run(int argc, char** argv) {
   }
   const std::string resourceDir =
       options->resources.empty() ? defaultResourceDir() : options->resources;
+  if (!options->addWords.empty() || !options->removeWords.empty() || options->listWords) {
+    if (int status = runWordCommands(options->addWords, options->removeWords, options->listWords,
+                                     resourceDir, UserWords::defaultPath(), std::cout, std::cerr))
+      return status;
+    if (!options->keys) return 0;
+  }
   if (options->keys || !isatty(STDIN_FILENO))
     return runScripted(*options, resourceDir, defaultsPath);
   return runInteractive(resourceDir, defaultsPath);
