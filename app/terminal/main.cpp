@@ -108,6 +108,10 @@ int runScripted(const CliOptions& options, const std::string& resourceDir,
   TerminalHost host(resourceDir, defaultsPath, &forms);
   if (!host.tablesWarning().empty())
     std::cerr << "numberinput: warning: " << host.tablesWarning() << "\n";
+  // A script's keys come at once, sooner than any person's: its output must not depend on
+  // whether the word list was read yet, so the run starts once it is (the list's own reading,
+  // begun at activation; no key waits on it in any host).
+  UserWords::shared().waitIdle();
   ScriptedRun run(host, options.trace, &forms, std::cout, std::cerr, isatty(STDOUT_FILENO) != 0);
   if (steps) {
     for (const ScriptStep& step : *steps) run.play(step);
