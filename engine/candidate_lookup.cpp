@@ -152,8 +152,8 @@ void NumberInputController::updateCodeCandidates() {
     if (const UserWordIndex* own = ownWords()) {
       if (WildcardLookup::hasWildcard(enteredText_)) {
         putOwnWordsFirst(own->matching(enteredText_, WildcardLookup::kWildcard), front, excluded);
-      } else if (const std::vector<std::string>* atCode = own->atCode(std::stoll(enteredText_))) {
-        putOwnWordsFirst(*atCode, front, excluded);
+      } else {
+        putOwnWordsFirst(own->atCode(std::stoll(enteredText_)), front, excluded);
       }
     }
   }

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -15,12 +16,12 @@ class CharacterStrokes {
  public:
   // Adds the characters of one table file; false (and *error) when it cannot be read.
   bool addTable(const std::string& path, std::string* error);
-  // The character's stroke codes, longest first as the table holds them; null when none.
-  const std::vector<std::string>* codes(const std::string& character) const;
+  // The stroke codes of one character (its UTF-8 text); null when none.
+  const std::vector<std::string>* codes(std::string_view character) const;
   size_t size() const { return codes_.size(); }
 
  private:
-  std::unordered_map<std::string, std::vector<std::string>> codes_;
+  std::unordered_map<uint32_t, std::vector<std::string>> codes_;  // by code point
 };
 
 }  // namespace numberinput

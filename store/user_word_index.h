@@ -6,8 +6,6 @@
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 #include "store/user_words_document.h"
@@ -29,25 +27,22 @@ class UserWordIndex {
   static std::vector<std::string> codesOf(const UserWord& word, const CharacterStrokes& strokes,
                                           std::string* problem);
 
-  // The words of a code, best first; null when none.
-  const std::vector<std::string>* atCode(int64_t code) const;
+  // The words of a code, best first.
+  std::vector<std::string> atCode(int64_t code) const;
   // The words that begin with prefix and are longer, best first.
   std::vector<std::string> continuing(const std::string& prefix) const;
   // The words of every code the pattern matches ('6' stands for any stroke), best first.
   std::vector<std::string> matching(const std::string& pattern, char wildcard) const;
-  bool holds(const std::string& word) const { return words_.count(word) != 0; }
-  size_t size() const { return words_.size(); }
+  bool holds(const std::string& word) const;
+  size_t size() const { return texts_.size(); }
 
  private:
-  struct Coded {
-    std::string code;
-    std::string word;
-  };
-  std::unordered_map<int64_t, std::vector<std::string>> byCode_;
-  // (word, rank), sorted by word: a beginning is a range.
-  std::vector<std::pair<std::string, size_t>> byText_;
-  std::vector<Coded> coded_;  // in rank order
-  std::unordered_set<std::string> words_;
+  // Every word once, best first: a word's place here is its rank.
+  std::vector<std::string> texts_;
+  // (code, rank), sorted: a code's words are a range, best first.
+  std::vector<std::pair<uint32_t, uint32_t>> byCode_;
+  // Ranks sorted by text: a beginning is a range.
+  std::vector<uint32_t> byText_;
 };
 
 }  // namespace numberinput

@@ -1,6 +1,7 @@
 #include "store/user_words_document.h"
 
 #include <algorithm>
+#include <string_view>
 
 #include "app/platform/text.h"
 
@@ -11,27 +12,25 @@ bool isBlank(char c) {
   return c == ' ' || c == '\t';
 }
 
-std::string trimmed(const std::string& text) {
-  size_t begin = 0;
-  size_t end = text.size();
-  while (begin < end && isBlank(text[begin])) ++begin;
-  while (end > begin && isBlank(text[end - 1])) --end;
-  return text.substr(begin, end - begin);
+std::string_view trimmed(std::string_view text) {
+  while (!text.empty() && isBlank(text.front())) text.remove_prefix(1);
+  while (!text.empty() && isBlank(text.back())) text.remove_suffix(1);
+  return text;
 }
 
 // One line read: nothing (blank, comment) or a word; *problem when it makes no sense.
-bool readLine(const std::string& line, UserWord& out, std::string& problem) {
-  std::string body = trimmed(line);
+bool readLine(std::string_view line, UserWord& out, std::string& problem) {
+  std::string_view body = trimmed(line);
   if (body.empty() || body[0] == '#') return false;
   // A comment after the word: " # ..." ; "# auto" marks a word made by use.
   size_t hash = body.find('#');
-  if (hash != std::string::npos) {
+  if (hash != std::string_view::npos) {
     out.madeByUse = trimmed(body.substr(hash + 1)) == UserWordsDocument::kMadeByUseMark;
     body = trimmed(body.substr(0, hash));
   }
   size_t blank = body.find_first_of(" \t");
-  out.word = body.substr(0, blank);
-  out.code = blank == std::string::npos ? "" : trimmed(body.substr(blank));
+  out.word = std::string(body.substr(0, blank));
+  out.code = blank == std::string_view::npos ? "" : std::string(trimmed(body.substr(blank)));
   problem = UserWordsDocument::checkWord(out.word);
   if (problem.empty() && !out.code.empty()) problem = UserWordsDocument::checkCode(out.code);
   return problem.empty();
