@@ -16,8 +16,8 @@
 #include <ctime>
 #include <filesystem>
 
-#include "app/platform/guarded_file.h"
 #include "bench/bench_support.h"
+#include "platform/guarded_file.h"
 #include "store/character_strokes.h"
 #include "store/user_word_index.h"
 #include "store/user_words.h"

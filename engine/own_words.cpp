@@ -1,6 +1,6 @@
 // The user's own words: the newest index of the list, and words made by use.
-#include "app/platform/log.h"
 #include "engine/number_input_controller.h"
+#include "platform/log.h"
 #include "store/learned_store.h"
 #include "store/user_words.h"
 

@@ -9,9 +9,9 @@
 #include <system_error>
 #include <vector>
 
-#include "app/platform/guarded_file.h"
-#include "app/platform/log.h"
-#include "app/platform/user_dirs.h"
+#include "platform/guarded_file.h"
+#include "platform/log.h"
+#include "platform/user_dirs.h"
 
 namespace numberinput {
 namespace fs = std::filesystem;

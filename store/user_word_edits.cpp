@@ -1,6 +1,6 @@
 #include "store/user_word_edits.h"
 
-#include "app/platform/guarded_file.h"
+#include "platform/guarded_file.h"
 #include "store/user_word_index.h"
 #include "store/user_words.h"
 

@@ -7,9 +7,9 @@
 #include <filesystem>
 #include <system_error>
 
-#include "app/platform/guarded_file.h"
-#include "app/platform/log.h"
-#include "app/platform/user_dirs.h"
+#include "platform/guarded_file.h"
+#include "platform/log.h"
+#include "platform/user_dirs.h"
 #include "store/character_strokes.h"
 
 namespace numberinput {
