@@ -53,13 +53,15 @@ std::vector<std::string> prepareList(const std::vector<TypedCharacter>& characte
 }
 
 // The word-mode keys: the codes of the list's first words (or of the same words when the list
-// is empty), each typed stroke by stroke, then "." and Space.
+// is empty), each typed stroke by stroke, then "." and Return (which commits the digits: a
+// Space would commit different words with and without the list, and different associations
+// would follow).
 size_t typeWords(BenchEngine& e, const std::vector<std::string>& codes) {
   size_t keys = 0;
   for (const std::string& code : codes) {
     for (char digit : code) e.key(std::string(1, digit)), ++keys;
     e.key("."), ++keys;
-    e.key(" ", KeyEvent::kSpace), ++keys;
+    e.key("\r", KeyEvent::kReturn), ++keys;
   }
   return keys;
 }
