@@ -84,7 +84,10 @@ UserWordsDocument UserWordsDocument::parse(const std::string& text,
   for (size_t i = 0; i < document.lines_.size(); ++i) {
     UserWord word;
     std::string problem;
-    if (readLine(document.lines_[i], word, problem)) {
+    std::string_view line = document.lines_[i];
+    // A byte-order mark some editors write stays in the file but is no part of the word.
+    if (i == 0 && line.substr(0, 3) == "\xEF\xBB\xBF") line.remove_prefix(3);
+    if (readLine(line, word, problem)) {
       word.line = i + 1;
       document.words_.push_back(std::move(word));
     } else if (!problem.empty() && problems) {
