@@ -28,8 +28,6 @@ class PrivateFcitx {
   struct Setup {
     // The user defaults file before the daemon starts, as its text; empty for none.
     std::string defaults;
-    // The user's word list (words.txt) the addon reads; none when empty.
-    std::string words;
     // Diagnostics of the addon go to addonLog(); off for measurements.
     bool addonLog = true;
     // NUMBERINPUT_RESOURCES of the addon; unset when empty.
@@ -43,6 +41,8 @@ class PrivateFcitx {
     std::vector<std::string> dataDirs;
     // The profile's one group, in order.
     std::vector<std::string> inputMethods = {"keyboard-us", "numberinput"};
+    // The user's word list (words.txt) the addon reads; none when empty.
+    std::string words;
   };
 
   explicit PrivateFcitx(Setup setup);

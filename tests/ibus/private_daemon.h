@@ -27,14 +27,14 @@ class PrivateDaemon {
     std::vector<std::filesystem::path> componentDirs;
     // The user defaults file the engine reads at start, as key=value lines; empty for none.
     std::string defaults;
-    // The user's word list (words.txt) the engine reads; none when empty.
-    std::string words;
     // Diagnostic lines of the engine go to engineLog(); off for measurements.
     bool engineLog = true;
     // A private Xvfb display for the daemon and its engines; none by default.
     bool display = false;
     // NUMBERINPUT_RESOURCES of the engines; unset when empty.
     std::string resourceDir;
+    // The user's word list (words.txt) the engine reads; none when empty.
+    std::string words;
   };
 
   explicit PrivateDaemon(Setup setup);
