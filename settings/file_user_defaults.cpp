@@ -31,46 +31,6 @@ const char* kindOf(mode_t mode) {
   return "not a regular file";
 }
 
-// Renames without ever replacing what stands at the new name: an earlier copy set aside in the
-// same second gets a numbered neighbour instead.
-bool renameAside(const std::string& from, const std::string& base, std::string& chosen,
-                 int& savedErrno) {
-  for (int n = 0; n < 1000; ++n) {
-    chosen = n == 0 ? base : base + "-" + std::to_string(n);
-    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, chosen.c_str(), RENAME_NOREPLACE) == 0)
-      return true;
-    if (errno == EINVAL || errno == ENOSYS) {
-      // A file system without RENAME_NOREPLACE: a hard link fails on an existing name too.
-      if (::link(from.c_str(), chosen.c_str()) == 0) {
-        ::unlink(from.c_str());
-        return true;
-      }
-    }
-    if (errno != EEXIST) break;
-  }
-  savedErrno = errno;
-  return false;
-}
-
-// Holds an advisory lock on the folder of the settings file for as long as it lives: every
-// process that writes the file takes it, and no lock file is left lying about.
-class FolderLock {
- public:
-  explicit FolderLock(const std::string& folder)
-      : fd_(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
-    while (fd_ >= 0 && ::flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
-    }
-  }
-  ~FolderLock() {
-    if (fd_ >= 0) ::close(fd_);  // closing releases the lock
-  }
-  FolderLock(const FolderLock&) = delete;
-  FolderLock& operator=(const FolderLock&) = delete;
-
- private:
-  int fd_;
-};
-
 bool writeAll(int fd, const std::string& text) {
   size_t offset = 0;
   while (offset < text.size()) {
