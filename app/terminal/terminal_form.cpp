@@ -62,6 +62,7 @@ void TerminalFormWindow::close() {
 
 void TerminalFormWindow::handleKey(const DecodedKey& key) {
   const std::string& label = key.label;
+  message_.clear();
   if (onYes_) {
     std::function<void()> onYes = std::move(onYes_);
     onYes_ = nullptr;
@@ -107,6 +108,7 @@ std::vector<FormRow> TerminalFormWindow::rows() const {
     rows.push_back({kCaptions[i], value, i == selected_ && !onYes_});
   }
   if (onYes_) rows.push_back({question_, "y/n", true});
+  if (!message_.empty()) rows.push_back({message_, "", false});
   return rows;
 }
 
