@@ -7,10 +7,9 @@
 namespace numberinput {
 namespace {
 
-constexpr const char* kCaptions[] = {"Script",        "Orientation",
-                                     "Associations",  "Chinese numerals",
-                                     "Read aloud",    "Chinese punctuation 中文标点",
-                                     "Learning 学习", "清除学习记录"};
+// As the settings window words them: one language for the whole form.
+constexpr const char* kCaptions[] = {"字形", "候选排列", "联想", "中文数字",
+                                     "朗读", "中文标点", "学习", "清除学习记录"};
 constexpr const char* kKeys[] = {"switchSimplified",  "switchHorizontal", "autoComplete",
                                  "autoChineseDigits", "autoRead",         "chinesePunctuation",
                                  "learning"};
