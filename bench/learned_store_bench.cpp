@@ -118,7 +118,7 @@ int locked(int commits) {
   {
     BenchEngine engine(BenchEngine::Settings{{"learning", "1"}});
     engine.key("2");
-    engine.key(" ");
+    engine.key(" ", KeyEvent::kSpace);
     LearnedStore::shared().waitOpen();
     LearnedStore::shared().flush();
     sqlite3* holder = nullptr;
