@@ -13,7 +13,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/platform/user_defaults.h"
+#include "platform/user_defaults.h"
 #include "settings/ini_document.h"
 
 namespace numberinput {

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <chrono>
 
-#include "app/platform/log.h"
+#include "platform/log.h"
 #include "store/learned_file.h"
 
 namespace numberinput {

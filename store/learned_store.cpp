@@ -4,8 +4,8 @@
 #include <filesystem>
 #include <map>
 
-#include "app/platform/log.h"
-#include "app/platform/user_dirs.h"
+#include "platform/log.h"
+#include "platform/user_dirs.h"
 
 namespace fs = std::filesystem;
 
