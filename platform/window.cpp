@@ -8,6 +8,10 @@ void Window::confirm(const std::string& question, std::function<void()>) {
   NI_LOG("cannot ask \"%s\": taken as no", question.c_str());
 }
 
+void Window::tell(const std::string& message) {
+  NI_WARN("%s", message.c_str());
+}
+
 WindowController::WindowController(std::string windowNibName, WindowSystem* windowSystem)
     : windowNibName_(std::move(windowNibName)), windowSystem_(windowSystem) {}
 

@@ -44,6 +44,9 @@ class Window {
   // Asks the user a yes-or-no question over the window; onYes runs only after a yes. A window
   // that cannot ask never runs it (and says so in the log).
   virtual void confirm(const std::string& question, std::function<void()> onYes);
+  // Tells the user over the window that something they asked for failed. A window that
+  // cannot show it logs it as a warning.
+  virtual void tell(const std::string& message);
 };
 
 class WindowController;

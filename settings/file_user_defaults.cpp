@@ -1,5 +1,6 @@
 #include "settings/file_user_defaults.h"
 
+#include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -16,13 +17,21 @@
 namespace numberinput {
 namespace fs = std::filesystem;
 
-bool parseBool(const std::string& text) {
-  if (text.empty()) return false;
-  char first = text[0];
-  if (first == 'Y' || first == 'y' || first == 'T' || first == 't') return true;
+std::optional<bool> parseSwitch(std::string_view text) {
+  std::string folded(text);
+  for (char& c : folded) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  if (folded == "1" || folded == "true" || folded == "on" || folded == "yes") return true;
+  if (folded == "0" || folded == "false" || folded == "off" || folded == "no") return false;
+  return std::nullopt;
+}
+
+bool parseBool(const std::string& text, bool* senseless) {
+  if (std::optional<bool> value = parseSwitch(text)) return *value;
   char* end = nullptr;
   long long number = std::strtoll(text.c_str(), &end, 10);
-  return end != text.c_str() && number != 0;
+  bool isNumber = !text.empty() && end != text.c_str() && *end == '\0';
+  if (senseless) *senseless = !isNumber;
+  return isNumber && number != 0;
 }
 
 std::string FileUserDefaults::defaultPath() {
@@ -105,7 +114,16 @@ std::optional<std::string> FileUserDefaults::stringForKey(const std::string& key
 
 bool FileUserDefaults::boolForKey(const std::string& key) const {
   auto found = values_.find(key);
-  return found != values_.end() && parseBool(found->second);
+  if (found == values_.end()) return false;
+  bool senseless = false;
+  bool value = parseBool(found->second, &senseless);
+  if (senseless && warnedSwitches_.insert(key).second) {
+    NI_WARN(
+        "settings file %s: %s=%s is no switch value (1/0, on/off, yes/no, true/false); "
+        "read as off",
+        path_.c_str(), key.c_str(), found->second.c_str());
+  }
+  return value;
 }
 
 void FileUserDefaults::setObject(const std::string& value, const std::string& key) {

@@ -11,6 +11,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 
 #include "platform/user_defaults.h"
 #include "settings/ini_document.h"
@@ -51,9 +52,15 @@ class FileUserDefaults : public UserDefaults {
   std::set<std::string> dirty_;
   // False once the file could not be read or is no regular file: it is never written then.
   bool writable_ = true;
+  // Keys whose value was found to be no switch value, warned of once.
+  mutable std::set<std::string> warnedSwitches_;
 };
 
-// Booleans are stored as 1 and 0; YES/true and any non-zero number read as true too.
-bool parseBool(const std::string& text);
+// A switch's value as a user writes it (and --set takes it): 1/0, true/false, on/off or yes/no,
+// in any case; nothing for any other text.
+std::optional<bool> parseSwitch(std::string_view text);
+// Booleans are stored as 1 and 0; what parseSwitch() takes, and any non-zero number, read as
+// true too. Anything else is false (and *senseless set, when given).
+bool parseBool(const std::string& text, bool* senseless = nullptr);
 
 }  // namespace numberinput

@@ -99,7 +99,10 @@ void SettingsWindowController::performAction(const std::string& action, Control&
 void SettingsWindowController::clearLearned() {
   Window* shown = window();
   if (!shown) return;
-  shown->confirm(kClearLearnedQuestion, [] { forgetLearning(); });
+  shown->confirm(kClearLearnedQuestion, [this] {
+    if (forgetLearning()) return;
+    if (Window* asked = window()) asked->tell(kClearLearnedFailed);
+  });
 }
 
 void SettingsWindowController::windowDidLoad() {

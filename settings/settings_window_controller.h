@@ -51,11 +51,14 @@ class SettingsWindowController : public WindowController {
 
   static constexpr const char* kClearLearnedTitle = "清除学习记录";
   static constexpr const char* kClearLearnedQuestion = "清除学习记录？所有学到的次序都将忘记。";
+  static constexpr const char* kClearLearnedFailed =
+      "未能清除学习记录：学习记录文件正被占用或无法写入，学到的次序都还在。请稍后再试。";
 
   // The window's actions: the sender's tag is the position of its setting.
   void selectMethod(ComboBox& sender);
   void enableMethod(Switch& sender);
-  // "清除学习记录": asks first, then empties what was learned (for every host of the user).
+  // "清除学习记录": asks first, then empties what was learned (for every host of the user);
+  // says so over the window when that failed.
   void clearLearned();
 
   void windowDidLoad() override;

@@ -23,6 +23,7 @@ namespace {
 
 constexpr char kMagic[8] = {'N', 'I', 'c', 'h', 'o', 'i', 'c', '1'};
 constexpr size_t kFoldedAt = 8;
+constexpr size_t kGenerationAt = 12;
 // size (u32), checksum (u32), last (i64), key bytes (u16), text bytes (u16), key, text.
 constexpr size_t kRecordHeader = 20;
 
@@ -162,14 +163,28 @@ bool ChoiceJournal::append(const std::string& key, const std::string& text, int6
   return true;
 }
 
+std::string ChoiceJournal::name() const {
+  return fs::path(path_).filename().string();
+}
+
+uint32_t ChoiceJournal::generation() const {
+  return base_ ? loadU32(base_ + kGenerationAt) : 0;
+}
+
+size_t ChoiceJournal::folded() const {
+  return base_ ? loadU32(base_ + kFoldedAt) : 0;
+}
+
 void ChoiceJournal::setFolded(size_t offset) {
-  if (!base_ || offset < kHeaderSize || offset > end_) return;
+  if (!base_ || offset < kHeaderSize || offset > end_ || offset < folded()) return;
   publishU32(base_ + kFoldedAt, static_cast<uint32_t>(offset));
   if (offset != end_ || end_ <= kCapacity / 4) return;
   // Everything is in the learned file. The mark stays at the end while the records are wiped,
-  // so that a crash in between finds nothing to fold twice.
+  // so that a crash in between finds nothing to fold twice; the new generation makes the
+  // learned file's mark of the old one count for nothing.
   std::memset(base_ + kHeaderSize, 0, end_ - kHeaderSize);
   publishU32(base_ + kFoldedAt, kHeaderSize);
+  publishU32(base_ + kGenerationAt, generation() + 1);
   end_ = kHeaderSize;
 }
 
@@ -183,14 +198,21 @@ void ChoiceJournal::remove() {
   fd_ = -1;
 }
 
-bool ChoiceJournal::read(const std::string& bytes, std::vector<Choice>& choices,
-                         size_t* endOffset) {
+uint32_t ChoiceJournal::generationOf(const std::string& bytes) {
+  if (bytes.size() < kHeaderSize) return 0;
+  return loadU32(reinterpret_cast<const unsigned char*>(bytes.data()) + kGenerationAt);
+}
+
+bool ChoiceJournal::read(const std::string& bytes, std::vector<Choice>& choices, size_t* endOffset,
+                         size_t from) {
   if (bytes.size() < kHeaderSize || std::memcmp(bytes.data(), kMagic, sizeof kMagic) != 0) {
     return false;
   }
   const auto* base = reinterpret_cast<const unsigned char*>(bytes.data());
   size_t at = loadU32(base + kFoldedAt);
   if (at < kHeaderSize || at > bytes.size() || at % 8 != 0) return false;
+  // The learned file may know of a fold whose mark here was never written (a crash between).
+  if (from > at && from <= bytes.size() && from % 8 == 0) at = from;
   while (at + kRecordHeader <= bytes.size()) {
     uint32_t size = loadU32(base + at);
     if (size == 0) break;
@@ -218,8 +240,9 @@ bool ChoiceJournal::read(const std::string& bytes, std::vector<Choice>& choices,
   return true;
 }
 
-void ChoiceJournal::foldOrphans(const std::string& learnedFile,
-                                const std::function<bool(const std::vector<Choice>&)>& fold) {
+void ChoiceJournal::foldOrphans(const std::string& learnedFile, const FoldedInFile& foldedInFile,
+                                const std::function<bool(const Orphan&)>& fold,
+                                const std::function<void(const std::string& name)>& forget) {
   fs::path folder = fs::path(learnedFile).parent_path();
   std::string prefix = prefixOf(learnedFile);
   std::error_code error;
@@ -244,9 +267,12 @@ void ChoiceJournal::foldOrphans(const std::string& learnedFile,
       continue;
     }
     std::string bytes;
-    std::vector<Choice> choices;
-    size_t end = 0;
-    if (!readAll(fd, bytes) || !read(bytes, choices, &end)) {
+    Orphan orphan;
+    orphan.name = file.filename().string();
+    bool readable = readAll(fd, bytes);
+    if (readable) orphan.generation = generationOf(bytes);
+    if (!readable ||
+        !read(bytes, orphan.choices, &orphan.end, foldedInFile(orphan.name, orphan.generation))) {
       auto stamp = std::chrono::duration_cast<std::chrono::seconds>(
                        std::chrono::system_clock::now().time_since_epoch())
                        .count();
@@ -257,22 +283,23 @@ void ChoiceJournal::foldOrphans(const std::string& learnedFile,
       ::close(fd);
       continue;
     }
-    if (!choices.empty()) {
-      if (!fold(choices)) {
+    if (!orphan.choices.empty()) {
+      if (!fold(orphan)) {
         NI_LOG("choice journal %s: kept for later, the learned file did not take it", file.c_str());
         ::close(fd);
         continue;
       }
       NI_LOG("choice journal %s: %zu choices left by an ended host folded in", file.c_str(),
-             choices.size());
-      // Marked first, so that it is never folded in twice even if it cannot be removed.
-      uint32_t mark = static_cast<uint32_t>(end);
+             orphan.choices.size());
+      // Marked here too, for a learned file that is set aside before the journal goes.
+      uint32_t mark = static_cast<uint32_t>(orphan.end);
       if (pwrite(fd, &mark, sizeof mark, kFoldedAt) != static_cast<ssize_t>(sizeof mark)) {
         NI_LOG("choice journal %s: mark not written: %s", file.c_str(), std::strerror(errno));
       }
     }
     ::unlink(file.c_str());
     ::close(fd);
+    forget(orphan.name);
   }
 }
 

@@ -8,9 +8,11 @@
 //
 // Records are appended one after another; a record is whole once its size is stored, which is
 // stored last, and a checksum covers the rest. The header says how far the records are already
-// in the learned file. The process holds an exclusive flock() on its journal while it lives:
-// a journal nobody holds belongs to a process that ended without folding it in, and the next
-// store to open folds it in and removes it.
+// in the learned file, and the journal's generation, which moves each time it starts again from
+// the beginning; the learned file itself records the same mark in the transaction that folds the
+// records in (see learned_file.h), and the further of the two counts. The process holds an
+// exclusive flock() on its journal while it lives: a journal nobody holds belongs to a process that
+// ended without folding it in, and the next store to open folds it in and removes it.
 //
 // Not thread-safe: the learned store calls it under its own lock.
 #pragma once
@@ -42,6 +44,11 @@ class ChoiceJournal {
   bool create(const std::string& learnedFile);
   bool isOpen() const { return base_ != nullptr; }
   const std::string& path() const { return path_; }
+  // The file's name in its folder: how the learned file knows it.
+  std::string name() const;
+  uint32_t generation() const;
+  // The offset up to which the records are in the learned file.
+  size_t folded() const;
   // False when the journal is full (the learned file has not taken its records for long).
   bool append(const std::string& key, const std::string& text, int64_t last);
   // The offset after the last record; what append() returned true for lies before it.
@@ -52,14 +59,27 @@ class ChoiceJournal {
   // Unmaps and removes the file; only once every record is in the learned file.
   void remove();
 
+  // A journal a process left behind, as folded in by the next store.
+  struct Orphan {
+    std::string name;
+    uint32_t generation = 0;
+    size_t end = 0;  // the offset after its last whole record
+    std::vector<Choice> choices;
+  };
+  // How far the learned file says it holds a journal's records of that generation (0: none).
+  using FoldedInFile = std::function<size_t(const std::string& name, uint32_t generation)>;
   // For each journal beside learnedFile that no live process holds: its records not yet in the
-  // learned file are given to fold, and when fold returns true (or there were none) the journal
-  // is removed. A journal that is not one (a bad header) is moved aside, logged.
-  static void foldOrphans(const std::string& learnedFile,
-                          const std::function<bool(const std::vector<Choice>&)>& fold);
-  // The records of a journal's bytes after its folded mark; a torn or damaged tail ends them
-  // (logged). False when the bytes are no journal.
-  static bool read(const std::string& bytes, std::vector<Choice>& choices, size_t* endOffset);
+  // learned file (by its own mark and by foldedInFile, the further) are given to fold, and when
+  // fold returns true (or there were none) the journal is removed and forget is told its name.
+  // A journal that is not one (a bad header) is moved aside, logged.
+  static void foldOrphans(const std::string& learnedFile, const FoldedInFile& foldedInFile,
+                          const std::function<bool(const Orphan&)>& fold,
+                          const std::function<void(const std::string& name)>& forget);
+  // The records of a journal's bytes after its folded mark (or after from, if further); a torn
+  // or damaged tail ends them (logged). False when the bytes are no journal.
+  static bool read(const std::string& bytes, std::vector<Choice>& choices, size_t* endOffset,
+                   size_t from = 0);
+  static uint32_t generationOf(const std::string& bytes);
 
  private:
   std::string path_;

@@ -3,29 +3,28 @@
 // often and how recently.
 //
 // One SQLite file per user, $XDG_DATA_HOME/numberinput/learned.db, shared by every host:
-// mode 0600, write-ahead log. Everything it holds (at most kMaxEntries entries, plus up to
-// kTrimSlack new ones between trims) is kept in memory, so that chosen() costs a hash lookup
-// and no query.
+// mode 0600, write-ahead log (learned_file.h). Everything it holds (at most kMaxEntries
+// entries, plus up to kTrimSlack new ones between trims) is kept in memory (learned_lists.h),
+// so that chosen() costs a hash lookup and no query.
 //
-// A choice is in memory at once and, in the same call, in this process's choice journal (a
-// mapped file beside the learned file, see choice_journal.h): from then on it survives a crash
-// of the host, with no system call and no wait on the key. A thread of the store's own folds
-// the journal into the learned file, one transaction for the choices of a tick; a journal left
-// by a host that died is folded in by the next store to open. Should the journal be unusable,
-// each key first writes the choice the previous key made (flushShared()), as a fallback.
+// A choice is in memory at once and, in the same call, in one of this process's choice
+// journals (mapped files beside the learned file, see choice_journal.h): from then on it
+// survives a crash of the host, with no system call and no wait on the key. When a journal is
+// full (the file has been locked by another process for long) the next one is started; only
+// when none can be made do choices wait in memory (logged once). The typing thread never
+// waits on the learned file: a thread of the store's own opens it, folds the journals in (the
+// journal's mark in the same transaction as the counts, so that each choice counts once
+// whatever the moment of a crash), reads it, and trims it. Journals left by a host that died
+// are folded in by the next store to open.
 //
 // While keys come, the thread wakes every kRefreshInterval: it writes what waits and looks at
 // the file's data version, which moves only when another connection (another host) committed;
 // then it reads the whole file afresh and hands the lists to the caller's thread, which takes
 // them at its next call. After kQuietTicks without a key it sleeps until the next one. At most
 // kMaxEntries entries are kept in the file (at opening, and whenever kTrimSlack new entries
-// went beyond); the least used go first. The log is folded into the file at opening and
-// closing, and by SQLite every kCheckpointPages pages.
+// went beyond); the least used go first.
 //
-// A file that is not a sound learned store is moved aside and a new one started; one that
-// cannot be written leaves learning off (the tables' order stands), both logged.
-//
-// One thread at a time calls the store (the engine's); only the writing is on another.
+// One thread at a time calls the store (the engine's); only the file work is on another.
 #pragma once
 
 #include <atomic>
@@ -38,12 +37,11 @@
 #include <mutex>
 #include <string>
 #include <thread>
-#include <unordered_map>
 #include <vector>
 
 #include "store/choice_journal.h"
-
-struct sqlite3;
+#include "store/learned_file.h"
+#include "store/learned_lists.h"
 
 namespace numberinput {
 
@@ -53,22 +51,28 @@ class LearnedStore {
   // Longer texts and keys are not learned: no candidate is that long.
   static constexpr size_t kMaxTextBytes = 256;
   static constexpr size_t kTrimSlack = 256;
-  static constexpr int kCheckpointPages = 4096;
   static constexpr std::chrono::milliseconds kRefreshInterval{250};
   static constexpr int kQuietTicks = 8;
+  // The longest clear(), size() and flush() wait for the file to open.
+  static constexpr std::chrono::seconds kOpenWait{2};
 
   // $XDG_DATA_HOME/numberinput/learned.db, or ~/.local/share/numberinput/learned.db.
   static std::string defaultPath();
   // The store of defaultPath() as it was at the first call after start or reset, opened on
-  // first use.
+  // first use, in the background.
   static LearnedStore& shared();
   // Tests: the next shared() reads the path again.
   static void resetShared();
   // Makes sure that every choice the shared store (if made) recorded survives a crash of this
-  // process: at once when the journal holds them, the usual case; else by writing them now.
+  // process: at once when a journal holds them, the usual case; else by writing them now if
+  // that needs no wait.
   static void flushShared();
+  // Tests: called at named moments ("folded": a fold committed, its journal not marked yet).
+  static void (*faultPoint)(const char* moment);
 
-  explicit LearnedStore(std::string path);
+  // In the background: the first chosen() answers from memory (empty) until the file is read.
+  // Otherwise open() returns once the file is read.
+  explicit LearnedStore(std::string path, bool openInBackground = false);
   ~LearnedStore();
   LearnedStore(const LearnedStore&) = delete;
   LearnedStore& operator=(const LearnedStore&) = delete;
@@ -88,79 +92,70 @@ class LearnedStore {
   // Has the store's thread look for other hosts' changes now (a host's activation), so that
   // they are in memory by the next key.
   void refreshSoon();
-  // Forgets everything; false when the file could not be emptied.
+  // Forgets everything, and what any host chose up to now; false (logged) when the file could
+  // not be emptied.
   bool clear();
   // Number of entries (tests and benchmarks).
   size_t size();
+  // Returns once the file is open and read (or found unusable), or after kOpenWait.
+  void waitOpen();
 
  private:
-  struct Statements;
-  struct Entry {
-    std::string text;
-    int64_t count;
-    int64_t last;
-  };
-  // Every list learned, each most often then most recently chosen first.
-  using Lists = std::unordered_map<std::string, std::vector<Entry>>;
   using Choice = ChoiceJournal::Choice;
   struct Queued {
     Choice choice;
-    size_t journalEnd;  // the journal's end once it held the choice; 0: not in the journal
+    ChoiceJournal* journal;  // the journal holding it; null: none
+    size_t journalEnd;       // the journal's end once it held the choice
   };
-  static void apply(Lists& lists, const Choice& choice);
   // The caller's thread.
   void noteKey();
   void wakeWriter(bool refresh);
   void takeReloaded();
+  size_t journalChoice(const Choice& choice, ChoiceJournal*& journal);
+  // The store's thread.
   void writeLoop();
+  void openFile();
+  bool openDone();
   // Under dbMutex_.
-  // False when not written (logged): the choices wait for the next try. After a corrupt file
-  // was replaced, they go into the new one (afresh: that was the try).
-  bool write(const std::vector<Choice>& choices, bool afresh = false);
   void writeQueued();
-  bool openFile();
-  bool load(Lists& lists);
-  void refreshIfChanged();
-  int64_t dataVersion();
-  void close();
-  // After SQLITE_CORRUPT or SQLITE_NOTADB: move the file aside and start afresh.
-  void recover(const char* what);
-  void trim();
-  size_t countRows();
+  void refreshIfChanged(bool force);
+  void trimIfFull(size_t added);
 
   std::string path_;
-  // The connection, shared by the caller and the writer; guards what follows.
+  bool background_;
+  // Guards the file, shared by the caller and the writer.
   std::mutex dbMutex_;
-  sqlite3* db_ = nullptr;
-  std::unique_ptr<Statements> statements_;
+  LearnedFile file_;
   size_t entries_ = 0;  // as counted at opening, plus the new entries since, less those trimmed
   int64_t dataVersion_ = -1;
-  bool reloadWanted_ = false;        // the file changed under the lists in memory (trim, new file)
-  bool failing_ = false;             // the last write failed (logged once until one succeeds)
-  std::atomic<bool> usable_{false};  // db_ is open
 
   // The caller's alone.
   bool tried_ = false;
-  Lists lists_;
+  LearnedLists lists_;
   uint64_t keys_ = 0;
 
   // Guards what follows. Order: dbMutex_ first.
   std::mutex queueMutex_;
   std::condition_variable wake_;
-  ChoiceJournal journal_;
+  std::condition_variable opened_;
+  bool openDone_ = false;
+  std::atomic<bool> usable_{false};
+  // This process's journals, the last one taking new choices.
+  std::vector<std::unique_ptr<ChoiceJournal>> journals_;
+  bool journalsFailed_ = false;  // no further one could be made (logged)
   // Choices not yet written, in order, and those being written (the writer took them).
   std::deque<Queued> queue_;
   std::vector<Queued> inFlight_;
   // Lists read afresh by the writer, not yet taken; with every choice written since it read.
-  std::unique_ptr<Lists> reloaded_;
-  std::unique_ptr<Lists> garbage_;  // lists the caller let go, freed by the writer
+  std::unique_ptr<LearnedLists> reloaded_;
+  std::unique_ptr<LearnedLists> garbage_;  // lists the caller let go, freed by the writer
+  int64_t clearedAt_ = 0;                  // choices before it are not applied to reloaded lists
   std::atomic<bool> reloadReady_{false};
   std::atomic<size_t> unwritten_{0};     // queued or being written
-  std::atomic<size_t> notDurable_{0};    // of those, the ones the journal does not hold
+  std::atomic<size_t> notDurable_{0};    // of those, the ones no journal holds
   std::atomic<uint64_t> keySeen_{0};     // counts the caller's calls, for the writer to see keys
   std::atomic<bool> writerIdle_{false};  // waits for a key with no time limit
   bool refreshNow_ = false;
-  bool journalFullLogged_ = false;
   bool stopping_ = false;
   std::thread writer_;
 };

@@ -17,6 +17,7 @@
 #include "store/choice_journal.h"
 #include "store/learned_store.h"
 #include "tests/harness.h"
+#include "tests/learned_file_support.h"
 
 namespace numberinput::testing {
 namespace {
@@ -58,68 +59,6 @@ class Learning : public ::testing::Test {
 };
 
 const Texts kCode4 = {"甲", "乙", "丙", "丁", "戊", "己", "庚", "辛", "壬"};
-
-// What the store's thread does shows within a tick or two: polls the check for a few seconds.
-template <typename Check>
-bool eventually(Check check) {
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (!check()) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  return true;
-}
-
-// The count of an entry in the file as another connection reads it; 0 when absent.
-int64_t countInFile(const std::string& file, const std::string& key, const std::string& text) {
-  sqlite3* db = nullptr;
-  sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
-  sqlite3_stmt* statement = nullptr;
-  int64_t count = -1;
-  if (sqlite3_prepare_v2(db, "SELECT count FROM learned WHERE key = ?1 AND text = ?2", -1,
-                         &statement, nullptr) == SQLITE_OK) {
-    sqlite3_bind_text(statement, 1, key.c_str(), -1, SQLITE_TRANSIENT);
-    sqlite3_bind_text(statement, 2, text.c_str(), -1, SQLITE_TRANSIENT);
-    int rc = sqlite3_step(statement);
-    count = rc == SQLITE_ROW ? sqlite3_column_int64(statement, 0) : rc == SQLITE_DONE ? 0 : -1;
-  }
-  sqlite3_finalize(statement);
-  sqlite3_close(db);
-  return count;
-}
-
-// The choice journals beside the learned file (a live host's, or ones left behind).
-std::vector<std::filesystem::path> journals(const std::string& file) {
-  std::vector<std::filesystem::path> found;
-  std::filesystem::path folder = std::filesystem::path(file).parent_path();
-  std::error_code error;
-  for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
-    if (entry.path().filename().string().rfind("learned.db.choices.", 0) == 0) {
-      found.push_back(entry.path());
-    }
-  }
-  return found;
-}
-
-// A child process that runs body and is then killed (or ends, when body returns normally
-// and kill is false); waits for it.
-template <typename Body>
-void inChild(Body body, bool kill = true) {
-  pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    body();
-    if (kill) raise(SIGKILL);
-    _exit(0);
-  }
-  int status = 0;
-  waitpid(child, &status, 0);
-  if (kill) {
-    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
-  } else {
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-  }
-}
 
 TEST_F(Learning, MostOftenThenMostRecentlyThenTheTable) {
   struct Case {
@@ -268,30 +207,6 @@ TEST_F(Learning, TextsWithQuotesAreDataNotSql) {
   EXPECT_EQ(store.chosen("s:w:4444", 10).size(), 3u);
 }
 
-// Holds the file's write lock for a while, as another host writing would: the store's writer
-// waits for it.
-class WriteLock {
- public:
-  explicit WriteLock(const std::string& file) {
-    sqlite3_open(file.c_str(), &db_);
-    locked_ = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
-    release_ = std::thread([this] {
-      std::this_thread::sleep_for(std::chrono::milliseconds(40));
-      sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
-    });
-  }
-  ~WriteLock() {
-    release_.join();
-    sqlite3_close(db_);
-  }
-  bool locked() const { return locked_; }
-
- private:
-  sqlite3* db_ = nullptr;
-  bool locked_ = false;
-  std::thread release_;
-};
-
 // The host dies with the connection open: right after a choice, before the store's thread
 // could write it (another host holds the write lock), or a key later, between two choices.
 // What was chosen is kept, once, and the file stays sound.
@@ -313,6 +228,7 @@ TEST_F(Learning, ACrashKeepsEveryChoiceOnceAndASoundFile) {
     inChild([&] {
       auto e = engine();
       e->type("4");  // the file and the journal exist
+      LearnedStore::shared().waitOpen();  // opened in the background
       std::optional<WriteLock> lock;
       if (c.writeLocked) lock.emplace(file());
       choose(*e, "<BS>4", "丙");
@@ -452,27 +368,12 @@ TEST_F(Learning, AFullJournalStartsAgainOnceTheFileHoldsItsRecords) {
   EXPECT_TRUE(journals(file()).empty());
 }
 
-// Entries in the file as another connection reads it.
-int64_t entriesInFile(const std::string& file, const std::string& key) {
-  sqlite3* db = nullptr;
-  sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
-  sqlite3_stmt* statement = nullptr;
-  int64_t count = -1;
-  if (sqlite3_prepare_v2(db, "SELECT count(*) FROM learned WHERE key = ?1", -1, &statement,
-                         nullptr) == SQLITE_OK) {
-    sqlite3_bind_text(statement, 1, key.c_str(), -1, SQLITE_TRANSIENT);
-    if (sqlite3_step(statement) == SQLITE_ROW) count = sqlite3_column_int64(statement, 0);
-  }
-  sqlite3_finalize(statement);
-  sqlite3_close(db);
-  return count;
-}
-
 TEST_F(Learning, AChoiceReachesTheFileSoonAndWhenTheStoreEnds) {
   {
     auto e = engine();
     e->type("4");
     EXPECT_EQ(e->shown(), kCode4);  // the file exists, the writer is running
+    LearnedStore::shared().waitOpen();  // and has opened it
     WriteLock lock(file());
     ASSERT_TRUE(lock.locked());
     choose(*e, "<BS>4", "丙");  // returns while the file is locked
@@ -507,6 +408,7 @@ TEST_F(Learning, ACorruptFileIsMovedAsideAndAnUnwritableOneLeavesTheTablesOrder)
     auto e = engine();
     e->type("4");
     EXPECT_EQ(e->shown(), kCode4);
+    LearnedStore::shared().waitOpen();  // opened in the background
     EXPECT_TRUE(log.containsText("is corrupt")) << ::testing::PrintToString(log.lines);
     choose(*e, "<BS>4", "丙");
     e->type("4");

@@ -504,9 +504,33 @@ TEST(UserDefaultsFile, BooleansAcceptTheUsualSpellings) {
   struct Case {
     const char* text;
     bool value;
-  } cases[] = {{"1", true}, {"0", false},  {"YES", true}, {"true", true},
-               {"2", true}, {"no", false}, {"", false},   {"false", false}};
+  } cases[] = {{"1", true},   {"0", false}, {"YES", true},    {"true", true}, {"2", true},
+               {"no", false}, {"", false},  {"false", false}, {"on", true},   {"Off", false}};
   for (const Case& c : cases) EXPECT_EQ(parseBool(c.text), c.value) << c.text;
+}
+
+// A switch edited by hand reads as --set would take it; a value that makes no sense reads as
+// off, with a warning.
+TEST(UserDefaultsFile, HandEditedSwitchesReadAsSetTakesThem) {
+  struct Case {
+    const char* text;
+    bool value;
+    bool warned;
+  } cases[] = {{"on", true, false},     {"off", false, false}, {"ON", true, false},
+               {"yes", true, false},    {"no", false, false},  {"true", true, false},
+               {"False", false, false}, {"1", true, false},    {"maybe", false, true},
+               {"", false, true},       {"onn", false, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    TempDir dir;
+    fs::path file = dir.path() / "defaults";
+    writeFile(file, std::string("[defaults]\nlearning=") + c.text + "\n");
+    LogCapture log;
+    FileUserDefaults defaults(file.string());
+    EXPECT_EQ(defaults.boolForKey("learning"), c.value);
+    EXPECT_EQ(log.containsText("learning=" + std::string(c.text) + " is no switch value"), c.warned)
+        << ::testing::PrintToString(log.lines);
+  }
 }
 
 }  // namespace

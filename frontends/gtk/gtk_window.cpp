@@ -249,6 +249,14 @@ void LoadedWindow::confirm(const std::string& question, std::function<void()> on
   gtk_window_present(GTK_WINDOW(dialog));
 }
 
+void LoadedWindow::tell(const std::string& message) {
+  GtkWidget* dialog = gtk_message_dialog_new(
+      window_, static_cast<GtkDialogFlags>(GTK_DIALOG_MODAL | GTK_DIALOG_DESTROY_WITH_PARENT),
+      GTK_MESSAGE_ERROR, GTK_BUTTONS_CLOSE, "%s", message.c_str());
+  g_signal_connect(dialog, "response", G_CALLBACK(gtk_window_destroy), nullptr);
+  gtk_window_present(GTK_WINDOW(dialog));
+}
+
 GtkWindow* gtkWindowOf(Window& window) {
   auto* loaded = dynamic_cast<LoadedWindow*>(&window);
   return loaded ? loaded->gtkWindow() : nullptr;

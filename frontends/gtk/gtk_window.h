@@ -51,6 +51,7 @@ class LoadedWindow : public Window {
   Switch* switchWithTag(int tag) override;
   // A modal question with Cancel and OK over the window.
   void confirm(const std::string& question, std::function<void()> onYes) override;
+  void tell(const std::string& message) override;
 
   GtkWindow* gtkWindow() const { return window_; }
 

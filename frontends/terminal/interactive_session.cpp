@@ -87,8 +87,9 @@ Screen InteractiveSession::screen() const {
 void InteractiveSession::run(int inputFd, int outputFd, const RawTerminal& terminal,
                              const std::function<void()>& idle) {
   KeyDecoder decoder;
-  // The committed text gets what the panel, the menu or the form and the help line leave.
-  auto draw = [&] { writeAll(outputFd, renderScreen(screen(), terminal.rows() - 18)); };
+  auto draw = [&] {
+    writeAll(outputFd, renderScreen(screen(), terminal.rows(), terminal.columns()));
+  };
   draw();
   bool running = true;
   while (running) {

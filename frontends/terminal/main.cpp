@@ -64,10 +64,13 @@ bool displayPresent() {
   return set("DISPLAY") || set("WAYLAND_DISPLAY");
 }
 
+enum class InputEnd { kEnd, kBadScript, kOutputGone };
+
 // Plays standard input as it arrives: keys take effect as they are typed into a pipe, and the
-// script is never held whole (it may be endless). False and *error on a malformed script, after
-// the keys before the fault were played.
-bool playStandardInput(ScriptedRun& run, std::string* error) {
+// script is never held whole (it may be endless). kBadScript and *error on a malformed script,
+// after the keys before the fault were played; kOutputGone once standard output cannot be
+// written (its reader went away, whether or not SIGPIPE ends us).
+InputEnd playStandardInput(ScriptedRun& run, std::string* error) {
   KeyScriptReader reader;
   std::vector<ScriptStep> steps;
   char buffer[65536];
@@ -76,20 +79,21 @@ bool playStandardInput(ScriptedRun& run, std::string* error) {
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) {
       *error = std::string("cannot read standard input: ") + std::strerror(errno);
-      return false;
+      return InputEnd::kBadScript;
     }
     if (n == 0) break;
     steps.clear();
     bool good = reader.feed(std::string_view(buffer, static_cast<size_t>(n)), steps, error);
     for (const ScriptStep& step : steps) run.play(step);
-    if (!good) return false;
+    if (!good) return InputEnd::kBadScript;
     // Whoever reads the trace sees these keys before the next ones are written.
     std::cout.flush();
+    if (!std::cout.good()) return InputEnd::kOutputGone;
   }
   steps.clear();
   bool good = reader.finish(steps, error);
   for (const ScriptStep& step : steps) run.play(step);
-  return good;
+  return good ? InputEnd::kEnd : InputEnd::kBadScript;
 }
 
 int runScripted(const CliOptions& options, const std::string& resourceDir,
@@ -113,14 +117,28 @@ int runScripted(const CliOptions& options, const std::string& resourceDir,
   // begun at activation; no key waits on it in any host).
   UserWords::shared().waitIdle();
   ScriptedRun run(host, options.trace, &forms, std::cout, std::cerr, isatty(STDOUT_FILENO) != 0);
+  std::string error;
+  InputEnd end = InputEnd::kEnd;
   if (steps) {
     for (const ScriptStep& step : *steps) run.play(step);
-  } else if (std::string error; !playStandardInput(run, &error)) {
-    std::cout.flush();
+  } else {
+    end = playStandardInput(run, &error);
+  }
+  if (end != InputEnd::kEnd) {
+    if (end == InputEnd::kOutputGone) {
+      std::cerr << "numberinput: cannot write to standard output; stopped\n";
+      return kExitFailure;
+    }
+    // What was committed before the fault is the user's: printed, then the fault.
+    run.finish(false);
     return usageError("bad key script: " + error);
   }
   run.finish();
-  return std::cout.good() ? 0 : kExitFailure;
+  if (!std::cout.good()) {
+    std::cerr << "numberinput: cannot write to standard output\n";
+    return kExitFailure;
+  }
+  return 0;
 }
 
 // The GTK window system through its module, loaded only now that a window may be shown; null

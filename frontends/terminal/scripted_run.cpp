@@ -60,7 +60,8 @@ void ScriptedRun::play(const ScriptStep& step) {
   out_ << traceLine(record) << '\n';
 }
 
-void ScriptedRun::finish() {
+void ScriptedRun::finish(bool evenEmpty) {
+  if (!evenEmpty && !trace_ && host_.field().text().empty()) return;
   if (trace_)
     out_ << "{\"text\":" << jsonString(host_.field().text()) << "}\n";
   else

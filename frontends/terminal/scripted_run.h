@@ -21,7 +21,8 @@ class ScriptedRun {
   ScriptedRun(TerminalHost& host, bool trace, TerminalWindowSystem* forms, std::ostream& out,
               std::ostream& err, bool toTerminal = false);
   void play(const ScriptStep& step);
-  void finish();
+  // Prints the text (see above); unless evenEmpty, nothing when there is none and no trace.
+  void finish(bool evenEmpty = true);
 
  private:
   TerminalHost& host_;

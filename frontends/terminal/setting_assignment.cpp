@@ -4,6 +4,7 @@
 #include <cctype>
 #include <map>
 
+#include "settings/file_user_defaults.h"
 #include "settings/settings_window_controller.h"
 
 namespace numberinput {
@@ -56,13 +57,9 @@ std::optional<SettingAssignment> parseSettingAssignment(const std::string& argum
       setting.key == settings::kAutoRead || setting.key == settings::kChinesePunctuation ||
       setting.key == settings::kLearning) {
     setting.isBool = true;
-    if (folded == "1" || folded == "true" || folded == "on" || folded == "yes") {
-      setting.value = true;
-    } else if (folded == "0" || folded == "false" || folded == "off" || folded == "no") {
-      setting.value = false;
-    } else {
-      return fail(setting.key + " takes 1/0, true/false or on/off, not \"" + value + "\"");
-    }
+    std::optional<bool> on = parseSwitch(value);
+    if (!on) return fail(setting.key + " takes 1/0, true/false or on/off, not \"" + value + "\"");
+    setting.value = *on;
     return setting;
   }
   return fail("unknown setting \"" + setting.key +

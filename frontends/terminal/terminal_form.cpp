@@ -7,10 +7,9 @@
 namespace numberinput {
 namespace {
 
-constexpr const char* kCaptions[] = {"Script",        "Orientation",
-                                     "Associations",  "Chinese numerals",
-                                     "Read aloud",    "Chinese punctuation 中文标点",
-                                     "Learning 学习", "清除学习记录"};
+// As the settings window words them: one language for the whole form.
+constexpr const char* kCaptions[] = {"字形", "候选排列", "联想", "中文数字",
+                                     "朗读", "中文标点", "学习", "清除学习记录"};
 constexpr const char* kKeys[] = {"switchSimplified",  "switchHorizontal", "autoComplete",
                                  "autoChineseDigits", "autoRead",         "chinesePunctuation",
                                  "learning"};
@@ -62,6 +61,7 @@ void TerminalFormWindow::close() {
 
 void TerminalFormWindow::handleKey(const DecodedKey& key) {
   const std::string& label = key.label;
+  message_.clear();
   if (onYes_) {
     std::function<void()> onYes = std::move(onYes_);
     onYes_ = nullptr;
@@ -107,6 +107,7 @@ std::vector<FormRow> TerminalFormWindow::rows() const {
     rows.push_back({kCaptions[i], value, i == selected_ && !onYes_});
   }
   if (onYes_) rows.push_back({question_, "y/n", true});
+  if (!message_.empty()) rows.push_back({message_, "", false});
   return rows;
 }
 

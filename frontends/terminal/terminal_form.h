@@ -71,6 +71,8 @@ class TerminalFormWindow : public Window {
   Switch* switchWithTag(int tag) override;
   // Shown as the form's last row until the next key: "y" is yes, any other key no.
   void confirm(const std::string& question, std::function<void()> onYes) override;
+  // Shown as the form's last row until the next key.
+  void tell(const std::string& message) override { message_ = message; }
 
   bool isVisible() const { return visible_; }
   void close();
@@ -92,6 +94,7 @@ class TerminalFormWindow : public Window {
                                  TerminalSwitch(5), TerminalSwitch(6)};
   TerminalButton clearLearned_{7};
   std::string question_;
+  std::string message_;
   std::function<void()> onYes_;
   int selected_ = 0;
   int level_ = 0;

@@ -25,13 +25,19 @@ struct Screen {
 
 // The whole screen, drawn over the last one from the top left corner: each line clears its rest
 // and ends in "\r\n" (raw mode turns the terminal's newline translation off), and what lies
-// below the last line is cleared. At most `rows` lines of committed text are kept.
-std::string renderScreen(const Screen& screen, int rows);
+// below the last line is cleared. It fits a terminal of rows and columns (0: lines taken as
+// one row each): the line being edited, with the code, always shows; what does not fit goes,
+// the help line first, then older text, the candidates, recent text (rows - 18 lines of it
+// are kept before the candidates), the form or menu, the warning.
+std::string renderScreen(const Screen& screen, int rows, int columns = 0);
 
 // Text from the code tables, the settings or the user, made safe to draw: control characters
 // in caret notation (ESC as "^["), C1 controls and bytes that are no UTF-8 as U+FFFD, so that
 // nothing in it can act on the terminal. A tab stays; a newline stays when keepNewlines.
 std::string drawable(std::string_view text, bool keepNewlines = false);
+
+// The columns text (drawable) takes on a terminal: two for each wide East Asian character.
+size_t displayWidth(std::string_view text);
 
 // The end of a text that a screen can show: at most `lines` lines and about maxBytes bytes
 // (never a cut character). Found from the end, so its cost does not grow with the text.

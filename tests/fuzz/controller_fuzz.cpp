@@ -2,8 +2,11 @@
 // on: the code is at most six ASCII digits, the marked text is the code, the shown page
 // exists, and every commit is an entry of the page that was shown or the typed digits.
 //
+// Learning is among the settings it switches, with the learned file in a folder of its own.
+//
 // Built as a libFuzzer target with clang (scripts/fuzz), and as a plain program that plays a
-// bounded number of seeded random inputs for the test suite.
+// bounded number of seeded random inputs for the test suite; on the small fixture tables, or
+// with NUMBERINPUT_FUZZ_TABLES on the generated ones.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -127,7 +130,7 @@ class Session {
       }
       case 9: {
         FakeSwitch toggle;
-        toggle.tag_ = 2 + arg % 4;  // not learning: it would write the user's learned store
+        toggle.tag_ = 2 + arg % 5;  // learning too: its file is in the fuzzer's own folder
         toggle.value = (arg / 3) % 2;
         if (auto* store = engine_.c().settingsWindowController()) store->enableMethod(toggle);
         break;
@@ -173,13 +176,28 @@ class Session {
   Engine engine_;
 };
 
-FixtureTables& tables() {
+void openTables() {
+#ifdef NUMBERINPUT_FUZZ_TABLES
+  // The build's own tables, or those of another build (a fuzzing build makes none).
+  static const char* folder = std::getenv("NUMBERINPUT_FUZZ_TABLES")
+                                  ? std::getenv("NUMBERINPUT_FUZZ_TABLES")
+                                  : NUMBERINPUT_FUZZ_TABLES;
+  static bool opened = [] {
+    DirectoryBundle bundle(folder, "org.numberinput.fuzz");
+    return DatabaseManager::getInstance().openDatabase(bundle);
+  }();
+  if (!opened) fail(std::string("the generated tables in ") + folder + " do not open");
+#else
   static FixtureTables fixture(simplifiedFixture(), traditionalFixture());
-  return fixture;
+#endif
+  // What it learns goes to a folder of its own, never the user's.
+  static TempDir data;
+  static bool once = [] { return setenv("XDG_DATA_HOME", data.path().c_str(), 1) == 0; }();
+  (void)once;
 }
 
 void runOne(const uint8_t* data, size_t size) {
-  tables();
+  openTables();
   history().clear();
   Session session;
   for (size_t i = 0; i + 1 < size; i += 2) session.step(data[i], data[i + 1]);

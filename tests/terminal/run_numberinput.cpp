@@ -80,13 +80,19 @@ RunningNumberinput::~RunningNumberinput() {
     if (fd >= 0) close(fd);
 }
 
-void RunningNumberinput::write(const std::string& text) {
+bool RunningNumberinput::write(const std::string& text) {
   size_t done = 0;
   while (in_ >= 0 && done < text.size()) {
     ssize_t n = ::write(in_, text.data() + done, text.size() - done);
-    if (n <= 0) break;
+    if (n <= 0) return false;
     done += static_cast<size_t>(n);
   }
+  return in_ >= 0;
+}
+
+void RunningNumberinput::closeOutput() {
+  if (out_ >= 0) close(out_);
+  out_ = -1;
 }
 
 bool RunningNumberinput::waitForOutput(const std::string& needle, std::chrono::milliseconds limit) {
@@ -112,7 +118,7 @@ RunResult RunningNumberinput::finish(const std::string& input) {
     close(in_);
     in_ = -1;
   }
-  bool outOpen = true, errOpen = true;
+  bool outOpen = out_ >= 0, errOpen = true;
   while (outOpen || errOpen) {
     std::vector<pollfd> fds;
     if (outOpen) fds.push_back({out_, POLLIN, 0});

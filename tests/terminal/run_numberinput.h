@@ -24,7 +24,10 @@ class RunningNumberinput {
  public:
   explicit RunningNumberinput(const std::vector<std::string>& args);
   ~RunningNumberinput();  // kills it if it still runs
-  void write(const std::string& text);
+  // False when standard input no longer takes it (the run ended).
+  bool write(const std::string& text);
+  // Stops reading standard output, as a reader that goes away (head -c 1) does.
+  void closeOutput();
   // Reads standard output until it holds needle; false when the time runs out first.
   bool waitForOutput(const std::string& needle, std::chrono::milliseconds limit);
   const std::string& out() const { return result_.out; }

@@ -350,6 +350,49 @@ TEST_F(Scripted, BadInputExitsWithStatusTwoAndWritesNothing) {
   EXPECT_NE(binary.err.find("NUL byte at offset 2"), std::string::npos) << describe(binary);
 }
 
+// A fault on standard input ends the run after the keys before it: the text they committed
+// is printed, then the fault, with status 2.
+TEST_F(Scripted, AFaultOnStandardInputKeepsTheTextCommittedBeforeIt) {
+  struct Case {
+    const char* name;
+    std::string input;
+    const char* error;
+  } cases[] = {
+      {"a byte that is no UTF-8", "2512 2512 \xff", "bad key script"},
+      {"a NUL byte", std::string("2512 2512 \0 ", 12), "NUL byte"},
+      {"an unknown key", "2512 2512 <Foo>", "unknown key <Foo>"},
+  };
+  std::string expected = type("2512 2512 ");
+  ASSERT_FALSE(expected.empty());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RunResult result = run({}, c.input);
+    EXPECT_EQ(result.exitCode, 2) << describe(result);
+    EXPECT_EQ(result.out, expected + "\n") << describe(result);
+    EXPECT_NE(result.err.find(c.error), std::string::npos) << describe(result);
+  }
+}
+
+// Its reader goes away while keys keep coming (SIGPIPE ignored, as some shells and supervisors
+// leave it): the run ends at the next write that fails, rather than play keys forever.
+TEST_F(Scripted, AReaderThatGoesAwayEndsTheRun) {
+  RunningNumberinput running(
+      {"--defaults", defaultsFile(), "--resources", NUMBERINPUT_TABLES, "--trace"});
+  std::string keys;
+  for (int i = 0; i < 2000; ++i) keys += "2512 ";
+  ASSERT_TRUE(running.write(keys));
+  ASSERT_TRUE(running.waitForOutput("{", std::chrono::seconds(30)));
+  running.closeOutput();
+  bool ended = false;
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (!ended && std::chrono::steady_clock::now() < deadline) ended = !running.write(keys);
+  RunResult result = running.finish();
+  EXPECT_TRUE(ended) << "still reading keys 30 s after its output went away";
+  EXPECT_EQ(result.exitCode, 1) << describe(result);
+  EXPECT_NE(result.err.find("cannot write to standard output"), std::string::npos)
+      << describe(result);
+}
+
 TEST_F(Scripted, WithoutTablesCodesOfferTheirDigitsAndAWarningIsGiven) {
   RunResult result = runNumberinput(
       {"--defaults", defaultsFile(), "--resources", dir.path().string(), "--keys", "2512 "});

@@ -8,6 +8,7 @@
 #include "store/learned_store.h"
 #include "tests/fakes.h"
 #include "tests/harness.h"
+#include "tests/learned_file_support.h"
 
 namespace numberinput {
 namespace {
@@ -149,6 +150,33 @@ TEST_F(SettingsForm, ClearingWhatWasLearnedAsksFirst) {
     EXPECT_TRUE(form.isVisible());  // the answer does not close the form
     EXPECT_EQ(LearnedStore::shared().size(), step.left);
   }
+  LearnedStore::resetShared();
+  unsetenv("XDG_DATA_HOME");
+}
+
+// Another process holds the learned file: the answer "y" empties nothing, and the form says
+// so until the next key.
+TEST_F(SettingsForm, AClearThatFailsSaysSoAndKeepsWhatWasLearned) {
+  testing::TempDir dir;
+  setenv("XDG_DATA_HOME", dir.path().c_str(), 1);
+  LearnedStore::resetShared();
+  ASSERT_TRUE(LearnedStore::shared().record("s:c:2", "中"));
+  ASSERT_EQ(LearnedStore::shared().size(), 1u);
+  {
+    testing::HeldLock lock(LearnedStore::defaultPath());
+    ASSERT_TRUE(lock.locked());
+    SettingsWindowController controller(defaults, &forms);
+    controller.showWindow();
+    TerminalFormWindow& form = *forms.frontWindow();
+    form.handleKey(key("8"));
+    form.handleKey(key("<Return>"));
+    form.handleKey(key("y"));
+    ASSERT_EQ(form.rows().size(), 9u);
+    EXPECT_EQ(form.rows().back().caption, SettingsWindowController::kClearLearnedFailed);
+    form.handleKey(key("<Down>"));
+    EXPECT_EQ(form.rows().size(), 8u);
+  }
+  EXPECT_EQ(LearnedStore::shared().size(), 1u);
   LearnedStore::resetShared();
   unsetenv("XDG_DATA_HOME");
 }
