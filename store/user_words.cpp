@@ -143,20 +143,26 @@ void UserWords::reload() {
                                     fileStamp(tables[1])};
   if (loaded_ && loaded_->file == stamp.file && loaded_->tables == stamp.tables) return;
 
-  if (!strokes_ || strokesFrom_ != stamp.tables) {
-    strokes_ = std::make_unique<CharacterStrokes>();
-    strokesFrom_ = stamp.tables;
-    for (const std::string& table : tables) {
-      std::string error;
-      if (!table.empty() && !strokes_->addTable(table, &error))
-        NI_LOG("words: no stroke codes from %s", error.c_str());
-    }
-  }
   guarded_file::ReadResult file = guarded_file::read(path_);
   if (file.kind == guarded_file::ReadResult::Kind::kUnreadable)
     NI_WARN("word list %s %s; no words of it are offered", path_.c_str(), file.why.c_str());
   std::vector<std::string> problems;
   UserWordsDocument document = UserWordsDocument::parse(file.text, &problems);
+  // The tables are scanned for stroke codes only once there is a word to code: a host whose
+  // user keeps no list never reads them (nor holds a read on them) for it.
+  const bool toCode = !document.words().empty();
+  if (!strokes_ || (toCode && strokesFrom_ != stamp.tables)) {
+    strokes_ = std::make_unique<CharacterStrokes>();
+    strokesFrom_.clear();
+    if (toCode) {
+      strokesFrom_ = stamp.tables;
+      for (const std::string& table : tables) {
+        std::string error;
+        if (!table.empty() && !strokes_->addTable(table, &error))
+          NI_LOG("words: no stroke codes from %s", error.c_str());
+      }
+    }
+  }
   // Rejected words are reported once per version of the file, and only when the tables could
   // code anything at all (no tables: every word would be rejected).
   std::vector<std::string> rejected;
