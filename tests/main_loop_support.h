@@ -21,6 +21,8 @@ void drainEvents();
 
 // A whole file's bytes; empty when it cannot be read.
 std::string readText(const std::filesystem::path& path);
+// How many lines of text are exactly line (a log's lines).
+size_t countLines(const std::string& text, const std::string& line);
 
 // Whether the process exists and is no zombie (a child of a daemon that is gone may stay a
 // zombie until something reaps it).

@@ -1,8 +1,8 @@
 #include "frontends/fcitx5/context_state.h"
 
 #include "engine/number_input_controller.h"
+#include "frontends/desktop/settings_refresh.h"
 #include "platform/log.h"
-#include "settings/settings_window_controller.h"
 
 namespace numberinput::fcitx5 {
 
@@ -40,31 +40,11 @@ bool ContextState::composing() const {
   return controller && controller->isComposing();
 }
 
-bool ContextState::settingsChangedSinceCreation() const {
-  NumberInputController* controller = engineController();
-  const SettingsWindowController* store =
-      controller ? controller->settingsWindowController() : nullptr;
-  if (!store) return false;
-  UserDefaults& defaults = server_.userDefaults();
-  for (size_t i = 0; i < SettingsWindowController::kCount; ++i) {
-    const std::string& key = store->name()[i];
-    const SettingsWindowController::State& held = store->states()[i];
-    if (const auto* text = std::get_if<std::string>(&held)) {
-      // An absent text would be written back as the value held now.
-      std::optional<std::string> current = defaults.stringForKey(key);
-      if (current && *current != *text) return true;
-    } else if (defaults.boolForKey(key) != std::get<bool>(held)) {
-      return true;
-    }
-  }
-  return false;
-}
-
 void ContextState::activate() {
   NI_LOG("activate context");
   // The settings program writes the defaults file from its own process: read it again.
   server_.userDefaults().synchronize();
-  if (controller_ && settingsChangedSinceCreation()) {
+  if (controller_ && desktop::settingsDiffer(engineController(), server_.userDefaults())) {
     NI_LOG("settings changed elsewhere: a new controller reads them");
     dropComposition();
     controller_.reset();

@@ -69,7 +69,6 @@ class ContextState : public fcitx::InputContextProperty, public PanelActions {
   void dropComposition();
   void commitCode();
   void updatePrivateField();
-  bool settingsChangedSinceCreation() const;
   void pageKey(const char* key);
 
   Server& server_;

@@ -126,7 +126,9 @@ void NumberInputEngine::activateMenuItem(fcitx::InputContext* inputContext, size
   ContextState* state = stateOf(inputContext);
   if (!state || !state->isActive()) return;
   state->activateMenuItem(index);
-  if (SettingsProgram* settings = server_->settingsProgram()) settings->startRequested();
+  if (desktop::SettingsProgram* settings = server_->settingsProgram()) {
+    settings->startRequested();
+  }
 }
 
 }  // namespace numberinput::fcitx5

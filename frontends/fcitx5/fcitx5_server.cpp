@@ -8,7 +8,7 @@
 namespace numberinput::fcitx5 {
 
 Fcitx5Server::Fcitx5Server(std::unique_ptr<UserDefaults> defaults,
-                           std::unique_ptr<SettingsProgram> settings)
+                           std::unique_ptr<desktop::SettingsProgram> settings)
     : Server(kConnectionName, kBundleIdentifier,
              [](Server& server, Client& client) -> std::unique_ptr<InputController> {
                return std::make_unique<NumberInputController>(server, client);

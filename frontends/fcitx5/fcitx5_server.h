@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "frontends/fcitx5/settings_program.h"
+#include "frontends/desktop/settings_program.h"
 #include "platform/input_controller.h"
 
 namespace numberinput::fcitx5 {
@@ -16,7 +16,8 @@ inline constexpr const char* kAddonName = "numberinput";
 
 class Fcitx5Server : public Server {
  public:
-  Fcitx5Server(std::unique_ptr<UserDefaults> defaults, std::unique_ptr<SettingsProgram> settings);
+  Fcitx5Server(std::unique_ptr<UserDefaults> defaults,
+               std::unique_ptr<desktop::SettingsProgram> settings);
   ~Fcitx5Server() override;
 
   // client must be a ContextOutput: the panel draws into that context's candidate list.
@@ -25,11 +26,11 @@ class Fcitx5Server : public Server {
   UserDefaults& userDefaults() override { return *defaults_; }
   WindowSystem* windowSystem() override { return settings_.get(); }
 
-  SettingsProgram* settingsProgram() { return settings_.get(); }
+  desktop::SettingsProgram* settingsProgram() { return settings_.get(); }
 
  private:
   std::unique_ptr<UserDefaults> defaults_;
-  std::unique_ptr<SettingsProgram> settings_;
+  std::unique_ptr<desktop::SettingsProgram> settings_;
 };
 
 }  // namespace numberinput::fcitx5

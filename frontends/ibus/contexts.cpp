@@ -1,7 +1,9 @@
 #include "frontends/ibus/contexts.h"
 
 #include "engine/number_input_controller.h"
+#include "frontends/desktop/settings_refresh.h"
 #include "frontends/ibus/diagnostics.h"
+#include "frontends/ibus/ibus_server.h"
 #include "frontends/ibus/key_mapping.h"
 #include "platform/log.h"
 
@@ -19,6 +21,12 @@ bool isPrivatePurpose(unsigned purpose) {
   return purpose == IBUS_INPUT_PURPOSE_PASSWORD || purpose == IBUS_INPUT_PURPOSE_PIN;
 }
 
+// A field that asks for privacy (a private browsing window) types as usual but teaches
+// nothing.
+bool teachesNothing(unsigned purpose, unsigned hints) {
+  return isPrivatePurpose(purpose) || (hints & IBUS_INPUT_HINT_PRIVATE);
+}
+
 // The input mode as the panel shows it: 中 for strokes, A for direct input; activating it
 // switches.
 IBusProperty* modeProperty(const char* label) {
@@ -30,8 +38,11 @@ IBusProperty* modeProperty(const char* label) {
 }  // namespace
 
 struct Contexts::Context {
-  Context(Server& server, IBusEngine* engine, std::string contextPath)
-      : path(std::move(contextPath)), output(engine), controller(server.makeController(output)) {}
+  Context(IbusServer& server, IBusEngine* engine, std::string contextPath)
+      : path(std::move(contextPath)),
+        output(engine),
+        controller(server.makeController(output)),
+        settingsSeen(server.defaultsGeneration()) {}
 
   NumberInputController* engineController() const {
     return dynamic_cast<NumberInputController*>(controller.get());
@@ -44,9 +55,11 @@ struct Contexts::Context {
   unsigned purpose = IBUS_INPUT_PURPOSE_FREE_FORM;
   unsigned hints = 0;
   uint64_t lastFocus = 0;
+  // The server's count of changes to the defaults file when this context last read it.
+  uint64_t settingsSeen = 0;
 };
 
-Contexts::Contexts(Server& server, IBusEngine* engine) : server_(server), engine_(engine) {}
+Contexts::Contexts(IbusServer& server, IBusEngine* engine) : server_(server), engine_(engine) {}
 
 Contexts::~Contexts() {
   if (current_) leave(*current_);
@@ -88,6 +101,8 @@ void Contexts::focusIn(const std::string& path, const std::string& client) {
   context.lastFocus = ++clock_;
   current_ = &context;
   setPrivateInput(isPrivatePurpose(context.purpose));
+  // Another process (the settings program, `numberinput --set`) may have written the file.
+  renewIfSettingsChanged(context);
   context.output.attach();
   if (context.controller) context.controller->activateServer(context.output);
   registerProperties(context);
@@ -122,6 +137,22 @@ void Contexts::leave(Context& context) {
   setPrivateInput(false);
 }
 
+bool Contexts::renewIfSettingsChanged(Context& context) {
+  context.settingsSeen = server_.defaultsGeneration();
+  server_.userDefaults().synchronize();
+  if (!context.controller ||
+      !desktop::settingsDiffer(context.engineController(), server_.userDefaults())) {
+    return false;
+  }
+  NI_LOG("settings changed elsewhere: a new controller reads them");
+  dropComposition(context);
+  context.controller = server_.makeController(context.output);
+  if (NumberInputController* controller = context.engineController()) {
+    controller->setPrivateField(teachesNothing(context.purpose, context.hints));
+  }
+  return true;
+}
+
 bool Contexts::composing(Context& context) const {
   NumberInputController* controller = context.engineController();
   return controller && controller->isComposing();
@@ -139,6 +170,15 @@ bool Contexts::processKey(unsigned keyval, unsigned keycode, unsigned state) {
   if (!current_ || !current_->controller) return false;
   // Password and PIN fields get their keys untouched: no composition, no log line.
   if (isPrivatePurpose(current_->purpose)) return false;
+  if (current_->settingsSeen != server_.defaultsGeneration() && !composing(*current_)) {
+    // The defaults file changed while this context had focus: between two codes, cheaply, the
+    // field follows it now rather than at its next focus-in.
+    Context& context = *current_;
+    if (renewIfSettingsChanged(context)) {
+      if (context.controller) context.controller->activateServer(context.output);
+      registerProperties(context);
+    }
+  }
   MappedKey key = mapKey(keyval, state);
   if (key.shortcut) {
     // Shortcuts (Ctrl-C, Alt-F, Ctrl-1 in a browser) belong to the application while nothing
@@ -166,10 +206,8 @@ void Contexts::setContentType(unsigned purpose, unsigned hints) {
   if (!current_) return;
   current_->purpose = purpose;
   current_->hints = hints;
-  // A field that asks for privacy (a private browsing window) types as usual but teaches
-  // nothing.
   if (NumberInputController* controller = current_->engineController()) {
-    controller->setPrivateField(isPrivatePurpose(purpose) || (hints & IBUS_INPUT_HINT_PRIVATE));
+    controller->setPrivateField(teachesNothing(purpose, hints));
   }
   bool isPrivate = isPrivatePurpose(purpose);
   if (isPrivate) dropComposition(*current_);
@@ -238,6 +276,8 @@ void Contexts::propertyActivate(const std::string& name) {
     return;
   }
   menu->items()[index].activate();
+  // The settings item asked for the window: the settings program shows it.
+  if (desktop::SettingsProgram* settings = server_.settingsProgram()) settings->startRequested();
 }
 
 }  // namespace numberinput::ibus

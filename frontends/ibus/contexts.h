@@ -19,9 +19,11 @@
 
 namespace numberinput::ibus {
 
+class IbusServer;
+
 class Contexts {
  public:
-  Contexts(Server& server, IBusEngine* engine);
+  Contexts(IbusServer& server, IBusEngine* engine);
   ~Contexts();
   Contexts(const Contexts&) = delete;
   Contexts& operator=(const Contexts&) = delete;
@@ -51,11 +53,14 @@ class Contexts {
   void registerProperties(Context& context);
   // Updates the input-mode property when the mode changed since it was last shown.
   void showInputMode();
+  // Reads the defaults file again; a context whose controller holds other values gets a new
+  // one (its composition is dropped); true then.
+  bool renewIfSettingsChanged(Context& context);
   bool composing(Context& context) const;
   void dropComposition(Context& context);
   void evictIdle();
 
-  Server& server_;
+  IbusServer& server_;
   IBusEngine* engine_;
   std::map<std::string, std::unique_ptr<Context>> contexts_;
   Context* current_ = nullptr;

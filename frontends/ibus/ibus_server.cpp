@@ -8,13 +8,13 @@
 namespace numberinput::ibus {
 
 IbusServer::IbusServer(std::unique_ptr<UserDefaults> defaults,
-                       std::unique_ptr<WindowSystem> windowSystem)
+                       std::unique_ptr<desktop::SettingsProgram> settings)
     : Server(kConnectionName, kBundleIdentifier,
              [](Server& server, Client& client) -> std::unique_ptr<InputController> {
                return std::make_unique<NumberInputController>(server, client);
              }),
       defaults_(std::move(defaults)),
-      windowSystem_(std::move(windowSystem)) {}
+      settings_(std::move(settings)) {}
 
 IbusServer::~IbusServer() = default;
 

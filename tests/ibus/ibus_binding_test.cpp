@@ -129,10 +129,15 @@ TEST(Options, CommandLineBeatsEnvironmentBeatsInstalledFolder) {
 
 // ibus-daemon starts the exec of the component whose name the engine then claims: a
 // mismatch shows only as a timeout on the desktop.
+// Its setup is the settings program, which ibus-setup and the desktop's input-source settings
+// start as the engine's preferences.
 TEST(ComponentFile, DeclaresTheBusNameAndEngineTheProcessUses) {
-  for (const std::string& file :
-       {std::string(NUMBERINPUT_IBUS_TEST_COMPONENT_DIR) + "/numberinput.xml",
-        std::string(NUMBERINPUT_IBUS_INSTALL_COMPONENT)}) {
+  const std::pair<std::string, std::string> files[] = {
+      {std::string(NUMBERINPUT_IBUS_TEST_COMPONENT_DIR) + "/numberinput.xml",
+       NUMBERINPUT_SETTINGS_PROGRAM},
+      {NUMBERINPUT_IBUS_INSTALL_COMPONENT, NUMBERINPUT_INSTALLED_SETTINGS_PROGRAM},
+  };
+  for (const auto& [file, setup] : files) {
     SCOPED_TRACE(file);
     IBusComponent* component = ibus_component_new_from_file(file.c_str());
     ASSERT_NE(component, nullptr);
@@ -143,6 +148,7 @@ TEST(ComponentFile, DeclaresTheBusNameAndEngineTheProcessUses) {
     GList* engines = ibus_component_get_engines(component);
     ASSERT_EQ(g_list_length(engines), 1u);
     EXPECT_STREQ(ibus_engine_desc_get_name(IBUS_ENGINE_DESC(engines->data)), kEngineName);
+    EXPECT_EQ(ibus_engine_desc_get_setup(IBUS_ENGINE_DESC(engines->data)), setup);
     g_list_free(engines);
     g_object_unref(component);
   }

@@ -39,9 +39,11 @@ bool PrivateDaemon::start(std::string* error) {
   for (const char* folder : {"home", "config/numberinput", "cache", "component"}) {
     fs::create_directories(runDir_ / folder);
   }
-  if (!setup_.defaults.empty()) {
-    std::ofstream(runDir_ / "config/numberinput/defaults") << setup_.defaults;
-  }
+  if (!setup_.defaults.empty()) std::ofstream(defaultsPath()) << setup_.defaults;
+  const fs::path settingsProgram = runDir_ / "settings-program";
+  std::ofstream(settingsProgram) << "#!/bin/sh\necho \"$*\" >> '"
+                                 << (runDir_ / "settings-starts").string() << "'\n";
+  fs::permissions(settingsProgram, fs::perms::owner_all);
   std::string componentPath;
   for (const fs::path& dir : setup_.componentDirs) {
     if (!componentPath.empty()) componentPath += ":";
@@ -61,6 +63,7 @@ bool PrivateDaemon::start(std::string* error) {
   setenv("IBUS_COMPONENT_PATH", componentPath.c_str(), 1);
   setenv("IBUS_ADDRESS_FILE", addressFile.c_str(), 1);
   if (setup_.engineLog) setenv("NUMBERINPUT_LOG", engineLog().c_str(), 1);
+  setenv("NUMBERINPUT_SETTINGS", settingsProgram.c_str(), 1);
   if (!setup_.resourceDir.empty()) setenv("NUMBERINPUT_RESOURCES", setup_.resourceDir.c_str(), 1);
   if (setup_.display && !startDisplay(error)) return false;
 
@@ -197,6 +200,13 @@ bool PrivateDaemon::stop(std::chrono::milliseconds timeout) {
     if (!waitFor([&] { return !processAlive(engine); }, 2s)) kill(engine, SIGKILL);
   }
   return exited;
+}
+
+std::vector<std::string> PrivateDaemon::settingsStarts() const {
+  std::vector<std::string> lines;
+  std::istringstream text(readText(runDir_ / "settings-starts"));
+  for (std::string line; std::getline(text, line);) lines.push_back(line);
+  return lines;
 }
 
 std::string PrivateDaemon::logs() const {
