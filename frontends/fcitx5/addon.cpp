@@ -15,7 +15,6 @@
 #include "frontends/desktop/settings_program.h"
 #include "frontends/fcitx5/diagnostics.h"
 #include "frontends/fcitx5/fcitx5_engine.h"
-#include "frontends/fcitx5/fcitx5_server.h"
 #include "platform/bundle.h"
 #include "platform/log.h"
 #include "settings/file_user_defaults.h"
@@ -45,13 +44,13 @@ class NumberInputAddonFactory : public fcitx::AddonFactory {
     }
     std::string resources = environment("NUMBERINPUT_RESOURCES", NUMBERINPUT_DATA_DIR_TEXT);
     NI_LOG("addon start, resources %s", resources.c_str());
-    DirectoryBundle bundle(resources, kBundleIdentifier);
+    DirectoryBundle bundle(resources, desktop::kBundleIdentifier);
     DatabaseManager& tables = DatabaseManager::getInstance();
     if (!tables.openDatabase(bundle)) {
       // Lookups of a broken edition fall back to the typed digits; the engine still runs.
       warn("%s", tables.tablesWarning().c_str());
     }
-    auto server = std::make_unique<Fcitx5Server>(
+    auto server = std::make_unique<desktop::DesktopServer>(
         std::make_unique<FileUserDefaults>(FileUserDefaults::defaultPath()),
         std::make_unique<desktop::SettingsProgram>(
             desktop::settingsProgramFor(NUMBERINPUT_SETTINGS_PROGRAM_TEXT), resources,

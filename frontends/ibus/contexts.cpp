@@ -1,9 +1,9 @@
 #include "frontends/ibus/contexts.h"
 
 #include "engine/number_input_controller.h"
-#include "frontends/desktop/settings_refresh.h"
-#include "frontends/ibus/diagnostics.h"
-#include "frontends/ibus/ibus_server.h"
+#include "frontends/desktop/context_core.h"
+#include "frontends/desktop/private_diagnostics.h"
+#include "frontends/ibus/context_output.h"
 #include "frontends/ibus/key_mapping.h"
 #include "platform/log.h"
 
@@ -21,12 +21,6 @@ bool isPrivatePurpose(unsigned purpose) {
   return purpose == IBUS_INPUT_PURPOSE_PASSWORD || purpose == IBUS_INPUT_PURPOSE_PIN;
 }
 
-// A field that asks for privacy (a private browsing window) types as usual but teaches
-// nothing.
-bool teachesNothing(unsigned purpose, unsigned hints) {
-  return isPrivatePurpose(purpose) || (hints & IBUS_INPUT_HINT_PRIVATE);
-}
-
 // The input mode as the panel shows it: 中 for strokes, A for direct input; activating it
 // switches.
 IBusProperty* modeProperty(const char* label) {
@@ -38,28 +32,18 @@ IBusProperty* modeProperty(const char* label) {
 }  // namespace
 
 struct Contexts::Context {
-  Context(IbusServer& server, IBusEngine* engine, std::string contextPath)
-      : path(std::move(contextPath)),
-        output(engine),
-        controller(server.makeController(output)),
-        settingsSeen(server.defaultsGeneration()) {}
-
-  NumberInputController* engineController() const {
-    return dynamic_cast<NumberInputController*>(controller.get());
-  }
+  Context(desktop::DesktopServer& server, IBusEngine* engine, std::string contextPath)
+      : path(std::move(contextPath)), output(engine), core(server, output) {}
 
   std::string path;
   ContextOutput output;
   // Declared after output: it refers to it and goes first.
-  std::unique_ptr<InputController> controller;
-  unsigned purpose = IBUS_INPUT_PURPOSE_FREE_FORM;
-  unsigned hints = 0;
+  desktop::ContextCore core;
   uint64_t lastFocus = 0;
-  // The server's count of changes to the defaults file when this context last read it.
-  uint64_t settingsSeen = 0;
 };
 
-Contexts::Contexts(IbusServer& server, IBusEngine* engine) : server_(server), engine_(engine) {}
+Contexts::Contexts(desktop::DesktopServer& server, IBusEngine* engine)
+    : server_(server), engine_(engine) {}
 
 Contexts::~Contexts() {
   if (current_) leave(*current_);
@@ -100,11 +84,8 @@ void Contexts::focusIn(const std::string& path, const std::string& client) {
   Context& context = contextFor(path);
   context.lastFocus = ++clock_;
   current_ = &context;
-  setPrivateInput(isPrivatePurpose(context.purpose));
-  // Another process (the settings program, `numberinput --set`) may have written the file.
-  renewIfSettingsChanged(context);
-  context.output.attach();
-  if (context.controller) context.controller->activateServer(context.output);
+  setPrivateInput(context.core.privacy().keysUntouched);
+  context.core.activate();
   registerProperties(context);
 }
 
@@ -128,71 +109,25 @@ void Contexts::adoptPath(const std::string& path) {
 }
 
 void Contexts::leave(Context& context) {
-  // The daemon has cleared the client already (see ContextOutput::detach): the composition is
-  // dropped without sending anything.
-  context.output.detach();
-  dropComposition(context);
-  if (context.controller) context.controller->deactivateServer(context.output);
+  // The daemon has cleared the client already (see ContextOutput): the composition is dropped
+  // without sending anything.
+  context.core.deactivate(false);
   if (current_ == &context) current_ = nullptr;
   setPrivateInput(false);
 }
 
-bool Contexts::renewIfSettingsChanged(Context& context) {
-  context.settingsSeen = server_.defaultsGeneration();
-  server_.userDefaults().synchronize();
-  if (!context.controller ||
-      !desktop::settingsDiffer(context.engineController(), server_.userDefaults())) {
-    return false;
-  }
-  NI_LOG("settings changed elsewhere: a new controller reads them");
-  dropComposition(context);
-  context.controller = server_.makeController(context.output);
-  if (NumberInputController* controller = context.engineController()) {
-    controller->setPrivateField(teachesNothing(context.purpose, context.hints));
-  }
-  return true;
-}
-
-bool Contexts::composing(Context& context) const {
-  NumberInputController* controller = context.engineController();
-  return controller && controller->isComposing();
-}
-
-void Contexts::dropComposition(Context& context) {
-  NumberInputController* controller = context.engineController();
-  if (controller && (controller->isComposing() || context.output.preeditShown())) {
-    controller->resetEnteredText();
-  }
-}
-
 bool Contexts::processKey(unsigned keyval, unsigned keycode, unsigned state) {
   (void)keycode;
-  if (!current_ || !current_->controller) return false;
-  // Password and PIN fields get their keys untouched: no composition, no log line.
-  if (isPrivatePurpose(current_->purpose)) return false;
-  if (current_->settingsSeen != server_.defaultsGeneration() && !composing(*current_)) {
-    // The defaults file changed while this context had focus: between two codes, cheaply, the
-    // field follows it now rather than at its next focus-in.
-    Context& context = *current_;
-    if (renewIfSettingsChanged(context)) {
-      if (context.controller) context.controller->activateServer(context.output);
-      registerProperties(context);
-    }
-  }
+  if (!current_) return false;
+  if (current_->core.followSettingsChange()) registerProperties(*current_);
   MappedKey key = mapKey(keyval, state);
-  if (key.shortcut) {
-    // Shortcuts (Ctrl-C, Alt-F, Ctrl-1 in a browser) belong to the application while nothing
-    // is being composed; during a composition they are swallowed, so that no shortcut acts
-    // on a document with a code standing in it.
-    return key.event.type == KeyEvent::kKeyDown && composing(*current_);
-  }
-  bool consumed = current_->controller->handleEvent(key.event, current_->output);
-  showInputMode();
+  bool consumed = current_->core.key(key.event, key.shortcut);
+  if (!key.shortcut) showInputMode();
   return consumed;
 }
 
 void Contexts::showInputMode() {
-  NumberInputController* controller = current_ ? current_->engineController() : nullptr;
+  NumberInputController* controller = current_ ? current_->core.engineController() : nullptr;
   if (!controller || shownMode_ == controller->inputModeLabel()) return;
   shownMode_ = controller->inputModeLabel();
   IBusProperty* property = modeProperty(shownMode_.c_str());
@@ -204,39 +139,29 @@ void Contexts::showInputMode() {
 void Contexts::setContentType(unsigned purpose, unsigned hints) {
   NI_LOG("content type %u %u", purpose, hints);
   if (!current_) return;
-  current_->purpose = purpose;
-  current_->hints = hints;
-  if (NumberInputController* controller = current_->engineController()) {
-    controller->setPrivateField(teachesNothing(purpose, hints));
-  }
   bool isPrivate = isPrivatePurpose(purpose);
-  if (isPrivate) dropComposition(*current_);
+  current_->core.setPrivacy({isPrivate, (hints & IBUS_INPUT_HINT_PRIVATE) != 0});
   setPrivateInput(isPrivate);
 }
 
 void Contexts::reset() {
-  if (current_) dropComposition(*current_);
+  if (current_) current_->core.dropComposition();
 }
 
 void Contexts::candidateClicked(unsigned index) {
-  if (!current_ || !current_->controller || isPrivatePurpose(current_->purpose)) return;
-  current_->controller->candidateClicked(index);
+  if (current_) current_->core.candidateClicked(index);
 }
 
 void Contexts::pageUp() {
-  if (!current_ || !current_->controller || isPrivatePurpose(current_->purpose)) return;
-  current_->controller->handleEvent(KeyEvent{KeyEvent::kKeyDown, "-", KeyEvent::kOther},
-                                    current_->output);
+  if (current_) current_->core.previousPage();
 }
 
 void Contexts::pageDown() {
-  if (!current_ || !current_->controller || isPrivatePurpose(current_->purpose)) return;
-  current_->controller->handleEvent(KeyEvent{KeyEvent::kKeyDown, "=", KeyEvent::kOther},
-                                    current_->output);
+  if (current_) current_->core.nextPage();
 }
 
 void Contexts::registerProperties(Context& context) {
-  Menu* menu = context.controller ? context.controller->menu() : nullptr;
+  Menu* menu = context.core.menu();
   IBusPropList* properties = ibus_prop_list_new();
   g_object_ref_sink(properties);
   for (size_t i = 0; menu && i < menu->items().size(); ++i) {
@@ -248,7 +173,7 @@ void Contexts::registerProperties(Context& context) {
         PROP_STATE_UNCHECKED, nullptr);
     ibus_prop_list_append(properties, property);
   }
-  if (NumberInputController* controller = context.engineController()) {
+  if (NumberInputController* controller = context.core.engineController()) {
     shownMode_ = controller->inputModeLabel();
     ibus_prop_list_append(properties, modeProperty(shownMode_.c_str()));
   }
@@ -258,9 +183,9 @@ void Contexts::registerProperties(Context& context) {
 
 void Contexts::propertyActivate(const std::string& name) {
   NI_LOG("property %s", name.c_str());
-  if (!current_ || !current_->controller) return;
+  if (!current_ || !current_->core.controller()) return;
   if (name == kModeProperty) {
-    if (NumberInputController* controller = current_->engineController()) {
+    if (NumberInputController* controller = current_->core.engineController()) {
       controller->toggleDirectMode();
       showInputMode();
     }
@@ -270,14 +195,11 @@ void Contexts::propertyActivate(const std::string& name) {
   char* end = nullptr;
   const char* number = name.c_str() + std::string(kPropertyPrefix).size();
   unsigned long index = std::strtoul(number, &end, 10);
-  Menu* menu = current_->controller->menu();
-  if (!menu || end == number || *end != '\0' || index >= menu->items().size()) {
+  if (end == number || *end != '\0') {
     NI_LOG("property %s: no such menu item", name.c_str());
     return;
   }
-  menu->items()[index].activate();
-  // The settings item asked for the window: the settings program shows it.
-  if (desktop::SettingsProgram* settings = server_.settingsProgram()) settings->startRequested();
+  current_->core.activateMenuItem(index);
 }
 
 }  // namespace numberinput::ibus

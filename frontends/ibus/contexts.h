@@ -14,16 +14,13 @@
 #include <memory>
 #include <string>
 
-#include "frontends/ibus/context_output.h"
-#include "platform/input_controller.h"
+#include "frontends/desktop/desktop_server.h"
 
 namespace numberinput::ibus {
 
-class IbusServer;
-
 class Contexts {
  public:
-  Contexts(IbusServer& server, IBusEngine* engine);
+  Contexts(desktop::DesktopServer& server, IBusEngine* engine);
   ~Contexts();
   Contexts(const Contexts&) = delete;
   Contexts& operator=(const Contexts&) = delete;
@@ -53,14 +50,9 @@ class Contexts {
   void registerProperties(Context& context);
   // Updates the input-mode property when the mode changed since it was last shown.
   void showInputMode();
-  // Reads the defaults file again; a context whose controller holds other values gets a new
-  // one (its composition is dropped); true then.
-  bool renewIfSettingsChanged(Context& context);
-  bool composing(Context& context) const;
-  void dropComposition(Context& context);
   void evictIdle();
 
-  IbusServer& server_;
+  desktop::DesktopServer& server_;
   IBusEngine* engine_;
   std::map<std::string, std::unique_ptr<Context>> contexts_;
   Context* current_ = nullptr;

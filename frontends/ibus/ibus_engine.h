@@ -12,6 +12,6 @@ GType engineType();
 
 // Connects the factory's engine creation: each engine made is created with focus ids on,
 // and serves its contexts from server, which must outlive the factory.
-void serveEnginesFrom(IBusFactory* factory, IbusServer& server);
+void serveEnginesFrom(IBusFactory* factory, desktop::DesktopServer& server);
 
 }  // namespace numberinput::ibus

@@ -43,7 +43,7 @@ bool startDetached(const std::vector<std::string>& argv) {
 
 // A change to the defaults file, whoever made it: contexts read it again at their next key.
 void defaultsFileChanged(GFileMonitor*, GFile*, GFile*, GFileMonitorEvent, gpointer server) {
-  static_cast<IbusServer*>(server)->defaultsChanged();
+  static_cast<desktop::DesktopServer*>(server)->defaultsChanged();
 }
 
 IBusComponent* ownComponent(const std::string& program) {
@@ -91,7 +91,7 @@ int run(const Options& options, const std::string& program) {
   }
 
   const std::string defaultsPath = FileUserDefaults::defaultPath();
-  auto server = std::make_unique<IbusServer>(
+  auto server = std::make_unique<desktop::DesktopServer>(
       std::make_unique<FileUserDefaults>(defaultsPath),
       std::make_unique<desktop::SettingsProgram>(
           desktop::settingsProgramFor(NUMBERINPUT_SETTINGS_PROGRAM_TEXT), options.resourceDir,

@@ -280,24 +280,26 @@ TEST(ContextOutput, SendsEachChangeOnceAndNothingElse) {
       {"attach", [&] { output.attach(); }, {}},
       {"a preedit", [&] { output.setMarkedText("2", {}, {}); }, {preedit}},
       {"the same preedit", [&] { output.setMarkedText("2", {}, {}); }, {}},
-      {"a page", [&] { output.showTable(page, vertical); }, {table}},
-      {"the same page", [&] { output.showTable(page, vertical); }, {}},
-      {"the same page, the other way", [&] { output.showTable(page, horizontal); }, {table}},
-      {"another page", [&] { output.showTable(other, horizontal); }, {table}},
-      {"a hide", [&] { output.hideTable(); }, {hide}},
-      {"a hide of the hidden table", [&] { output.hideTable(); }, {}},
-      {"the last page again after a hide", [&] { output.showTable(other, horizontal); }, {table}},
+      {"a page", [&] { output.showCandidates(page, vertical); }, {table}},
+      {"the same page", [&] { output.showCandidates(page, vertical); }, {}},
+      {"the same page, the other way", [&] { output.showCandidates(page, horizontal); }, {table}},
+      {"another page", [&] { output.showCandidates(other, horizontal); }, {table}},
+      {"a hide", [&] { output.hideCandidates(); }, {hide}},
+      {"a hide of the hidden table", [&] { output.hideCandidates(); }, {}},
+      {"the last page again after a hide",
+       [&] { output.showCandidates(other, horizontal); },
+       {table}},
       {"a commit clears the preedit first",
        [&] { output.insertText("中", {}); },
        {preedit, "CommitText"}},
       {"an empty preedit when none shows", [&] { output.setMarkedText("", {}, {}); }, {}},
       {"a commit without a preedit", [&] { output.insertText("口", {}); }, {"CommitText"}},
-      {"detach while a table shows", [&] { output.detach(); }, {}},
+      {"detach while a table shows", [&] { output.detach(false); }, {}},
       {"nothing while detached",
        [&] {
          output.setMarkedText("1", {}, {});
-         output.showTable(page, vertical);
-         output.hideTable();
+         output.showCandidates(page, vertical);
+         output.hideCandidates();
          output.insertText("中", {});
        },
        {}},
@@ -306,7 +308,7 @@ TEST(ContextOutput, SendsEachChangeOnceAndNothingElse) {
        [&] { output.setMarkedText("1", {}, {}); },
        {preedit}},
       {"the page shown before the detach is new",
-       [&] { output.showTable(other, horizontal); },
+       [&] { output.showCandidates(other, horizontal); },
        {table}},
   };
   for (const Step& step : steps) {
