@@ -41,15 +41,4 @@ bool processAlive(pid_t pid) {
   return close == std::string::npos || close + 2 >= stat.size() || stat[close + 2] != 'Z';
 }
 
-size_t countLines(const std::string& text, const std::string& line) {
-  size_t count = 0;
-  for (size_t start = 0; start < text.size();) {
-    size_t end = text.find('\n', start);
-    if (end == std::string::npos) end = text.size();
-    if (text.compare(start, end - start, line) == 0) ++count;
-    start = end + 1;
-  }
-  return count;
-}
-
 }  // namespace numberinput::testing

@@ -21,8 +21,18 @@ void drainEvents();
 
 // A whole file's bytes; empty when it cannot be read.
 std::string readText(const std::filesystem::path& path);
-// How many lines of text are exactly line (a log's lines).
-size_t countLines(const std::string& text, const std::string& line);
+// How many lines of text are exactly line (a log's lines). Inline: suites that run no main
+// loop use it too, without GLib.
+inline size_t countLines(const std::string& text, const std::string& line) {
+  size_t count = 0;
+  for (size_t start = 0; start < text.size();) {
+    size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    if (text.compare(start, end - start, line) == 0) ++count;
+    start = end + 1;
+  }
+  return count;
+}
 
 // Whether the process exists and is no zombie (a child of a daemon that is gone may stay a
 // zombie until something reaps it).
