@@ -34,6 +34,16 @@ inline size_t countLines(const std::string& text, const std::string& line) {
   return count;
 }
 
+// A fresh run folder for a private daemon: /tmp/<prefix>-XXXXXX.
+std::filesystem::path makeRunFolder(const std::string& prefix);
+// Removes a run folder and what it holds, unless NUMBERINPUT_KEEP_RUN is set (to read the logs
+// of a failed run).
+void removeRunFolder(const std::filesystem::path& folder);
+// The first line a child process writes to fd (the display number of Xvfb -displayfd, the
+// address of dbus-daemon --print-address), without its line end; empty when nothing comes
+// within the timeout.
+std::string readFirstLine(int fd, std::chrono::milliseconds timeout = 10000ms);
+
 // Whether the process exists and is no zombie (a child of a daemon that is gone may stay a
 // zombie until something reaps it).
 bool processAlive(pid_t pid);

@@ -15,11 +15,8 @@
 namespace numberinput::ibus_testing {
 namespace fs = std::filesystem;
 
-PrivateDaemon::PrivateDaemon(Setup setup) : setup_(std::move(setup)) {
-  char pattern[] = "/tmp/numberinput-ibus-XXXXXX";
-  const char* made = mkdtemp(pattern);
-  runDir_ = made ? made : "/tmp/numberinput-ibus-fallback";
-}
+PrivateDaemon::PrivateDaemon(Setup setup)
+    : setup_(std::move(setup)), runDir_(testing::makeRunFolder("numberinput-ibus")) {}
 
 PrivateDaemon::~PrivateDaemon() {
   stop();
@@ -27,8 +24,7 @@ PrivateDaemon::~PrivateDaemon() {
     kill(xvfb_, SIGTERM);
     waitpid(xvfb_, nullptr, 0);
   }
-  std::error_code ignored;
-  if (!getenv("NUMBERINPUT_KEEP_RUN")) fs::remove_all(runDir_, ignored);
+  testing::removeRunFolder(runDir_);
 }
 
 bool PrivateDaemon::start(std::string* error) {
@@ -123,16 +119,8 @@ bool PrivateDaemon::startDisplay(std::string* error) {
     _exit(127);
   }
   close(fds[1]);
-  std::string number;
-  pollfd readable{fds[0], POLLIN, 0};
-  char buffer[32];
-  while (number.find('\n') == std::string::npos && poll(&readable, 1, 10000) > 0) {
-    ssize_t n = read(fds[0], buffer, sizeof buffer);
-    if (n <= 0) break;
-    number.append(buffer, static_cast<size_t>(n));
-  }
+  const std::string number = testing::readFirstLine(fds[0]);
   close(fds[0]);
-  while (!number.empty() && (number.back() == '\n' || number.back() == ' ')) number.pop_back();
   if (number.empty()) {
     if (error) *error = "Xvfb gave no display: " + readText(runDir_ / "xvfb.log");
     return false;
