@@ -43,7 +43,7 @@ void ContextOutput::showPreedit(const std::string& text) {
 
 void ContextOutput::showCandidates(const std::vector<std::string>& page, int panelType) {
   if (!attached_) return;
-  PageInfo pageInfo = pageInfo_ ? pageInfo_() : PageInfo{};
+  PageInfo pageInfo = pageInfo_ && showsPagePosition() ? pageInfo_() : PageInfo{};
   if (listShown_ && panelType == shownPanelType_ && pageInfo == shownPageInfo_ &&
       page == shownPage_) {
     return;

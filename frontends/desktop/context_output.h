@@ -52,6 +52,9 @@ class ContextOutput : public Client {
   virtual void sendCandidates(const std::vector<std::string>& page, int panelType,
                               PageInfo pageInfo) = 0;
   virtual void sendHideCandidates() = 0;
+  // Whether the framework's list shows where the page stands (page buttons): only then is a
+  // new position alone a change to send.
+  virtual bool showsPagePosition() const { return true; }
 
  private:
   void showPreedit(const std::string& text);

@@ -28,6 +28,8 @@ class ContextOutput : public desktop::ContextOutput {
   void sendCandidates(const std::vector<std::string>& page, int panelType,
                       desktop::PageInfo pageInfo) override;
   void sendHideCandidates() override;
+  // An IBus lookup table holds one page and no position.
+  bool showsPagePosition() const override { return false; }
 
  private:
   IBusEngine* engine_;

@@ -284,6 +284,12 @@ TEST(ContextOutput, SendsEachChangeOnceAndNothingElse) {
       {"the same page", [&] { output.showCandidates(page, vertical); }, {}},
       {"the same page, the other way", [&] { output.showCandidates(page, horizontal); }, {table}},
       {"another page", [&] { output.showCandidates(other, horizontal); }, {table}},
+      {"the same page at another position: a lookup table shows none",
+       [&] {
+         output.setPageInfoSource([] { return desktop::PageInfo{1, 3}; });
+         output.showCandidates(other, horizontal);
+       },
+       {}},
       {"a hide", [&] { output.hideCandidates(); }, {hide}},
       {"a hide of the hidden table", [&] { output.hideCandidates(); }, {}},
       {"the last page again after a hide",
