@@ -36,6 +36,10 @@ bool PrivateDaemon::start(std::string* error) {
     fs::create_directories(runDir_ / folder);
   }
   if (!setup_.defaults.empty()) std::ofstream(defaultsPath()) << setup_.defaults;
+  if (!setup_.words.empty()) {
+    fs::create_directories(runDir_ / "data/numberinput");
+    std::ofstream(runDir_ / "data/numberinput/words.txt") << setup_.words;
+  }
   const fs::path settingsProgram = runDir_ / "settings-program";
   std::ofstream(settingsProgram) << "#!/bin/sh\necho \"$*\" >> '"
                                  << (runDir_ / "settings-starts").string() << "'\n";
