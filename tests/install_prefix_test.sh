@@ -17,6 +17,8 @@ outside="$(grep -E '^-- (Installing|Up-to-date): ' "$scratch/install.log" |
 check "--prefix: every file under the prefix" '[ -z "$outside" ]'
 check "--prefix: component names the engine under the prefix" \
   'grep -q "<exec>$prefix/libexec/numberinput-ibus --ibus</exec>" "$prefix/share/ibus/component/numberinput.xml"'
+check "--prefix: component names the settings program under the prefix as the setup" \
+  'grep -q "<setup>$prefix/bin/numberinput-settings</setup>" "$prefix/share/ibus/component/numberinput.xml"'
 typed="$(cd / && HOME="$scratch" XDG_CONFIG_HOME="$scratch/config" \
   "$prefix/bin/numberinput" --keys '2512 ' 2>"$scratch/host.err")"
 check "--prefix: the installed host types 中 on the installed tables" \
@@ -26,6 +28,8 @@ stage="$scratch/stage"
 DESTDIR="$stage" cmake --install "$build_dir" --prefix /usr >"$scratch/stage.log"
 check "DESTDIR: the component names the final path, not the staging root" \
   'grep -q "<exec>/usr/libexec/numberinput-ibus --ibus</exec>" "$stage/usr/share/ibus/component/numberinput.xml"'
+check "DESTDIR: the setup is the final path too" \
+  'grep -q "<setup>/usr/bin/numberinput-settings</setup>" "$stage/usr/share/ibus/component/numberinput.xml"'
 check "DESTDIR: the tables staged under the data folder" \
   '[ -f "$stage/usr/share/numberinput/QorUsb.db" ] && [ -f "$stage/usr/share/numberinput/Qor_CHT.dat" ]'
 outside="$(find "$stage" -type f ! -path "$stage/usr/*")"

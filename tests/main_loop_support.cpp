@@ -1,10 +1,14 @@
 #include "tests/main_loop_support.h"
 
 #include <glib.h>
+#include <poll.h>
 #include <signal.h>
+#include <stdlib.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <sstream>
+#include <system_error>
 
 namespace numberinput::testing {
 
@@ -39,6 +43,31 @@ bool processAlive(pid_t pid) {
   std::string stat = readText("/proc/" + std::to_string(pid) + "/stat");
   size_t close = stat.rfind(')');
   return close == std::string::npos || close + 2 >= stat.size() || stat[close + 2] != 'Z';
+}
+
+std::filesystem::path makeRunFolder(const std::string& prefix) {
+  std::string pattern = "/tmp/" + prefix + "-XXXXXX";
+  const char* made = mkdtemp(pattern.data());
+  return made ? made : "/tmp/" + prefix + "-fallback";
+}
+
+void removeRunFolder(const std::filesystem::path& folder) {
+  std::error_code ignored;
+  if (!getenv("NUMBERINPUT_KEEP_RUN")) std::filesystem::remove_all(folder, ignored);
+}
+
+std::string readFirstLine(int fd, std::chrono::milliseconds timeout) {
+  std::string line;
+  pollfd readable{fd, POLLIN, 0};
+  char buffer[256];
+  while (line.find('\n') == std::string::npos &&
+         poll(&readable, 1, static_cast<int>(timeout.count())) > 0) {
+    ssize_t n = read(fd, buffer, sizeof buffer);
+    if (n <= 0) break;
+    line.append(buffer, static_cast<size_t>(n));
+  }
+  while (!line.empty() && (line.back() == '\n' || line.back() == ' ')) line.pop_back();
+  return line;
 }
 
 }  // namespace numberinput::testing

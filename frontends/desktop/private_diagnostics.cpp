@@ -1,6 +1,8 @@
 #include "frontends/desktop/private_diagnostics.h"
 
 #include <atomic>
+#include <cstdarg>
+#include <cstdio>
 
 namespace numberinput {
 namespace {
@@ -36,6 +38,15 @@ void setPrivateInput(bool isPrivate) {
 
 bool privateInput() {
   return privateField.load(std::memory_order_relaxed);
+}
+
+void warn(const char* format, ...) {
+  char line[512];
+  va_list args;
+  va_start(args, format);
+  std::vsnprintf(line, sizeof line, format, args);
+  va_end(args);
+  NI_WARN("%s", line);
 }
 
 }  // namespace numberinput

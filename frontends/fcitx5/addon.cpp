@@ -4,6 +4,7 @@
 // Environment of the daemon: NUMBERINPUT_RESOURCES (the folder of the code tables, else the
 // installed one), NUMBERINPUT_LOG (diagnostics: a file or "syslog"; off when unset) and
 // NUMBERINPUT_SETTINGS (the settings program, else the installed one, else the one in PATH).
+#include <fcitx-utils/misc.h>
 #include <fcitx/addonfactory.h>
 #include <fcitx/addonmanager.h>
 
@@ -11,10 +12,9 @@
 #include <memory>
 #include <string>
 
+#include "frontends/desktop/settings_program.h"
 #include "frontends/fcitx5/diagnostics.h"
 #include "frontends/fcitx5/fcitx5_engine.h"
-#include "frontends/fcitx5/fcitx5_server.h"
-#include "frontends/fcitx5/settings_program.h"
 #include "platform/bundle.h"
 #include "platform/log.h"
 #include "settings/file_user_defaults.h"
@@ -23,11 +23,16 @@
 namespace numberinput::fcitx5 {
 namespace {
 
-constexpr const char* kSettingsProgramName = "numberinput-settings";
-
 std::string environment(const char* name, const std::string& fallback) {
   const char* value = std::getenv(name);
   return value && *value ? std::string(value) : fallback;
+}
+
+// The settings program runs detached from the daemon: it is not the daemon's child to reap.
+bool startDetached(const std::vector<std::string>& argv) {
+  if (argv.empty()) return false;
+  fcitx::startProcess(argv);
+  return true;
 }
 
 class NumberInputAddonFactory : public fcitx::AddonFactory {
@@ -39,18 +44,17 @@ class NumberInputAddonFactory : public fcitx::AddonFactory {
     }
     std::string resources = environment("NUMBERINPUT_RESOURCES", NUMBERINPUT_DATA_DIR_TEXT);
     NI_LOG("addon start, resources %s", resources.c_str());
-    DirectoryBundle bundle(resources, kBundleIdentifier);
+    DirectoryBundle bundle(resources, desktop::kBundleIdentifier);
     DatabaseManager& tables = DatabaseManager::getInstance();
     if (!tables.openDatabase(bundle)) {
       // Lookups of a broken edition fall back to the typed digits; the engine still runs.
       warn("%s", tables.tablesWarning().c_str());
     }
-    std::string installed = NUMBERINPUT_SETTINGS_PROGRAM_TEXT;
-    std::string program = environment("NUMBERINPUT_SETTINGS",
-                                      resolveProgram(installed) ? installed : kSettingsProgramName);
-    auto server = std::make_unique<Fcitx5Server>(
+    auto server = std::make_unique<desktop::DesktopServer>(
         std::make_unique<FileUserDefaults>(FileUserDefaults::defaultPath()),
-        std::make_unique<SettingsProgram>(program, resources, &startDetached));
+        std::make_unique<desktop::SettingsProgram>(
+            desktop::settingsProgramFor(NUMBERINPUT_SETTINGS_PROGRAM_TEXT), resources,
+            &startDetached));
     return new NumberInputEngine(manager->instance(), std::move(server));
   }
 };

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "frontends/desktop/context_output.h"
+
 namespace numberinput::fcitx5 {
 
 // What the entries and page buttons of a shown list reach.
@@ -27,11 +29,7 @@ class PanelActions {
 // The actions of an input context, or null when it has none (any more).
 using PanelActionsLookup = PanelActions* (*)(fcitx::InputContext& inputContext);
 
-struct PageInfo {
-  size_t page = 0;   // 0-based
-  size_t pages = 0;  // in the whole list
-  bool operator==(const PageInfo&) const = default;
-};
+using desktop::PageInfo;
 
 class PageCandidateList : public fcitx::CandidateList, public fcitx::PageableCandidateList {
  public:

@@ -35,7 +35,7 @@ class NumberInputEngine::MenuAction : public fcitx::Action {
 };
 
 NumberInputEngine::NumberInputEngine(fcitx::Instance* instance,
-                                     std::unique_ptr<Fcitx5Server> server)
+                                     std::unique_ptr<desktop::DesktopServer> server)
     : instance_(instance),
       server_(std::move(server)),
       factory_([this](fcitx::InputContext& inputContext) {
@@ -125,8 +125,8 @@ void NumberInputEngine::activateMenuItem(fcitx::InputContext* inputContext, size
   NI_LOG("menu item %zu", index);
   ContextState* state = stateOf(inputContext);
   if (!state || !state->isActive()) return;
+  // The settings item starts the settings program.
   state->activateMenuItem(index);
-  if (SettingsProgram* settings = server_->settingsProgram()) settings->startRequested();
 }
 
 }  // namespace numberinput::fcitx5

@@ -9,8 +9,8 @@
 #include <memory>
 #include <vector>
 
+#include "frontends/desktop/desktop_server.h"
 #include "frontends/fcitx5/context_state.h"
-#include "frontends/fcitx5/fcitx5_server.h"
 
 namespace numberinput::fcitx5 {
 
@@ -19,7 +19,7 @@ class NumberInputEngine : public fcitx::InputMethodEngineV2 {
   // The name an action of the input menu is registered under, with the item's position.
   static constexpr const char* kActionPrefix = "numberinput-menu-";
 
-  NumberInputEngine(fcitx::Instance* instance, std::unique_ptr<Fcitx5Server> server);
+  NumberInputEngine(fcitx::Instance* instance, std::unique_ptr<desktop::DesktopServer> server);
   ~NumberInputEngine() override;
 
   void keyEvent(const fcitx::InputMethodEntry& entry, fcitx::KeyEvent& event) override;
@@ -38,7 +38,7 @@ class NumberInputEngine : public fcitx::InputMethodEngineV2 {
 
   fcitx::Instance* instance_;
   // Declared before the factory: the states it makes refer to it and go first.
-  std::unique_ptr<Fcitx5Server> server_;
+  std::unique_ptr<desktop::DesktopServer> server_;
   fcitx::FactoryFor<ContextState> factory_;
   std::vector<std::unique_ptr<MenuAction>> actions_;
   std::unique_ptr<fcitx::HandlerTableEntry<fcitx::EventHandler>> capabilityWatcher_;

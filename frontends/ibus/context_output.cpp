@@ -1,7 +1,6 @@
 #include "frontends/ibus/context_output.h"
 
 #include "platform/log.h"
-#include "platform/text.h"
 
 namespace numberinput::ibus {
 namespace {
@@ -19,35 +18,12 @@ void sendOwned(T* object, F&& send) {
 
 }  // namespace
 
-void ContextOutput::attach() {
-  attached_ = true;
-  preedit_.clear();
-  tableShown_ = false;
-  shownPage_.clear();
-}
-
-Range ContextOutput::markedRange() {
-  if (preedit_.empty()) return Range{};
-  return Range{0, text::utf16Length(preedit_)};
-}
-
-void ContextOutput::setMarkedText(const std::string& text, Range, Range) {
-  if (text == preedit_) return;
-  emitPreedit(text);
-}
-
-void ContextOutput::insertText(const std::string& text, Range) {
-  if (!attached_) return;
-  // The commit replaces the marked text: clear it first so that no client shows both.
-  if (!preedit_.empty()) emitPreedit("");
-  if (text.empty()) return;
+void ContextOutput::sendCommit(const std::string& text) {
   sendOwned(ibus_text_new_from_string(text.c_str()),
             [&](IBusText* t) { ibus_engine_commit_text(engine_, t); });
 }
 
-void ContextOutput::emitPreedit(const std::string& text) {
-  preedit_ = text;
-  if (!attached_) return;
+void ContextOutput::sendPreedit(const std::string& text) {
   IBusText* preedit = ibus_text_new_from_string(text.c_str());
   guint length = static_cast<guint>(g_utf8_strlen(text.c_str(), -1));
   if (length > 0) {
@@ -59,9 +35,8 @@ void ContextOutput::emitPreedit(const std::string& text) {
   });
 }
 
-void ContextOutput::showTable(const std::vector<std::string>& page, int panelType) {
-  if (!attached_) return;
-  if (tableShown_ && panelType == shownPanelType_ && page == shownPage_) return;
+void ContextOutput::sendCandidates(const std::vector<std::string>& page, int panelType,
+                                   desktop::PageInfo) {
   IBusLookupTable* table = ibus_lookup_table_new(kPageSize, 0, TRUE, FALSE);
   ibus_lookup_table_set_orientation(table, panelType == CandidatePanel::kVertical
                                                ? IBUS_ORIENTATION_VERTICAL
@@ -77,15 +52,10 @@ void ContextOutput::showTable(const std::vector<std::string>& page, int panelTyp
     ibus_lookup_table_set_label(table, index, ibus_text_new_from_string(label.c_str()));
     ++index;
   }
-  tableShown_ = true;
-  shownPage_ = page;
-  shownPanelType_ = panelType;
   sendOwned(table, [&](IBusLookupTable* t) { ibus_engine_update_lookup_table(engine_, t, TRUE); });
 }
 
-void ContextOutput::hideTable() {
-  if (!attached_ || !tableShown_) return;
-  tableShown_ = false;
+void ContextOutput::sendHideCandidates() {
   ibus_engine_hide_lookup_table(engine_);
 }
 

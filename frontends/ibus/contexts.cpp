@@ -1,7 +1,9 @@
 #include "frontends/ibus/contexts.h"
 
 #include "engine/number_input_controller.h"
-#include "frontends/ibus/diagnostics.h"
+#include "frontends/desktop/context_core.h"
+#include "frontends/desktop/private_diagnostics.h"
+#include "frontends/ibus/context_output.h"
 #include "frontends/ibus/key_mapping.h"
 #include "platform/log.h"
 
@@ -30,23 +32,18 @@ IBusProperty* modeProperty(const char* label) {
 }  // namespace
 
 struct Contexts::Context {
-  Context(Server& server, IBusEngine* engine, std::string contextPath)
-      : path(std::move(contextPath)), output(engine), controller(server.makeController(output)) {}
-
-  NumberInputController* engineController() const {
-    return dynamic_cast<NumberInputController*>(controller.get());
-  }
+  Context(desktop::DesktopServer& server, IBusEngine* engine, std::string contextPath)
+      : path(std::move(contextPath)), output(engine), core(server, output) {}
 
   std::string path;
   ContextOutput output;
   // Declared after output: it refers to it and goes first.
-  std::unique_ptr<InputController> controller;
-  unsigned purpose = IBUS_INPUT_PURPOSE_FREE_FORM;
-  unsigned hints = 0;
+  desktop::ContextCore core;
   uint64_t lastFocus = 0;
 };
 
-Contexts::Contexts(Server& server, IBusEngine* engine) : server_(server), engine_(engine) {}
+Contexts::Contexts(desktop::DesktopServer& server, IBusEngine* engine)
+    : server_(server), engine_(engine) {}
 
 Contexts::~Contexts() {
   if (current_) leave(*current_);
@@ -87,9 +84,8 @@ void Contexts::focusIn(const std::string& path, const std::string& client) {
   Context& context = contextFor(path);
   context.lastFocus = ++clock_;
   current_ = &context;
-  setPrivateInput(isPrivatePurpose(context.purpose));
-  context.output.attach();
-  if (context.controller) context.controller->activateServer(context.output);
+  setPrivateInput(context.core.privacy().keysUntouched);
+  context.core.activate();
   registerProperties(context);
 }
 
@@ -113,46 +109,25 @@ void Contexts::adoptPath(const std::string& path) {
 }
 
 void Contexts::leave(Context& context) {
-  // The daemon has cleared the client already (see ContextOutput::detach): the composition is
-  // dropped without sending anything.
-  context.output.detach();
-  dropComposition(context);
-  if (context.controller) context.controller->deactivateServer(context.output);
+  // The daemon has cleared the client already (see ContextOutput): the composition is dropped
+  // without sending anything.
+  context.core.deactivate(false);
   if (current_ == &context) current_ = nullptr;
   setPrivateInput(false);
 }
 
-bool Contexts::composing(Context& context) const {
-  NumberInputController* controller = context.engineController();
-  return controller && controller->isComposing();
-}
-
-void Contexts::dropComposition(Context& context) {
-  NumberInputController* controller = context.engineController();
-  if (controller && (controller->isComposing() || context.output.preeditShown())) {
-    controller->resetEnteredText();
-  }
-}
-
 bool Contexts::processKey(unsigned keyval, unsigned keycode, unsigned state) {
   (void)keycode;
-  if (!current_ || !current_->controller) return false;
-  // Password and PIN fields get their keys untouched: no composition, no log line.
-  if (isPrivatePurpose(current_->purpose)) return false;
+  if (!current_) return false;
+  if (current_->core.followSettingsChange()) registerProperties(*current_);
   MappedKey key = mapKey(keyval, state);
-  if (key.shortcut) {
-    // Shortcuts (Ctrl-C, Alt-F, Ctrl-1 in a browser) belong to the application while nothing
-    // is being composed; during a composition they are swallowed, so that no shortcut acts
-    // on a document with a code standing in it.
-    return key.event.type == KeyEvent::kKeyDown && composing(*current_);
-  }
-  bool consumed = current_->controller->handleEvent(key.event, current_->output);
-  showInputMode();
+  bool consumed = current_->core.key(key.event, key.shortcut);
+  if (!key.shortcut) showInputMode();
   return consumed;
 }
 
 void Contexts::showInputMode() {
-  NumberInputController* controller = current_ ? current_->engineController() : nullptr;
+  NumberInputController* controller = current_ ? current_->core.engineController() : nullptr;
   if (!controller || shownMode_ == controller->inputModeLabel()) return;
   shownMode_ = controller->inputModeLabel();
   IBusProperty* property = modeProperty(shownMode_.c_str());
@@ -164,41 +139,29 @@ void Contexts::showInputMode() {
 void Contexts::setContentType(unsigned purpose, unsigned hints) {
   NI_LOG("content type %u %u", purpose, hints);
   if (!current_) return;
-  current_->purpose = purpose;
-  current_->hints = hints;
-  // A field that asks for privacy (a private browsing window) types as usual but teaches
-  // nothing.
-  if (NumberInputController* controller = current_->engineController()) {
-    controller->setPrivateField(isPrivatePurpose(purpose) || (hints & IBUS_INPUT_HINT_PRIVATE));
-  }
   bool isPrivate = isPrivatePurpose(purpose);
-  if (isPrivate) dropComposition(*current_);
+  current_->core.setPrivacy({isPrivate, (hints & IBUS_INPUT_HINT_PRIVATE) != 0});
   setPrivateInput(isPrivate);
 }
 
 void Contexts::reset() {
-  if (current_) dropComposition(*current_);
+  if (current_) current_->core.dropComposition();
 }
 
 void Contexts::candidateClicked(unsigned index) {
-  if (!current_ || !current_->controller || isPrivatePurpose(current_->purpose)) return;
-  current_->controller->candidateClicked(index);
+  if (current_) current_->core.candidateClicked(index);
 }
 
 void Contexts::pageUp() {
-  if (!current_ || !current_->controller || isPrivatePurpose(current_->purpose)) return;
-  current_->controller->handleEvent(KeyEvent{KeyEvent::kKeyDown, "-", KeyEvent::kOther},
-                                    current_->output);
+  if (current_) current_->core.previousPage();
 }
 
 void Contexts::pageDown() {
-  if (!current_ || !current_->controller || isPrivatePurpose(current_->purpose)) return;
-  current_->controller->handleEvent(KeyEvent{KeyEvent::kKeyDown, "=", KeyEvent::kOther},
-                                    current_->output);
+  if (current_) current_->core.nextPage();
 }
 
 void Contexts::registerProperties(Context& context) {
-  Menu* menu = context.controller ? context.controller->menu() : nullptr;
+  Menu* menu = context.core.menu();
   IBusPropList* properties = ibus_prop_list_new();
   g_object_ref_sink(properties);
   for (size_t i = 0; menu && i < menu->items().size(); ++i) {
@@ -210,7 +173,7 @@ void Contexts::registerProperties(Context& context) {
         PROP_STATE_UNCHECKED, nullptr);
     ibus_prop_list_append(properties, property);
   }
-  if (NumberInputController* controller = context.engineController()) {
+  if (NumberInputController* controller = context.core.engineController()) {
     shownMode_ = controller->inputModeLabel();
     ibus_prop_list_append(properties, modeProperty(shownMode_.c_str()));
   }
@@ -220,9 +183,9 @@ void Contexts::registerProperties(Context& context) {
 
 void Contexts::propertyActivate(const std::string& name) {
   NI_LOG("property %s", name.c_str());
-  if (!current_ || !current_->controller) return;
+  if (!current_ || !current_->core.controller()) return;
   if (name == kModeProperty) {
-    if (NumberInputController* controller = current_->engineController()) {
+    if (NumberInputController* controller = current_->core.engineController()) {
       controller->toggleDirectMode();
       showInputMode();
     }
@@ -232,12 +195,11 @@ void Contexts::propertyActivate(const std::string& name) {
   char* end = nullptr;
   const char* number = name.c_str() + std::string(kPropertyPrefix).size();
   unsigned long index = std::strtoul(number, &end, 10);
-  Menu* menu = current_->controller->menu();
-  if (!menu || end == number || *end != '\0' || index >= menu->items().size()) {
+  if (end == number || *end != '\0') {
     NI_LOG("property %s: no such menu item", name.c_str());
     return;
   }
-  menu->items()[index].activate();
+  current_->core.activateMenuItem(index);
 }
 
 }  // namespace numberinput::ibus

@@ -14,14 +14,13 @@
 #include <memory>
 #include <string>
 
-#include "frontends/ibus/context_output.h"
-#include "platform/input_controller.h"
+#include "frontends/desktop/desktop_server.h"
 
 namespace numberinput::ibus {
 
 class Contexts {
  public:
-  Contexts(Server& server, IBusEngine* engine);
+  Contexts(desktop::DesktopServer& server, IBusEngine* engine);
   ~Contexts();
   Contexts(const Contexts&) = delete;
   Contexts& operator=(const Contexts&) = delete;
@@ -51,11 +50,9 @@ class Contexts {
   void registerProperties(Context& context);
   // Updates the input-mode property when the mode changed since it was last shown.
   void showInputMode();
-  bool composing(Context& context) const;
-  void dropComposition(Context& context);
   void evictIdle();
 
-  Server& server_;
+  desktop::DesktopServer& server_;
   IBusEngine* engine_;
   std::map<std::string, std::unique_ptr<Context>> contexts_;
   Context* current_ = nullptr;

@@ -2,7 +2,6 @@
 
 #include <syslog.h>
 
-#include <cstdarg>
 #include <cstdio>
 
 #include "frontends/desktop/private_diagnostics.h"
@@ -26,14 +25,6 @@ bool startDiagnostics(const std::string& target) {
   });
 }
 
-void setPrivateInput(bool isPrivate) {
-  numberinput::setPrivateInput(isPrivate);
-}
-
-bool privateInput() {
-  return numberinput::privateInput();
-}
-
 void routeWarnings(SystemLogWriter systemLog) {
   if (!systemLog) {
     openSystemLog();
@@ -45,15 +36,6 @@ void routeWarnings(SystemLogWriter systemLog) {
     std::fprintf(stderr, "numberinput-ibus: %.*s\n", static_cast<int>(line.size()), line.data());
     systemLog(LOG_WARNING, line);
   });
-}
-
-void warn(const char* format, ...) {
-  char line[512];
-  va_list args;
-  va_start(args, format);
-  std::vsnprintf(line, sizeof line, format, args);
-  va_end(args);
-  NI_WARN("%s", line);
 }
 
 }  // namespace numberinput::ibus

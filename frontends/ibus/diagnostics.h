@@ -9,15 +9,13 @@
 #include <string>
 #include <string_view>
 
+#include "frontends/desktop/private_diagnostics.h"
+
 namespace numberinput::ibus {
 
 // target: "" (off), "syslog", or a file path (appended). False when the file cannot be
 // opened; logging then stays off.
 bool startDiagnostics(const std::string& target);
-
-// While set, no line reaches the sink, whoever writes it.
-void setPrivateInput(bool isPrivate);
-bool privateInput();
 
 // Where the warnings of every part (NI_WARN: a settings file set aside, a broken code table)
 // go from now on: the system log and standard error, whether diagnostics are on or not, and
@@ -25,9 +23,5 @@ bool privateInput();
 // for syslog(3) when given.
 using SystemLogWriter = std::function<void(int priority, std::string_view line)>;
 void routeWarnings(SystemLogWriter systemLog = nullptr);
-
-// Trouble the user should be able to find even without diagnostics (missing tables, bus
-// errors): as NI_WARN. Never pass typed text here.
-void warn(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 }  // namespace numberinput::ibus

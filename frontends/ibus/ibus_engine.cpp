@@ -118,7 +118,7 @@ IBusEngine* createEngine(IBusFactory* factory, const gchar* name, gpointer data)
   auto* engine = reinterpret_cast<NumberInputEngine*>(g_object_new(
       engineType(), "engine-name", name, "object-path", path.c_str(), "connection",
       ibus_service_get_connection(IBUS_SERVICE(factory)), "has-focus-id", TRUE, nullptr));
-  engine->contexts = new Contexts(*static_cast<Server*>(data), &engine->parent);
+  engine->contexts = new Contexts(*static_cast<desktop::DesktopServer*>(data), &engine->parent);
   return &engine->parent;
 }
 
@@ -137,7 +137,7 @@ GType engineType() {
   return type;
 }
 
-void serveEnginesFrom(IBusFactory* factory, Server& server) {
+void serveEnginesFrom(IBusFactory* factory, desktop::DesktopServer& server) {
   g_signal_connect(factory, "create-engine", G_CALLBACK(createEngine), &server);
 }
 

@@ -4,7 +4,7 @@
 
 #include <ibus.h>
 
-#include "platform/input_controller.h"
+#include "frontends/ibus/ibus_server.h"
 
 namespace numberinput::ibus {
 
@@ -12,6 +12,6 @@ GType engineType();
 
 // Connects the factory's engine creation: each engine made is created with focus ids on,
 // and serves its contexts from server, which must outlive the factory.
-void serveEnginesFrom(IBusFactory* factory, Server& server);
+void serveEnginesFrom(IBusFactory* factory, desktop::DesktopServer& server);
 
 }  // namespace numberinput::ibus

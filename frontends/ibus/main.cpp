@@ -1,6 +1,7 @@
 // numberinput-ibus: the IBus engine process. Opens the code tables, claims the connection's
-// bus name (or registers its own component), and runs the GLib main loop, which also drives
-// the settings window when a display is there.
+// bus name (or registers its own component), and runs the GLib main loop. The settings window
+// is a program of its own (numberinput-settings), started from the input menu: the engine
+// loads no toolkit.
 #include <glib-unix.h>
 #include <ibus.h>
 
@@ -10,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "frontends/desktop/settings_program.h"
 #include "frontends/ibus/diagnostics.h"
 #include "frontends/ibus/ibus_engine.h"
 #include "frontends/ibus/ibus_server.h"
@@ -19,37 +21,39 @@
 #include "platform/log.h"
 #include "settings/file_user_defaults.h"
 #include "store/database_manager.h"
-#ifdef NUMBERINPUT_HAVE_GTK
-#include "frontends/gtk/gtk_window_system.h"
-#endif
 
 namespace numberinput::ibus {
 namespace {
 
-std::unique_ptr<WindowSystem> startWindowSystem(const std::string& layoutDir) {
-#ifdef NUMBERINPUT_HAVE_GTK
-  // The settings window must not type through IBus itself: its own engine would be asked.
-  g_setenv("GTK_IM_MODULE", "gtk-im-context-simple", TRUE);
-  std::unique_ptr<WindowSystem> windows = createGtkWindowSystem(layoutDir);
-  if (!windows) {
-    NI_LOG("MainMenu not loaded");
-  } else if (!windows->loadLayout("MainMenu")) {
-    NI_LOG("MainMenu could not be loaded");
+// The settings program runs detached: it is nobody's child to wait for, and it outlives the
+// engine if the engine goes first.
+bool startDetached(const std::vector<std::string>& argv) {
+  std::vector<gchar*> args;
+  for (const std::string& argument : argv) args.push_back(const_cast<gchar*>(argument.c_str()));
+  args.push_back(nullptr);
+  GError* error = nullptr;
+  if (!g_spawn_async(nullptr, args.data(), nullptr, G_SPAWN_STDOUT_TO_DEV_NULL, nullptr, nullptr,
+                     nullptr, &error)) {
+    NI_LOG("cannot start %s: %s", argv[0].c_str(), error->message);
+    g_error_free(error);
+    return false;
   }
-  return windows;
-#else
-  (void)layoutDir;
-  NI_LOG("built without GTK: MainMenu not loaded, the settings window cannot open");
-  return nullptr;
-#endif
+  return true;
+}
+
+// A change to the defaults file, whoever made it: contexts read it again at their next key.
+void defaultsFileChanged(GFileMonitor*, GFile*, GFile*, GFileMonitorEvent, gpointer server) {
+  static_cast<desktop::DesktopServer*>(server)->defaultsChanged();
 }
 
 IBusComponent* ownComponent(const std::string& program) {
   IBusComponent* component = ibus_component_new(kBusName, "NumberInput", PROJECT_VERSION_TEXT, "",
                                                 "numberinput", "", program.c_str(), "");
   ibus_component_add_engine(
-      component, ibus_engine_desc_new(kEngineName, "NumberInput", "Chinese by stroke numbers",
-                                      "zh_CN", "", "numberinput", "", "default"));
+      component, ibus_engine_desc_new_varargs(
+                     "name", kEngineName, "longname", "NumberInput", "description",
+                     "Chinese by stroke numbers", "language", "zh_CN", "author", "numberinput",
+                     "layout", "default", "setup", NUMBERINPUT_SETTINGS_PROGRAM_TEXT, nullptr));
   return component;
 }
 
@@ -86,9 +90,21 @@ int run(const Options& options, const std::string& program) {
     return 1;
   }
 
-  auto server = std::make_unique<IbusServer>(
-      std::make_unique<FileUserDefaults>(FileUserDefaults::defaultPath()),
-      startWindowSystem(options.resourceDir));
+  const std::string defaultsPath = FileUserDefaults::defaultPath();
+  auto server = std::make_unique<desktop::DesktopServer>(
+      std::make_unique<FileUserDefaults>(defaultsPath),
+      std::make_unique<desktop::SettingsProgram>(
+          desktop::settingsProgramFor(NUMBERINPUT_SETTINGS_PROGRAM_TEXT), options.resourceDir,
+          &startDetached));
+  GFile* defaultsFile = g_file_new_for_path(defaultsPath.c_str());
+  GFileMonitor* defaultsMonitor =
+      g_file_monitor_file(defaultsFile, G_FILE_MONITOR_NONE, nullptr, nullptr);
+  g_object_unref(defaultsFile);
+  if (defaultsMonitor) {
+    g_signal_connect(defaultsMonitor, "changed", G_CALLBACK(defaultsFileChanged), server.get());
+  } else {
+    NI_LOG("defaults file not watched: changes reach a field at its next focus-in");
+  }
 
   GMainLoop* loop = g_main_loop_new(nullptr, FALSE);
   g_signal_connect(bus, "disconnected", G_CALLBACK(quitOnDisconnect), loop);
@@ -128,6 +144,7 @@ int run(const Options& options, const std::string& program) {
   g_source_remove(interrupt);
   g_signal_handlers_disconnect_by_data(bus, loop);
   g_main_loop_unref(loop);
+  if (defaultsMonitor) g_object_unref(defaultsMonitor);
   server.reset();
   g_object_unref(bus);
   DatabaseManager::getInstance().closeDatabase();

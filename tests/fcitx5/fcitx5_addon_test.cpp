@@ -20,6 +20,7 @@
 #include "tests/fcitx5/code_tables.h"
 #include "tests/fcitx5/test_instance.h"
 #include "tests/harness.h"
+#include "tests/main_loop_support.h"
 
 namespace numberinput::fcitx5_testing {
 namespace {
@@ -36,17 +37,7 @@ std::vector<std::string> firstPage(const std::vector<std::string>& rows, size_t 
   return std::vector<std::string>(rows.begin() + begin, rows.begin() + end);
 }
 
-size_t countLines(const std::string& text, const std::string& line) {
-  size_t count = 0;
-  size_t start = 0;
-  while (start < text.size()) {
-    size_t end = text.find('\n', start);
-    if (end == std::string::npos) end = text.size();
-    if (text.compare(start, end - start, line) == 0) ++count;
-    start = end + 1;
-  }
-  return count;
-}
+using testing::countLines;
 
 // Waits for a condition that another process brings about.
 bool eventually(const std::function<bool()>& done, std::chrono::milliseconds timeout = 5000ms) {

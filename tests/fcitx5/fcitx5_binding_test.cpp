@@ -1,5 +1,5 @@
-// The Fcitx5 binding's own rules, without a daemon: key mapping, the settings program's
-// start, and the two .conf files the daemon reads.
+// The Fcitx5 binding's own rules, without a daemon: key mapping and the two .conf files the
+// daemon reads.
 #include <fcitx-utils/keysym.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "frontends/fcitx5/key_mapping.h"
-#include "frontends/fcitx5/settings_program.h"
 #include "tests/harness.h"
 
 namespace numberinput::fcitx5 {
@@ -82,74 +81,6 @@ TEST(KeyMapping, KeysBecomeTheEnginesKeyEvents) {
     EXPECT_EQ(mapped.key.sym(), c.key.sym());
     EXPECT_EQ(mapped.key.states(), c.key.states());
   }
-}
-
-fs::path executable(const fs::path& path) {
-  std::ofstream(path) << "#!/bin/sh\n";
-  fs::permissions(path, fs::perms::owner_all);
-  return path;
-}
-
-TEST(SettingsProgram, FoundByPathOrInPath) {
-  testing::TempDir dir;
-  const fs::path program = executable(dir.path() / "numberinput-settings");
-  const fs::path plain = dir.path() / "not-executable";
-  std::ofstream(plain) << "text\n";
-  const char* saved = getenv("PATH");
-  std::string path = saved ? saved : "";
-  setenv("PATH", ("/nonexistent:" + dir.path().string()).c_str(), 1);
-  EXPECT_EQ(resolveProgram(program.string()), program.string());
-  EXPECT_EQ(resolveProgram("numberinput-settings"), program.string());
-  EXPECT_EQ(resolveProgram(plain.string()), std::nullopt);
-  EXPECT_EQ(resolveProgram("not-executable"), std::nullopt);
-  EXPECT_EQ(resolveProgram((dir.path() / "absent").string()), std::nullopt);
-  EXPECT_EQ(resolveProgram(""), std::nullopt);
-  setenv("PATH", path.c_str(), 1);
-}
-
-TEST(SettingsProgram, EveryRequestOfOneActionStartsItOnce) {
-  testing::TempDir dir;
-  const fs::path program = executable(dir.path() / "settings");
-  std::vector<std::vector<std::string>> started;
-  bool launches = true;
-  SettingsProgram settings(program.string(), "/resources",
-                           [&](const std::vector<std::string>& argv) {
-                             started.push_back(argv);
-                             return launches;
-                           });
-  EXPECT_TRUE(settings.startRequested());
-  EXPECT_TRUE(started.empty());
-
-  // Loading and showing a window ask twice: one start.
-  WindowController store("SettingsWindowController", &settings);
-  store.showWindow();
-  ASSERT_NE(store.window(), nullptr);
-  EXPECT_TRUE(settings.startRequested());
-  ASSERT_EQ(started.size(), 1u);
-  EXPECT_EQ(started[0], (std::vector<std::string>{program.string(), "--resources", "/resources"}));
-  EXPECT_TRUE(settings.startRequested());
-  EXPECT_EQ(started.size(), 1u);
-
-  store.showWindow();
-  launches = false;
-  EXPECT_FALSE(settings.startRequested());
-  EXPECT_EQ(started.size(), 2u);
-
-  // No other window is offered.
-  WindowController menu("MainMenu", &settings);
-  EXPECT_EQ(menu.window(), nullptr);
-}
-
-TEST(SettingsProgram, AMissingProgramIsNotStarted) {
-  std::vector<std::vector<std::string>> started;
-  SettingsProgram settings("/nonexistent/numberinput-settings", "/resources",
-                           [&](const std::vector<std::string>& argv) {
-                             started.push_back(argv);
-                             return true;
-                           });
-  settings.requestShow();
-  EXPECT_FALSE(settings.startRequested());
-  EXPECT_TRUE(started.empty());
 }
 
 std::map<std::string, std::string> confValues(const fs::path& file) {

@@ -100,16 +100,12 @@ bool terminate(pid_t& pid, std::chrono::milliseconds timeout) {
 
 }  // namespace
 
-PrivateFcitx::PrivateFcitx(Setup setup) : setup_(std::move(setup)) {
-  char pattern[] = "/tmp/numberinput-fcitx5-dbus-XXXXXX";
-  const char* made = mkdtemp(pattern);
-  runDir_ = made ? made : "/tmp/numberinput-fcitx5-dbus-fallback";
-}
+PrivateFcitx::PrivateFcitx(Setup setup)
+    : setup_(std::move(setup)), runDir_(testing::makeRunFolder("numberinput-fcitx5-dbus")) {}
 
 PrivateFcitx::~PrivateFcitx() {
   stop();
-  std::error_code ignored;
-  if (!getenv("NUMBERINPUT_KEEP_RUN")) fs::remove_all(runDir_, ignored);
+  testing::removeRunFolder(runDir_);
 }
 
 bool PrivateFcitx::start(std::string* error) {
@@ -146,17 +142,8 @@ bool PrivateFcitx::startBus(std::string* error) {
                 {"PATH=" + std::string(getenv("PATH") ? getenv("PATH") : "/usr/bin:/bin")},
                 runDir_ / "dbus-daemon.log", fds[1]);
   close(fds[1]);
-  pollfd readable{fds[0], POLLIN, 0};
-  char buffer[256];
-  while (address_.find('\n') == std::string::npos && poll(&readable, 1, 10000) > 0) {
-    ssize_t n = read(fds[0], buffer, sizeof buffer);
-    if (n <= 0) break;
-    address_.append(buffer, static_cast<size_t>(n));
-  }
+  address_ = testing::readFirstLine(fds[0]);
   close(fds[0]);
-  while (!address_.empty() && (address_.back() == '\n' || address_.back() == ' ')) {
-    address_.pop_back();
-  }
   if (dbus_ < 0 || address_.empty()) {
     if (error) *error = "dbus-daemon did not start: " + readText(runDir_ / "dbus-daemon.log");
     return false;

@@ -129,10 +129,15 @@ TEST(Options, CommandLineBeatsEnvironmentBeatsInstalledFolder) {
 
 // ibus-daemon starts the exec of the component whose name the engine then claims: a
 // mismatch shows only as a timeout on the desktop.
+// Its setup is the settings program, which ibus-setup and the desktop's input-source settings
+// start as the engine's preferences.
 TEST(ComponentFile, DeclaresTheBusNameAndEngineTheProcessUses) {
-  for (const std::string& file :
-       {std::string(NUMBERINPUT_IBUS_TEST_COMPONENT_DIR) + "/numberinput.xml",
-        std::string(NUMBERINPUT_IBUS_INSTALL_COMPONENT)}) {
+  const std::pair<std::string, std::string> files[] = {
+      {std::string(NUMBERINPUT_IBUS_TEST_COMPONENT_DIR) + "/numberinput.xml",
+       NUMBERINPUT_SETTINGS_PROGRAM},
+      {NUMBERINPUT_IBUS_INSTALL_COMPONENT, NUMBERINPUT_INSTALLED_SETTINGS_PROGRAM},
+  };
+  for (const auto& [file, setup] : files) {
     SCOPED_TRACE(file);
     IBusComponent* component = ibus_component_new_from_file(file.c_str());
     ASSERT_NE(component, nullptr);
@@ -143,6 +148,7 @@ TEST(ComponentFile, DeclaresTheBusNameAndEngineTheProcessUses) {
     GList* engines = ibus_component_get_engines(component);
     ASSERT_EQ(g_list_length(engines), 1u);
     EXPECT_STREQ(ibus_engine_desc_get_name(IBUS_ENGINE_DESC(engines->data)), kEngineName);
+    EXPECT_EQ(ibus_engine_desc_get_setup(IBUS_ENGINE_DESC(engines->data)), setup);
     g_list_free(engines);
     g_object_unref(component);
   }
@@ -274,24 +280,32 @@ TEST(ContextOutput, SendsEachChangeOnceAndNothingElse) {
       {"attach", [&] { output.attach(); }, {}},
       {"a preedit", [&] { output.setMarkedText("2", {}, {}); }, {preedit}},
       {"the same preedit", [&] { output.setMarkedText("2", {}, {}); }, {}},
-      {"a page", [&] { output.showTable(page, vertical); }, {table}},
-      {"the same page", [&] { output.showTable(page, vertical); }, {}},
-      {"the same page, the other way", [&] { output.showTable(page, horizontal); }, {table}},
-      {"another page", [&] { output.showTable(other, horizontal); }, {table}},
-      {"a hide", [&] { output.hideTable(); }, {hide}},
-      {"a hide of the hidden table", [&] { output.hideTable(); }, {}},
-      {"the last page again after a hide", [&] { output.showTable(other, horizontal); }, {table}},
+      {"a page", [&] { output.showCandidates(page, vertical); }, {table}},
+      {"the same page", [&] { output.showCandidates(page, vertical); }, {}},
+      {"the same page, the other way", [&] { output.showCandidates(page, horizontal); }, {table}},
+      {"another page", [&] { output.showCandidates(other, horizontal); }, {table}},
+      {"the same page at another position: a lookup table shows none",
+       [&] {
+         output.setPageInfoSource([] { return desktop::PageInfo{1, 3}; });
+         output.showCandidates(other, horizontal);
+       },
+       {}},
+      {"a hide", [&] { output.hideCandidates(); }, {hide}},
+      {"a hide of the hidden table", [&] { output.hideCandidates(); }, {}},
+      {"the last page again after a hide",
+       [&] { output.showCandidates(other, horizontal); },
+       {table}},
       {"a commit clears the preedit first",
        [&] { output.insertText("中", {}); },
        {preedit, "CommitText"}},
       {"an empty preedit when none shows", [&] { output.setMarkedText("", {}, {}); }, {}},
       {"a commit without a preedit", [&] { output.insertText("口", {}); }, {"CommitText"}},
-      {"detach while a table shows", [&] { output.detach(); }, {}},
+      {"detach while a table shows", [&] { output.detach(false); }, {}},
       {"nothing while detached",
        [&] {
          output.setMarkedText("1", {}, {});
-         output.showTable(page, vertical);
-         output.hideTable();
+         output.showCandidates(page, vertical);
+         output.hideCandidates();
          output.insertText("中", {});
        },
        {}},
@@ -300,7 +314,7 @@ TEST(ContextOutput, SendsEachChangeOnceAndNothingElse) {
        [&] { output.setMarkedText("1", {}, {}); },
        {preedit}},
       {"the page shown before the detach is new",
-       [&] { output.showTable(other, horizontal); },
+       [&] { output.showCandidates(other, horizontal); },
        {table}},
   };
   for (const Step& step : steps) {

@@ -27,7 +27,6 @@ void PrintTo(const Signal& signal, std::ostream* out) {
 namespace {
 
 constexpr const char* kEngine = "numberinput";
-constexpr const char* kMenuTitle = "澄溪输入法设置";
 
 // Rows of a statement on the generated simplified table, each as its columns' text.
 std::vector<std::vector<std::string>> query(const std::string& sql, long long code = 0) {
@@ -85,18 +84,6 @@ std::string firstCharacters(const std::string& text, long count) {
 
 std::vector<std::string> firstPage(const std::vector<std::string>& rows) {
   return std::vector<std::string>(rows.begin(), rows.begin() + std::min<size_t>(rows.size(), 9));
-}
-
-size_t countLines(const std::string& text, const std::string& line) {
-  size_t count = 0;
-  size_t start = 0;
-  while (start < text.size()) {
-    size_t end = text.find('\n', start);
-    if (end == std::string::npos) end = text.size();
-    if (text.compare(start, end - start, line) == 0) ++count;
-    start = end + 1;
-  }
-  return count;
 }
 
 // The daemon clears a client's preedit on its own at times; what matters is what was shown.
@@ -327,38 +314,6 @@ TEST_F(IbusEngineTest, ContextsKeepSeparateCompositions) {
   EXPECT_EQ(b.commits, std::vector<std::string>{"1"});
   // Back in a, its own controller serves it again: one controller per context, no more.
   EXPECT_EQ(countLines(engineLog(), "init"), 2u);
-}
-
-TEST_F(IbusEngineTest, MenuPropertyOpensTheSettings) {
-  TestContext& context = start();
-  ASSERT_TRUE(waitFor([&] { return !context.properties.empty(); }));
-  ASSERT_EQ(context.properties.size(), 2u);  // the menu, then the input mode
-  EXPECT_EQ(context.properties[0].second, kMenuTitle);
-  EXPECT_EQ(countLines(engineLog(), "openSettings"), 0u);
-
-  ibus_input_context_property_activate(context.context(), context.properties[0].first.c_str(),
-                                       PROP_STATE_CHECKED);
-  EXPECT_TRUE(waitFor([&] { return countLines(engineLog(), "openSettings") == 1; }));
-  // Without a display the window cannot open; the engine goes on.
-  context.type("2512 ");
-  EXPECT_TRUE(waitFor([&] { return context.commits == std::vector<std::string>{"中"}; }));
-}
-
-// With a display the window opens from the same main loop that serves the keys.
-TEST_F(IbusEngineTest, MenuPropertyOpensTheSettingsWindowOnADisplay) {
-  gchar* xvfb = g_find_program_in_path("Xvfb");
-  if (!xvfb) GTEST_SKIP() << "Xvfb is not installed (Debian package xvfb)";
-  g_free(xvfb);
-  Start how;
-  how.display = true;
-  TestContext& context = start(how);
-  ASSERT_TRUE(waitFor([&] { return !context.properties.empty(); }));
-  EXPECT_EQ(engineLog().find("MainMenu not loaded"), std::string::npos);
-  ibus_input_context_property_activate(context.context(), context.properties[0].first.c_str(),
-                                       PROP_STATE_CHECKED);
-  EXPECT_TRUE(waitFor([&] { return countLines(engineLog(), "windowDidLoad") == 1; }, 30s));
-  context.type("2512 ");
-  EXPECT_TRUE(waitFor([&] { return context.commits == std::vector<std::string>{"中"}; }));
 }
 
 TEST_F(IbusEngineTest, KeysTheEngineDoesNotWantReachTheApplication) {

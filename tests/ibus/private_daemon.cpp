@@ -15,11 +15,8 @@
 namespace numberinput::ibus_testing {
 namespace fs = std::filesystem;
 
-PrivateDaemon::PrivateDaemon(Setup setup) : setup_(std::move(setup)) {
-  char pattern[] = "/tmp/numberinput-ibus-XXXXXX";
-  const char* made = mkdtemp(pattern);
-  runDir_ = made ? made : "/tmp/numberinput-ibus-fallback";
-}
+PrivateDaemon::PrivateDaemon(Setup setup)
+    : setup_(std::move(setup)), runDir_(testing::makeRunFolder("numberinput-ibus")) {}
 
 PrivateDaemon::~PrivateDaemon() {
   stop();
@@ -27,8 +24,7 @@ PrivateDaemon::~PrivateDaemon() {
     kill(xvfb_, SIGTERM);
     waitpid(xvfb_, nullptr, 0);
   }
-  std::error_code ignored;
-  if (!getenv("NUMBERINPUT_KEEP_RUN")) fs::remove_all(runDir_, ignored);
+  testing::removeRunFolder(runDir_);
 }
 
 bool PrivateDaemon::start(std::string* error) {
@@ -39,13 +35,15 @@ bool PrivateDaemon::start(std::string* error) {
   for (const char* folder : {"home", "config/numberinput", "cache", "component"}) {
     fs::create_directories(runDir_ / folder);
   }
-  if (!setup_.defaults.empty()) {
-    std::ofstream(runDir_ / "config/numberinput/defaults") << setup_.defaults;
-  }
+  if (!setup_.defaults.empty()) std::ofstream(defaultsPath()) << setup_.defaults;
   if (!setup_.words.empty()) {
     fs::create_directories(runDir_ / "data/numberinput");
     std::ofstream(runDir_ / "data/numberinput/words.txt") << setup_.words;
   }
+  const fs::path settingsProgram = runDir_ / "settings-program";
+  std::ofstream(settingsProgram) << "#!/bin/sh\necho \"$*\" >> '"
+                                 << (runDir_ / "settings-starts").string() << "'\n";
+  fs::permissions(settingsProgram, fs::perms::owner_all);
   std::string componentPath;
   for (const fs::path& dir : setup_.componentDirs) {
     if (!componentPath.empty()) componentPath += ":";
@@ -65,6 +63,7 @@ bool PrivateDaemon::start(std::string* error) {
   setenv("IBUS_COMPONENT_PATH", componentPath.c_str(), 1);
   setenv("IBUS_ADDRESS_FILE", addressFile.c_str(), 1);
   if (setup_.engineLog) setenv("NUMBERINPUT_LOG", engineLog().c_str(), 1);
+  setenv("NUMBERINPUT_SETTINGS", settingsProgram.c_str(), 1);
   if (!setup_.resourceDir.empty()) setenv("NUMBERINPUT_RESOURCES", setup_.resourceDir.c_str(), 1);
   if (setup_.display && !startDisplay(error)) return false;
 
@@ -124,16 +123,8 @@ bool PrivateDaemon::startDisplay(std::string* error) {
     _exit(127);
   }
   close(fds[1]);
-  std::string number;
-  pollfd readable{fds[0], POLLIN, 0};
-  char buffer[32];
-  while (number.find('\n') == std::string::npos && poll(&readable, 1, 10000) > 0) {
-    ssize_t n = read(fds[0], buffer, sizeof buffer);
-    if (n <= 0) break;
-    number.append(buffer, static_cast<size_t>(n));
-  }
+  const std::string number = testing::readFirstLine(fds[0]);
   close(fds[0]);
-  while (!number.empty() && (number.back() == '\n' || number.back() == ' ')) number.pop_back();
   if (number.empty()) {
     if (error) *error = "Xvfb gave no display: " + readText(runDir_ / "xvfb.log");
     return false;
@@ -201,6 +192,13 @@ bool PrivateDaemon::stop(std::chrono::milliseconds timeout) {
     if (!waitFor([&] { return !processAlive(engine); }, 2s)) kill(engine, SIGKILL);
   }
   return exited;
+}
+
+std::vector<std::string> PrivateDaemon::settingsStarts() const {
+  std::vector<std::string> lines;
+  std::istringstream text(readText(runDir_ / "settings-starts"));
+  for (std::string line; std::getline(text, line);) lines.push_back(line);
+  return lines;
 }
 
 std::string PrivateDaemon::logs() const {

@@ -16,6 +16,7 @@
 namespace numberinput::ibus_testing {
 
 using namespace std::chrono_literals;
+using testing::countLines;
 using testing::drainEvents;
 using testing::processAlive;
 using testing::readText;
@@ -56,6 +57,11 @@ class PrivateDaemon {
   const std::filesystem::path& runDir() const { return runDir_; }
   std::filesystem::path daemonLog() const { return runDir_ / "daemon.log"; }
   std::filesystem::path engineLog() const { return runDir_ / "engine.log"; }
+  // The defaults file the engines read.
+  std::filesystem::path defaultsPath() const { return runDir_ / "config/numberinput/defaults"; }
+  // The arguments of each start of the settings program, which the engines find in
+  // NUMBERINPUT_SETTINGS: a stand-in that writes them down.
+  std::vector<std::string> settingsStarts() const;
   // Both logs, for a failing test to print.
   std::string logs() const;
 

@@ -5,8 +5,6 @@
 // typing context received, per press of each kind of key.
 //
 //   ibus_roundtrip_bench [keys per engine, default 4000]
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -16,31 +14,21 @@
 
 #include "tests/ibus/private_daemon.h"
 #include "tests/ibus/test_context.h"
+#include "tests/roundtrip_support.h"
 
 using namespace numberinput::ibus_testing;
+using numberinput::testing::measureInBlocks;
+using numberinput::testing::printFigures;
+using numberinput::testing::RoundTripSubject;
+using numberinput::testing::typingScript;
 
 namespace {
-
-// Typing as a user does: codes, a page turn, commits by Space, by "," and a digit, by Return.
-const char* const kTyping[] = {"2512 ", "1=- ", "25,2", "3412\r", "41 ", "251.,1"};
-
-struct Figures {
-  double median = 0;
-  double p99 = 0;
-  double worst = 0;
-};
 
 std::string keyName(char c) {
   if (c >= '0' && c <= '9') return "digit";
   if (c == ' ') return "Space";
   if (c == '\r') return "Return";
   return std::string(1, c);
-}
-
-Figures figuresOf(std::vector<double> samples) {
-  std::sort(samples.begin(), samples.end());
-  auto at = [&](double q) { return samples[static_cast<size_t>(q * (samples.size() - 1))]; };
-  return {at(0.5), at(0.99), samples.back()};
 }
 
 }  // namespace
@@ -59,70 +47,55 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "%s\n%s", error.c_str(), daemon.logs().c_str());
     return 1;
   }
-  struct Subject {
-    const char* label;
-    const char* engine;
-    std::string script;
-    TestContext* context;
-    std::vector<double> samples;
-  };
-  std::string typing;
-  for (const char* typed : kTyping) typing += typed;
+  const std::string typing = typingScript();
   TestContext numberinput(daemon.bus(), "bench-numberinput");
   TestContext idle(daemon.bus(), "bench-idle");
   TestContext null(daemon.bus(), "bench-null");
-  Subject subjects[] = {
-      {"numberinput", "numberinput", typing, &numberinput, {}},
+  std::vector<RoundTripSubject> subjects = {
+      {"numberinput", typing, {}},
       // Keys it passes while nothing is composed: its dispatch without any signal back.
-      {"numberinput idle", "numberinput", "abcdefgh", &idle, {}},
-      {"null engine", "numberinput-null", typing, &null, {}},
+      {"numberinput idle", "abcdefgh", {}},
+      {"null engine", typing, {}},
   };
-  // ibus-daemon 1.5 keeps one engine for all contexts: each block selects its engine first.
-  auto select = [&](Subject& subject) {
-    subject.context->focusIn();
-    if (!subject.context->setEngine(subject.engine, &error)) {
-      std::fprintf(stderr, "%s: %s\n%s", subject.engine, error.c_str(), daemon.logs().c_str());
-      std::exit(1);
-    }
-    drainEvents();
-    // The engine registers its properties on focus-in: wait for them, so that they are not
-    // counted against the first key.
-    if (subject.context == &numberinput) {
-      waitFor([&] { return !subject.context->properties.empty(); }, 2000ms);
-    }
+  const char* const engines[] = {"numberinput", "numberinput", "numberinput-null"};
+  TestContext* const contexts[] = {&numberinput, &idle, &null};
+  auto keyval = [](char c) -> unsigned {
+    return c == '\r' ? IBUS_KEY_Return : ibus_unicode_to_keyval(c);
   };
   std::map<std::string, size_t> presses;
   std::map<std::string, std::map<std::string, size_t>> signalsByKey;
   std::map<std::string, size_t> repeatsByKey;
-  const size_t block = 200;
-  size_t position = 0;
-  while (subjects[0].samples.size() < keys) {
-    for (Subject& subject : subjects) {
-      select(subject);
-      for (size_t i = 0; i < block; ++i) {
-        char c = subject.script[(position + i) % subject.script.size()];
-        const size_t signalsBefore = subject.context->signals.size();
-        unsigned keyval = c == '\r' ? IBUS_KEY_Return : ibus_unicode_to_keyval(c);
-        auto begin = std::chrono::steady_clock::now();
-        subject.context->press(keyval);
-        auto end = std::chrono::steady_clock::now();
-        subject.samples.push_back(std::chrono::duration<double, std::micro>(end - begin).count());
-        subject.context->release(keyval);
-        drainEvents();
-        if (subject.context == &numberinput) {
-          ++presses[keyName(c)];
-          for (const auto& [name, count] : countByName(numberinput.signals, signalsBefore)) {
-            signalsByKey[keyName(c)][name] += count;
-          }
-          for (const auto& [name, count] : countRepeats(numberinput.signals, signalsBefore)) {
-            repeatsByKey[keyName(c)] += count;
-          }
-        }
-      }
-      subject.context->focusOut();
-    }
-    position += block;
-  }
+  size_t signalsBefore = 0;
+  measureInBlocks(
+      subjects, keys,
+      {// ibus-daemon 1.5 keeps one engine for all contexts: each block selects its engine first.
+       [&](size_t s) {
+         contexts[s]->focusIn();
+         if (!contexts[s]->setEngine(engines[s], &error)) {
+           std::fprintf(stderr, "%s: %s\n%s", engines[s], error.c_str(), daemon.logs().c_str());
+           std::exit(1);
+         }
+         drainEvents();
+         // The engine registers its properties on focus-in: wait for them, so that they are not
+         // counted against the first key.
+         if (s == 0) waitFor([&] { return !numberinput.properties.empty(); }, 2000ms);
+         signalsBefore = contexts[s]->signals.size();
+       },
+       [&](size_t s, char c) { contexts[s]->press(keyval(c)); },
+       [&](size_t s, char c) {
+         contexts[s]->release(keyval(c));
+         drainEvents();
+         if (s != 0) return;
+         ++presses[keyName(c)];
+         for (const auto& [name, count] : countByName(numberinput.signals, signalsBefore)) {
+           signalsByKey[keyName(c)][name] += count;
+         }
+         for (const auto& [name, count] : countRepeats(numberinput.signals, signalsBefore)) {
+           repeatsByKey[keyName(c)] += count;
+         }
+         signalsBefore = numberinput.signals.size();
+       },
+       [&](size_t s) { contexts[s]->focusOut(); }});
 
   // Each context was served by its own engine: only the typing one committed anything.
   if (numberinput.commits.empty() || !idle.commits.empty() || !null.commits.empty()) {
@@ -130,12 +103,9 @@ int main(int argc, char** argv) {
                  idle.commits.size(), null.commits.size());
     return 1;
   }
-  std::printf("key round trip through ibus-daemon, %zu key presses each (microseconds)\n", keys);
-  std::printf("%-18s %10s %10s %10s\n", "engine", "median", "p99", "worst");
-  for (Subject& subject : subjects) {
-    Figures f = figuresOf(subject.samples);
-    std::printf("%-18s %10.1f %10.1f %10.1f\n", subject.label, f.median, f.p99, f.worst);
-  }
+  printFigures("key round trip through ibus-daemon, " + std::to_string(keys) +
+                   " key presses each (microseconds)",
+               "engine", subjects);
   std::set<std::string> names;
   for (const auto& [key, counts] : signalsByKey) {
     for (const auto& [name, count] : counts) names.insert(name);

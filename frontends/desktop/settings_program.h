@@ -1,5 +1,6 @@
-// The settings window of the Fcitx5 addon, which is a program of its own
-// (numberinput-settings): the addon runs inside the fcitx5 daemon, which must not host GTK.
+// The settings window of the desktop engines, which is a program of its own
+// (numberinput-settings): the Fcitx5 addon runs inside the fcitx5 daemon, which must not host
+// GTK, and the IBus engine stays free of it too (a window closed from outside could end it).
 //
 // The window role is kept so that the engine's menu item works as it does elsewhere: showing
 // the window asks for the program, and the binding starts it once per user action however
@@ -15,7 +16,7 @@
 
 #include "platform/window.h"
 
-namespace numberinput::fcitx5 {
+namespace numberinput::desktop {
 
 class SettingsProgram : public WindowSystem {
  public:
@@ -51,7 +52,8 @@ class SettingsProgram : public WindowSystem {
 // bare name through PATH; nothing when there is none.
 std::optional<std::string> resolveProgram(const std::string& program);
 
-// Starts a program detached from the daemon (it is not the daemon's child to reap).
-bool startDetached(const std::vector<std::string>& argv);
+// The settings program a desktop engine starts: NUMBERINPUT_SETTINGS when set, else the
+// installed one when it is there, else numberinput-settings looked up in PATH when started.
+std::string settingsProgramFor(const std::string& installed);
 
-}  // namespace numberinput::fcitx5
+}  // namespace numberinput::desktop

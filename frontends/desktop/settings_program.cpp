@@ -1,14 +1,12 @@
-#include "frontends/fcitx5/settings_program.h"
+#include "frontends/desktop/settings_program.h"
 
-#include <fcitx-utils/misc.h>
 #include <unistd.h>
 
 #include <cstdlib>
 
-#include "frontends/fcitx5/diagnostics.h"
 #include "platform/log.h"
 
-namespace numberinput::fcitx5 {
+namespace numberinput::desktop {
 namespace {
 
 constexpr const char* kSettingsLayout = "SettingsWindowController";
@@ -38,7 +36,7 @@ SettingsProgram::SettingsProgram(std::string program, std::string resourceDir, L
 std::unique_ptr<Window> SettingsProgram::loadWindow(const std::string& layoutName,
                                                     WindowController&) {
   if (layoutName != kSettingsLayout) {
-    NI_LOG("no window %s in the Fcitx5 addon", layoutName.c_str());
+    NI_LOG("no window %s in a desktop engine", layoutName.c_str());
     return nullptr;
   }
   return std::make_unique<ProgramWindow>(*this);
@@ -49,13 +47,13 @@ bool SettingsProgram::startRequested() {
   requested_ = false;
   std::optional<std::string> path = resolveProgram(program_);
   if (!path) {
-    warn("the settings program %s was not found; the settings window cannot open",
-         program_.c_str());
+    NI_WARN("the settings program %s was not found; the settings window cannot open",
+            program_.c_str());
     return false;
   }
   NI_LOG("starting %s", path->c_str());
   if (!launch_ || !launch_({*path, "--resources", resourceDir_})) {
-    warn("the settings program %s could not be started", path->c_str());
+    NI_WARN("the settings program %s could not be started", path->c_str());
     return false;
   }
   return true;
@@ -83,10 +81,10 @@ std::optional<std::string> resolveProgram(const std::string& program) {
   return std::nullopt;
 }
 
-bool startDetached(const std::vector<std::string>& argv) {
-  if (argv.empty()) return false;
-  fcitx::startProcess(argv);
-  return true;
+std::string settingsProgramFor(const std::string& installed) {
+  const char* chosen = std::getenv("NUMBERINPUT_SETTINGS");
+  if (chosen && *chosen) return chosen;
+  return resolveProgram(installed) ? installed : "numberinput-settings";
 }
 
-}  // namespace numberinput::fcitx5
+}  // namespace numberinput::desktop

@@ -1,0 +1,149 @@
+#include "frontends/desktop/context_core.h"
+
+#include <optional>
+#include <string>
+#include <variant>
+
+#include "engine/number_input_controller.h"
+#include "platform/log.h"
+#include "settings/settings_window_controller.h"
+
+namespace numberinput::desktop {
+namespace {
+
+// True when a setting of the controller's settings store differs from the defaults now held.
+// An absent text is no difference: the store would write back the value it holds.
+bool settingsDiffer(const NumberInputController* controller, const UserDefaults& defaults) {
+  const SettingsWindowController* store =
+      controller ? controller->settingsWindowController() : nullptr;
+  if (!store) return false;
+  for (size_t i = 0; i < SettingsWindowController::kCount; ++i) {
+    const std::string& key = store->name()[i];
+    const SettingsWindowController::State& held = store->states()[i];
+    if (const auto* text = std::get_if<std::string>(&held)) {
+      std::optional<std::string> current = defaults.stringForKey(key);
+      if (current && *current != *text) return true;
+    } else if (defaults.boolForKey(key) != std::get<bool>(held)) {
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+ContextCore::ContextCore(DesktopServer& server, ContextOutput& output)
+    : server_(server), output_(output) {
+  output_.setPageInfoSource([this] {
+    NumberInputController* controller = engineController();
+    if (!controller) return PageInfo{};
+    return PageInfo{static_cast<size_t>(controller->pageNumber()),
+                    static_cast<size_t>(controller->maxPage())};
+  });
+}
+
+ContextCore::~ContextCore() = default;
+
+NumberInputController* ContextCore::engineController() const {
+  return dynamic_cast<NumberInputController*>(controller_.get());
+}
+
+bool ContextCore::composing() const {
+  NumberInputController* controller = engineController();
+  return controller && controller->isComposing();
+}
+
+bool ContextCore::renewIfSettingsChanged() {
+  settingsSeen_ = server_.defaultsGeneration();
+  server_.userDefaults().synchronize();
+  if (!controller_ || !settingsDiffer(engineController(), server_.userDefaults())) return false;
+  NI_LOG("settings changed elsewhere: a new controller reads them");
+  dropComposition();
+  controller_.reset();
+  controller_ = server_.makeController(output_);
+  applyPrivacy();
+  return true;
+}
+
+void ContextCore::activate() {
+  renewIfSettingsChanged();
+  if (!controller_) controller_ = server_.makeController(output_);
+  applyPrivacy();
+  active_ = true;
+  output_.attach();
+  if (controller_) controller_->activateServer(output_);
+}
+
+void ContextCore::deactivate(bool clearShown, bool commitCode) {
+  if (!active_) return;
+  NumberInputController* controller = engineController();
+  if (commitCode && controller && !controller->enteredText().empty() && !privacy_.keysUntouched) {
+    // The digits typed so far are what the user typed: they go in as text, not lost.
+    output_.insertText(controller->enteredText(), Range{});
+  }
+  // A framework that clears the client itself is not sent the clearing of the dropped code.
+  if (!clearShown) output_.detach(false);
+  dropComposition();
+  output_.detach(clearShown);
+  if (controller_) controller_->deactivateServer(output_);
+  active_ = false;
+}
+
+bool ContextCore::followSettingsChange() {
+  if (!active_ || settingsSeen_ == server_.defaultsGeneration() || composing()) return false;
+  if (!renewIfSettingsChanged()) return false;
+  if (controller_) controller_->activateServer(output_);
+  return true;
+}
+
+void ContextCore::setPrivacy(Privacy privacy) {
+  privacy_ = privacy;
+  if (privacy_.keysUntouched) dropComposition();
+  applyPrivacy();
+}
+
+void ContextCore::applyPrivacy() {
+  if (NumberInputController* controller = engineController()) {
+    controller->setPrivateField(privacy_.keysUntouched || privacy_.teachesNothing);
+  }
+}
+
+void ContextCore::dropComposition() {
+  NumberInputController* controller = engineController();
+  if (controller && (controller->isComposing() || output_.preeditShown())) {
+    controller->resetEnteredText();
+  }
+}
+
+bool ContextCore::key(const KeyEvent& event, bool shortcut) {
+  if (!active_ || !controller_ || privacy_.keysUntouched) return false;
+  if (shortcut) return event.type == KeyEvent::kKeyDown && composing();
+  return controller_->handleEvent(event, output_);
+}
+
+void ContextCore::candidateClicked(size_t index) {
+  if (!active_ || !controller_ || privacy_.keysUntouched) return;
+  controller_->candidateClicked(index);
+}
+
+void ContextCore::pageKey(const char* key) {
+  if (!active_ || !controller_ || privacy_.keysUntouched) return;
+  controller_->handleEvent(KeyEvent{KeyEvent::kKeyDown, key, KeyEvent::kOther}, output_);
+}
+
+Menu* ContextCore::menu() const {
+  return controller_ ? controller_->menu() : nullptr;
+}
+
+bool ContextCore::activateMenuItem(size_t index) {
+  Menu* items = menu();
+  if (!items || index >= items->items().size()) {
+    NI_LOG("menu item %zu: no such item", index);
+    return false;
+  }
+  items->items()[index].activate();
+  if (SettingsProgram* settings = server_.settingsProgram()) settings->startRequested();
+  return true;
+}
+
+}  // namespace numberinput::desktop

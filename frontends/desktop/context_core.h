@@ -1,0 +1,93 @@
+// The life of one input context's controller under a desktop framework, written once for every
+// binding: the controller is made at the context's first activation and kept while the
+// context lives; settings another process wrote (the settings program, `numberinput --set`, a
+// hand edit) reach it at its next activation, or at its next key between two codes once the
+// binding saw the defaults file change; and the rules for private fields and shortcuts.
+//
+// Deactivation (focus leaving, another input method chosen) drops an unfinished code: the
+// digits are not committed (they are a code, not text the user meant to insert), unless the
+// binding asks for them (Fcitx5's own lone-Shift direct mode).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+#include "frontends/desktop/context_output.h"
+#include "frontends/desktop/desktop_server.h"
+#include "platform/input_controller.h"
+
+namespace numberinput {
+class NumberInputController;
+}
+
+namespace numberinput::desktop {
+
+// What a field asks for, as the binding reads it from its framework.
+struct Privacy {
+  // A password or PIN field: its keys never reach the engine and it composes nothing.
+  bool keysUntouched = false;
+  // A field that asks for privacy (a private browsing window) types as usual but teaches the
+  // engine nothing.
+  bool teachesNothing = false;
+};
+
+class ContextCore {
+ public:
+  ContextCore(DesktopServer& server, ContextOutput& output);
+  ~ContextCore();
+  ContextCore(const ContextCore&) = delete;
+  ContextCore& operator=(const ContextCore&) = delete;
+
+  void activate();
+  // clearShown: as ContextOutput::detach. commitCode: the digits of an unfinished code go in as
+  // text rather than being dropped.
+  void deactivate(bool clearShown, bool commitCode = false);
+  bool active() const { return active_; }
+
+  // Called before a key: a change of the defaults file seen since the context last read it
+  // takes effect now when nothing is being composed. True when the controller was renewed (its
+  // menu and mode are new).
+  bool followSettingsChange();
+
+  // A field turned private, or not: a context that may not compose drops its code.
+  void setPrivacy(Privacy privacy);
+  const Privacy& privacy() const { return privacy_; }
+
+  // True when consumed. A shortcut (Control, Alt, Super... held) belongs to the application
+  // while nothing is composed; during a composition it is swallowed, so that no shortcut acts
+  // on a document with a code standing in it.
+  bool key(const KeyEvent& event, bool shortcut);
+  void candidateClicked(size_t index);
+  void previousPage() { pageKey("-"); }
+  void nextPage() { pageKey("="); }
+  // The client reset its text (a click in the document): the composition ends.
+  void dropComposition();
+  bool composing() const;
+
+  // The controller's input menu; null before the first activation.
+  Menu* menu() const;
+  // An item of the input menu; when it asked for the settings window, the settings program
+  // starts. False when there is no such item.
+  bool activateMenuItem(size_t index);
+
+  InputController* controller() const { return controller_.get(); }
+  NumberInputController* engineController() const;
+
+ private:
+  // Reads the defaults file again; a controller holding other values is let go (its
+  // composition dropped) and a new one made. True then.
+  bool renewIfSettingsChanged();
+  void applyPrivacy();
+  void pageKey(const char* key);
+
+  DesktopServer& server_;
+  ContextOutput& output_;
+  std::unique_ptr<InputController> controller_;
+  Privacy privacy_;
+  bool active_ = false;
+  // The server's count of changes to the defaults file when this context last read it.
+  uint64_t settingsSeen_ = 0;
+};
+
+}  // namespace numberinput::desktop

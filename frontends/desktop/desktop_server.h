@@ -1,0 +1,41 @@
+// The process-wide server of a desktop engine (the IBus engine process, the Fcitx5 addon):
+// makes panels, speech and controllers, and holds the user defaults and the settings program
+// for every context.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "frontends/desktop/settings_program.h"
+#include "platform/input_controller.h"
+
+namespace numberinput::desktop {
+
+inline constexpr const char* kConnectionName = "NumberInput_1_Connection";
+inline constexpr const char* kBundleIdentifier = "org.numberinput.NumberInput";
+
+class DesktopServer : public Server {
+ public:
+  // settings may be null: the settings window then cannot open.
+  DesktopServer(std::unique_ptr<UserDefaults> defaults, std::unique_ptr<SettingsProgram> settings);
+  ~DesktopServer() override;
+
+  // client must be a desktop ContextOutput: the panel draws into that context's list.
+  std::unique_ptr<CandidatePanel> createCandidatePanel(Client& client, int panelType) override;
+  std::unique_ptr<SpeechSynthesizer> createSpeechSynthesizer() override;
+  UserDefaults& userDefaults() override { return *defaults_; }
+  WindowSystem* windowSystem() override { return settings_.get(); }
+  SettingsProgram* settingsProgram() { return settings_.get(); }
+
+  // Counts the changes a binding saw to the defaults file (through a file monitor), so that a
+  // context notices one at its next key without reading the file at every key.
+  void defaultsChanged() { ++defaultsGeneration_; }
+  uint64_t defaultsGeneration() const { return defaultsGeneration_; }
+
+ private:
+  std::unique_ptr<UserDefaults> defaults_;
+  std::unique_ptr<SettingsProgram> settings_;
+  uint64_t defaultsGeneration_ = 0;
+};
+
+}  // namespace numberinput::desktop

@@ -1,0 +1,77 @@
+#include "frontends/desktop/key_table.h"
+
+namespace numberinput::desktop {
+namespace {
+
+// X key symbols (X11/keysymdef.h), the names both frameworks use.
+constexpr uint32_t kBackSpace = 0xff08;
+constexpr uint32_t kReturn = 0xff0d;
+constexpr uint32_t kKeypadEnter = 0xff8d;
+constexpr uint32_t kIsoEnter = 0xfe34;
+constexpr uint32_t kSpace = 0x0020;
+constexpr uint32_t kKeypadSpace = 0xff80;
+constexpr uint32_t kEscape = 0xff1b;
+constexpr uint32_t kShiftLeft = 0xffe1;
+constexpr uint32_t kShiftRight = 0xffe2;
+
+void appendUtf8(std::string& out, uint32_t c) {
+  if (c < 0x80) {
+    out += static_cast<char>(c);
+  } else if (c < 0x800) {
+    out += static_cast<char>(0xC0 | (c >> 6));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    out += static_cast<char>(0xE0 | (c >> 12));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (c >> 18));
+    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  }
+}
+
+}  // namespace
+
+uint16_t keyCodeForKeysym(uint32_t keysym) {
+  switch (keysym) {
+    case kBackSpace:
+      return KeyEvent::kDelete;
+    case kReturn:
+    case kKeypadEnter:
+    case kIsoEnter:
+      return KeyEvent::kReturn;
+    case kSpace:
+    case kKeypadSpace:
+      return KeyEvent::kSpace;
+    case kEscape:
+      return KeyEvent::kEscape;
+    case kShiftLeft:
+    case kShiftRight:
+      return KeyEvent::kShift;
+    default:
+      return KeyEvent::kOther;
+  }
+}
+
+std::string textForKey(uint32_t keysym, uint32_t codePoint) {
+  if (keysym == kKeypadSpace) return " ";
+  // Control characters (Return's CR, Escape, Delete) type nothing.
+  const bool control = codePoint < 0x20 || (codePoint >= 0x7F && codePoint < 0xA0);
+  const bool invalid = codePoint > 0x10FFFF || (codePoint >= 0xD800 && codePoint <= 0xDFFF);
+  if (control || invalid) return {};
+  std::string text;
+  appendUtf8(text, codePoint);
+  return text;
+}
+
+KeyEvent keyEventFor(uint32_t keysym, uint32_t codePoint, bool release) {
+  KeyEvent event;
+  event.type = release ? KeyEvent::kKeyUp : KeyEvent::kKeyDown;
+  event.keyCode = keyCodeForKeysym(keysym);
+  event.characters = textForKey(keysym, codePoint);
+  return event;
+}
+
+}  // namespace numberinput::desktop

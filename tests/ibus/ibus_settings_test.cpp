@@ -1,0 +1,155 @@
+// Where the IBus engine's settings come from and where its settings window lives: the defaults
+// file another process writes reaches contexts that exist already, the input menu starts the
+// settings program, and the daemon offers that program as the engine's setup.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "settings/file_user_defaults.h"
+#include "tests/ibus/private_daemon.h"
+#include "tests/ibus/test_context.h"
+
+namespace numberinput::ibus_testing {
+namespace {
+
+constexpr const char* kEngine = "numberinput";
+constexpr const char* kMenuTitle = "澄溪输入法设置";
+
+class IbusSettingsTest : public ::testing::Test {
+ protected:
+  void TearDown() override {
+    if (HasFailure() && daemon_) std::cerr << daemon_->logs();
+    contexts_.clear();
+    daemon_.reset();
+  }
+
+  // The daemon with the build-tree component, the engine chosen in a first focused context.
+  TestContext& start(bool display = false) {
+    PrivateDaemon::Setup setup;
+    setup.componentDirs = {NUMBERINPUT_IBUS_TEST_COMPONENT_DIR};
+    setup.resourceDir = NUMBERINPUT_RESOURCE_DIR;
+    setup.display = display;
+    daemon_ = std::make_unique<PrivateDaemon>(setup);
+    std::string error;
+    EXPECT_TRUE(daemon_->start(&error)) << error;
+    TestContext& context = open("first");
+    EXPECT_TRUE(context.setEngine(kEngine, &error)) << error;
+    return context;
+  }
+
+  TestContext& open(const std::string& name) {
+    contexts_.push_back(std::make_unique<TestContext>(daemon_->bus(), name));
+    TestContext& context = *contexts_.back();
+    EXPECT_TRUE(context.valid());
+    context.focusIn();
+    return context;
+  }
+
+  // As the settings program does it: from this process, through the file.
+  void writeDefaults(const std::map<std::string, std::string>& values) {
+    FileUserDefaults defaults(daemon_->defaultsPath().string());
+    for (const auto& [key, value] : values) defaults.setObject(value, key);
+    ASSERT_TRUE(defaults.synchronize());
+  }
+
+  // The orientation of the table a code shows in context, the code then dropped.
+  int orientationOf(TestContext& context, const std::string& code) {
+    context.type(code);
+    if (!waitFor([&] { return context.table.visible && context.preedit.text == code; })) return -1;
+    int orientation = context.table.orientation;
+    for (size_t i = 0; i < code.size(); ++i) context.key(IBUS_KEY_BackSpace);
+    waitFor([&] { return context.preedit.text.empty() && !context.table.visible; });
+    return orientation;
+  }
+
+  std::string engineLog() const { return readText(daemon_->engineLog()); }
+
+  std::unique_ptr<PrivateDaemon> daemon_;
+  std::vector<std::unique_ptr<TestContext>> contexts_;
+};
+
+// Both contexts were made before the change; each follows it at its next focus-in, and a code
+// the focused one is composing is left alone until then.
+TEST_F(IbusSettingsTest, SettingsWrittenElsewhereReachExistingContextsAtTheirNextFocus) {
+  TestContext& first = start();
+  ASSERT_EQ(orientationOf(first, "2512"), IBUS_ORIENTATION_VERTICAL);
+  first.focusOut();
+  TestContext& second = open("second");
+  ASSERT_EQ(orientationOf(second, "2512"), IBUS_ORIENTATION_VERTICAL);
+
+  second.type("25");
+  writeDefaults({{"switchHorizontal", "横排"}});
+  second.type("12");
+  ASSERT_TRUE(waitFor([&] { return second.preedit.text == "2512" && second.table.visible; }));
+  EXPECT_EQ(second.table.orientation, IBUS_ORIENTATION_VERTICAL);
+  for (int i = 0; i < 4; ++i) second.key(IBUS_KEY_BackSpace);
+  second.focusOut();
+
+  first.focusIn();
+  EXPECT_EQ(orientationOf(first, "2512"), IBUS_ORIENTATION_HORIZONTAL);
+  first.focusOut();
+  second.focusIn();
+  EXPECT_EQ(orientationOf(second, "2512"), IBUS_ORIENTATION_HORIZONTAL);
+  // Back as it was: the focused field follows at a key between two codes, once the engine has
+  // seen the file change (a file monitor, so no time is fixed here).
+  writeDefaults({{"switchHorizontal", "竖排"}});
+  int orientation = -1;
+  for (int attempt = 0; attempt < 50 && orientation != IBUS_ORIENTATION_VERTICAL; ++attempt) {
+    waitFor([] { return false; }, 100ms);
+    orientation = orientationOf(second, "2512");
+  }
+  EXPECT_EQ(orientation, IBUS_ORIENTATION_VERTICAL);
+}
+
+// The input menu starts the settings program (a stand-in that writes down its arguments) once
+// per click, and the engine process never maps the toolkit, even with a display there.
+TEST_F(IbusSettingsTest, MenuItemStartsTheSettingsProgramAndTheEngineLoadsNoToolkit) {
+  const bool display = [] {
+    gchar* xvfb = g_find_program_in_path("Xvfb");
+    g_free(xvfb);
+    return xvfb != nullptr;
+  }();
+  TestContext& context = start(display);
+  ASSERT_TRUE(waitFor([&] { return !context.properties.empty(); }));
+  ASSERT_EQ(context.properties.size(), 2u);  // the menu, then the input mode
+  EXPECT_EQ(context.properties[0].second, kMenuTitle);
+  EXPECT_EQ(countLines(engineLog(), "openSettings"), 0u);
+  EXPECT_TRUE(daemon_->settingsStarts().empty());
+
+  const std::string expected = std::string("--resources ") + NUMBERINPUT_RESOURCE_DIR;
+  for (size_t click = 1; click <= 2; ++click) {
+    ibus_input_context_property_activate(context.context(), context.properties[0].first.c_str(),
+                                         PROP_STATE_CHECKED);
+    ASSERT_TRUE(waitFor([&] { return daemon_->settingsStarts().size() == click; }));
+    EXPECT_EQ(daemon_->settingsStarts().back(), expected);
+  }
+  EXPECT_EQ(countLines(engineLog(), "openSettings"), 2u);
+  context.type("2512 ");
+  EXPECT_TRUE(waitFor([&] { return context.commits == std::vector<std::string>{"中"}; }));
+
+  std::vector<pid_t> engines = daemon_->children();
+  ASSERT_EQ(engines.size(), 1u);
+  std::string maps = readText("/proc/" + std::to_string(engines[0]) + "/maps");
+  ASSERT_FALSE(maps.empty());
+  EXPECT_EQ(maps.find("libgtk"), std::string::npos);
+  EXPECT_EQ(maps.find("libgdk"), std::string::npos);
+}
+
+// The daemon's engine description names the settings program as the engine's setup: that is
+// what ibus-setup and the desktop's input-source settings offer as the engine's preferences.
+TEST_F(IbusSettingsTest, DaemonOffersTheSettingsProgramAsTheEnginesSetup) {
+  start();
+  const gchar* names[] = {kEngine, nullptr};
+  IBusEngineDesc** found = ibus_bus_get_engines_by_names(daemon_->bus(), names);
+  ASSERT_NE(found, nullptr);
+  ASSERT_NE(found[0], nullptr);
+  EXPECT_STREQ(ibus_engine_desc_get_setup(found[0]), NUMBERINPUT_SETTINGS_PROGRAM);
+  for (IBusEngineDesc** desc = found; *desc; ++desc) g_object_unref(*desc);
+  g_free(found);
+}
+
+}  // namespace
+}  // namespace numberinput::ibus_testing
