@@ -62,8 +62,9 @@ void activate(GtkApplication* application, gpointer data) {
 
 const char* kUsage =
     "Usage: numberinput-settings [--resources DIR]\n"
-    "  --resources DIR   the window layouts (default: the installed folder;\n"
-    "                    environment NUMBERINPUT_RESOURCES)\n"
+    "  --resources DIR   the window layouts (default: the build tree's when run from\n"
+    "                    there, else the installed folder; environment\n"
+    "                    NUMBERINPUT_RESOURCES)\n"
     "Edits $XDG_CONFIG_HOME/numberinput/defaults. Started again, it brings its window\n"
     "forward. NUMBERINPUT_LOG=FILE writes diagnostic lines to FILE.\n";
 
@@ -77,7 +78,8 @@ int main(int argc, char** argv) {
   program.layoutDir =
       resources && *resources
           ? resources
-          : dataDirBesideExecutable(NUMBERINPUT_DATA_FROM_PROGRAM, NUMBERINPUT_DATA_DIR_TEXT);
+          : dataDirForProgram(NUMBERINPUT_BUILD_PROGRAM_DIR, NUMBERINPUT_BUILD_RESOURCE_DIR,
+                              NUMBERINPUT_DATA_FROM_PROGRAM, NUMBERINPUT_DATA_DIR_TEXT);
   for (int i = 1; i < argc; ++i) {
     std::string argument = argv[i];
     if (argument == "--help" || argument == "-h") {
