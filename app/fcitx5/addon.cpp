@@ -11,8 +11,8 @@
 #include <memory>
 #include <string>
 
+#include "app/fcitx5/configurable_engine.h"
 #include "app/fcitx5/diagnostics.h"
-#include "app/fcitx5/fcitx5_engine.h"
 #include "app/fcitx5/fcitx5_server.h"
 #include "app/fcitx5/settings_program.h"
 #include "app/platform/bundle.h"
@@ -51,7 +51,8 @@ class NumberInputAddonFactory : public fcitx::AddonFactory {
     auto server = std::make_unique<Fcitx5Server>(
         std::make_unique<FileUserDefaults>(FileUserDefaults::defaultPath()),
         std::make_unique<SettingsProgram>(program, resources, &startDetached));
-    return new NumberInputEngine(manager->instance(), std::move(server));
+    UserDefaults& defaults = server->userDefaults();
+    return new ConfigurableEngine(manager->instance(), std::move(server), defaults);
   }
 };
 
