@@ -1,6 +1,7 @@
 #include "settings/settings_window_controller.h"
 
 #include "app/platform/log.h"
+#include "app/platform/translation.h"
 #include "store/learned_store.h"
 
 namespace numberinput {
@@ -99,7 +100,7 @@ void SettingsWindowController::performAction(const std::string& action, Control&
 void SettingsWindowController::clearLearned() {
   Window* shown = window();
   if (!shown) return;
-  shown->confirm(kClearLearnedQuestion, [] { LearnedStore::shared().clear(); });
+  shown->confirm(tr(kClearLearnedQuestion), [] { LearnedStore::shared().clear(); });
 }
 
 void SettingsWindowController::windowDidLoad() {

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <variant>
 
+#include "app/platform/translation.h"
 #include "app/platform/user_defaults.h"
 #include "app/platform/window.h"
 
@@ -49,13 +50,15 @@ class SettingsWindowController : public WindowController {
   bool getBool(std::string_view key) const { return boolAt(indexOf(key)); }
   bool getBool(const char* key) const { return boolAt(indexOf(key)); }
 
-  static constexpr const char* kClearLearnedTitle = "清除学习记录";
-  static constexpr const char* kClearLearnedQuestion = "清除学习记录？所有学到的次序都将忘记。";
+  // Shown through tr(), in the reader's language.
+  static constexpr const char* kClearLearnedTitle = N_("Clear learned choices");
+  static constexpr const char* kClearLearnedQuestion =
+      N_("Clear learned choices? Every order learned will be forgotten.");
 
   // The window's actions: the sender's tag is the position of its setting.
   void selectMethod(ComboBox& sender);
   void enableMethod(Switch& sender);
-  // "清除学习记录": asks first, then empties what was learned (for every host of the user).
+  // "Clear learned choices": asks first, then empties what was learned (for every host of the user).
   void clearLearned();
 
   void windowDidLoad() override;

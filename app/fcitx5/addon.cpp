@@ -16,7 +16,9 @@
 #include "app/fcitx5/fcitx5_server.h"
 #include "app/fcitx5/settings_program.h"
 #include "app/platform/bundle.h"
+#include "app/platform/install_paths.h"
 #include "app/platform/log.h"
+#include "app/platform/translation.h"
 #include "settings/file_user_defaults.h"
 #include "store/database_manager.h"
 
@@ -37,6 +39,11 @@ class NumberInputAddonFactory : public fcitx::AddonFactory {
     if (!startDiagnostics(logTarget)) {
       warn("cannot open the log file %s; diagnostics stay off", logTarget.c_str());
     }
+    // The daemon chose the locale; the catalogues are the build tree's for the addon built
+    // there, else those installed with it.
+    bindTranslations(dataDirForModule(reinterpret_cast<const void*>(&environment),
+                                      NUMBERINPUT_BUILD_ADDON_DIR, NUMBERINPUT_BUILD_LOCALE_DIR,
+                                      NUMBERINPUT_LOCALE_FROM_ADDON, NUMBERINPUT_LOCALE_DIR_TEXT));
     std::string resources = environment("NUMBERINPUT_RESOURCES", NUMBERINPUT_DATA_DIR_TEXT);
     NI_LOG("addon start, resources %s", resources.c_str());
     DirectoryBundle bundle(resources, kBundleIdentifier);

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <clocale>
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
@@ -14,6 +15,7 @@
 #include "app/platform/key_script.h"
 #include "app/platform/log.h"
 #include "app/platform/text.h"
+#include "app/platform/translation.h"
 #include "app/platform/window_module.h"
 #include "app/terminal/cli_options.h"
 #include "app/terminal/interactive_session.h"
@@ -32,7 +34,7 @@ constexpr int kExitFailure = 1;
 constexpr int kExitUsage = 2;
 
 int usageError(const std::string& message) {
-  std::cerr << "numberinput: " << message << "\nTry 'numberinput --help'.\n";
+  std::cerr << "numberinput: " << message << "\n" << tr("Try 'numberinput --help'.") << "\n";
   return kExitUsage;
 }
 
@@ -48,7 +50,8 @@ int writeSettings(const std::vector<std::string>& arguments, const std::string& 
   FileUserDefaults defaults(defaultsPath);
   for (const SettingAssignment& setting : parsed) applySetting(setting, defaults);
   if (!defaults.synchronize()) {
-    std::cerr << "numberinput: cannot write the settings to " << defaultsPath << "\n";
+    std::cerr << "numberinput: " << tr("cannot write the settings to") << " " << defaultsPath
+              << "\n";
     return kExitFailure;
   }
   return 0;
@@ -105,7 +108,7 @@ int runScripted(const CliOptions& options, const std::string& resourceDir,
   TerminalWindowSystem forms;
   TerminalHost host(resourceDir, defaultsPath, &forms);
   if (!host.tablesWarning().empty())
-    std::cerr << "numberinput: warning: " << host.tablesWarning() << "\n";
+    std::cerr << "numberinput: " << tr("warning:") << " " << host.tablesWarning() << "\n";
   ScriptedRun run(host, options.trace, &forms, std::cout, std::cerr, isatty(STDOUT_FILENO) != 0);
   if (steps) {
     for (const ScriptStep& step : *steps) run.play(step);
@@ -150,7 +153,8 @@ int runInteractive(const std::string& resourceDir, const std::string& defaultsPa
   });
   auto printWarnings = [&] {
     setWarningSink(nullptr);
-    for (const std::string& line : warnings) std::cerr << "numberinput: warning: " << line << "\n";
+    for (const std::string& line : warnings)
+      std::cerr << "numberinput: " << tr("warning:") << " " << line << "\n";
   };
   std::unique_ptr<WindowSystem> windows;
   TerminalWindowSystem* forms = nullptr;
@@ -184,7 +188,7 @@ int runInteractive(const std::string& resourceDir, const std::string& defaultsPa
   if (screenFd >= 0) close(screenFd);
   printWarnings();
   if (!host.tablesWarning().empty())
-    std::cerr << "numberinput: warning: " << host.tablesWarning() << "\n";
+    std::cerr << "numberinput: " << tr("warning:") << " " << host.tablesWarning() << "\n";
   // Text from a table must not drive the terminal it is printed on; into a pipe or a file it
   // goes as it is.
   const std::string& text = host.field().text();
@@ -193,6 +197,9 @@ int runInteractive(const std::string& resourceDir, const std::string& defaultsPa
 }
 
 int run(int argc, char** argv) {
+  // Messages and --help in the reader's language; nothing else follows the locale.
+  std::setlocale(LC_MESSAGES, "");
+  bindTranslations(defaultLocaleDir());
   std::string error;
   auto options = parseCli(std::vector<std::string>(argv + 1, argv + argc), &error);
   if (!options) return usageError(error);
@@ -205,7 +212,8 @@ int run(int argc, char** argv) {
     int reason = errno;
     struct stat status {};
     bool fifo = stat(options->logFile.c_str(), &status) == 0 && S_ISFIFO(status.st_mode);
-    std::cerr << "numberinput: cannot open the log file " << options->logFile << " ("
+    std::cerr << "numberinput: " << tr("cannot open the log file") << " " << options->logFile
+              << " ("
               << (fifo && reason == ENXIO ? "a FIFO that no process reads" : std::strerror(reason))
               << ")\n";
     return kExitFailure;

@@ -13,6 +13,11 @@ std::string defaultResourceDir() {
                            NUMBERINPUT_DATA_FROM_PROGRAM, NUMBERINPUT_INSTALLED_DATA_DIR);
 }
 
+std::string defaultLocaleDir() {
+  return dataDirForProgram(NUMBERINPUT_BUILD_PROGRAM_DIR, NUMBERINPUT_BUILD_LOCALE_DIR,
+                           NUMBERINPUT_LOCALE_FROM_PROGRAM, NUMBERINPUT_INSTALLED_LOCALE_DIR);
+}
+
 std::string gtkWindowModulePath() {
 #ifdef NUMBERINPUT_GTK_WINDOW_MODULE
   return dataDirForProgram(NUMBERINPUT_BUILD_PROGRAM_DIR, NUMBERINPUT_BUILD_MODULE_DIR,
