@@ -1,9 +1,9 @@
 // Candidate lookup: the code's characters or words, or the continuations of a commit.
 #include <algorithm>
 
-#include "app/platform/log.h"
-#include "app/platform/text.h"
 #include "engine/number_input_controller.h"
+#include "platform/log.h"
+#include "platform/text.h"
 #include "store/learned_store.h"
 #include "store/wildcard_lookup.h"
 

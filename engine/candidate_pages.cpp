@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "app/platform/log.h"
-#include "app/platform/text.h"
+#include "platform/log.h"
+#include "platform/text.h"
 
 namespace numberinput {
 namespace {

@@ -1,6 +1,6 @@
 #include "settings/setting_descriptions.h"
 
-#include "app/platform/translation.h"
+#include "platform/translation.h"
 #include "settings/settings_window_controller.h"
 
 namespace numberinput {

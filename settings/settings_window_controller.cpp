@@ -1,7 +1,7 @@
 #include "settings/settings_window_controller.h"
 
-#include "app/platform/log.h"
-#include "app/platform/translation.h"
+#include "platform/log.h"
+#include "platform/translation.h"
 #include "store/learned_store.h"
 
 namespace numberinput {

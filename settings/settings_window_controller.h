@@ -10,9 +10,9 @@
 #include <string_view>
 #include <variant>
 
-#include "app/platform/translation.h"
-#include "app/platform/user_defaults.h"
-#include "app/platform/window.h"
+#include "platform/translation.h"
+#include "platform/user_defaults.h"
+#include "platform/window.h"
 
 namespace numberinput {
 
@@ -58,7 +58,8 @@ class SettingsWindowController : public WindowController {
   // The window's actions: the sender's tag is the position of its setting.
   void selectMethod(ComboBox& sender);
   void enableMethod(Switch& sender);
-  // "Clear learned choices": asks first, then empties what was learned (for every host of the user).
+  // "Clear learned choices": asks first, then empties what was learned (for every host of the
+  // user).
   void clearLearned();
 
   void windowDidLoad() override;
