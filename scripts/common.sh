@@ -15,6 +15,7 @@ PACKAGES=(
   fcitx5 libfcitx5core-dev libfcitx5config-dev libfcitx5utils-dev fcitx5-modules-dev dbus
   libgtk-4-dev xvfb xauth x11-utils fonts-wqy-microhei imagemagick
   clang tmux python3
+  gettext appstream desktop-file-utils
 )
 
 install_missing() {

@@ -1,6 +1,7 @@
 #include "settings/settings_window_controller.h"
 
 #include "platform/log.h"
+#include "platform/translation.h"
 #include "store/forget_learning.h"
 
 namespace numberinput {
@@ -99,9 +100,9 @@ void SettingsWindowController::performAction(const std::string& action, Control&
 void SettingsWindowController::clearLearned() {
   Window* shown = window();
   if (!shown) return;
-  shown->confirm(kClearLearnedQuestion, [this] {
+  shown->confirm(tr(kClearLearnedQuestion), [this] {
     if (forgetLearning()) return;
-    if (Window* asked = window()) asked->tell(kClearLearnedFailed);
+    if (Window* asked = window()) asked->tell(tr(kClearLearnedFailed));
   });
 }
 

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <variant>
 
+#include "platform/translation.h"
 #include "platform/user_defaults.h"
 #include "platform/window.h"
 
@@ -49,16 +50,19 @@ class SettingsWindowController : public WindowController {
   bool getBool(std::string_view key) const { return boolAt(indexOf(key)); }
   bool getBool(const char* key) const { return boolAt(indexOf(key)); }
 
-  static constexpr const char* kClearLearnedTitle = "清除学习记录";
-  static constexpr const char* kClearLearnedQuestion = "清除学习记录？所有学到的次序都将忘记。";
+  // Shown through tr(), in the reader's language.
+  static constexpr const char* kClearLearnedTitle = N_("Clear learned choices");
+  static constexpr const char* kClearLearnedQuestion =
+      N_("Clear learned choices? Every order learned will be forgotten.");
   static constexpr const char* kClearLearnedFailed =
-      "未能清除学习记录：学习记录文件正被占用或无法写入，学到的次序都还在。请稍后再试。";
+      N_("The learned choices could not be cleared: the file is in use or cannot be written, "
+         "and everything learned is still there. Try again later.");
 
   // The window's actions: the sender's tag is the position of its setting.
   void selectMethod(ComboBox& sender);
   void enableMethod(Switch& sender);
-  // "清除学习记录": asks first, then empties what was learned (for every host of the user);
-  // says so over the window when that failed.
+  // "Clear learned choices": asks first, then empties what was learned (for every host of the
+  // user); says so over the window when that failed.
   void clearLearned();
 
   void windowDidLoad() override;

@@ -23,6 +23,9 @@ typed="$(cd / && HOME="$scratch" XDG_CONFIG_HOME="$scratch/config" \
   "$prefix/bin/numberinput" --keys '2512 ' 2>"$scratch/host.err")"
 check "--prefix: the installed host types 中 on the installed tables" \
   '[ "$typed" = "中" ] && ! grep -q missing "$scratch/host.err"'
+help="$(LC_ALL=C.UTF-8 LANGUAGE=zh_TW "$prefix/bin/numberinput" --help | head -n1)"
+check "--prefix: the installed host reads its messages from the catalogues under the prefix" \
+  '[ "$help" = "用法：numberinput [選項]" ] && [ -f "$prefix/share/locale/zh_HK/LC_MESSAGES/numberinput.mo" ]'
 
 stage="$scratch/stage"
 DESTDIR="$stage" cmake --install "$build_dir" --prefix /usr >"$scratch/stage.log"

@@ -13,10 +13,12 @@
 #include <string>
 
 #include "frontends/desktop/settings_program.h"
+#include "frontends/fcitx5/configurable_engine.h"
 #include "frontends/fcitx5/diagnostics.h"
-#include "frontends/fcitx5/fcitx5_engine.h"
 #include "platform/bundle.h"
+#include "platform/install_paths.h"
 #include "platform/log.h"
+#include "platform/translation.h"
 #include "settings/file_user_defaults.h"
 #include "store/database_manager.h"
 
@@ -42,6 +44,11 @@ class NumberInputAddonFactory : public fcitx::AddonFactory {
     if (!startDiagnostics(logTarget)) {
       warn("cannot open the log file %s; diagnostics stay off", logTarget.c_str());
     }
+    // The daemon chose the locale; the catalogues are the build tree's for the addon built
+    // there, else those installed with it.
+    bindTranslations(dataDirForModule(reinterpret_cast<const void*>(&environment),
+                                      NUMBERINPUT_BUILD_ADDON_DIR, NUMBERINPUT_BUILD_LOCALE_DIR,
+                                      NUMBERINPUT_LOCALE_FROM_ADDON, NUMBERINPUT_LOCALE_DIR_TEXT));
     std::string resources = environment("NUMBERINPUT_RESOURCES", NUMBERINPUT_DATA_DIR_TEXT);
     NI_LOG("addon start, resources %s", resources.c_str());
     DirectoryBundle bundle(resources, desktop::kBundleIdentifier);
@@ -55,7 +62,8 @@ class NumberInputAddonFactory : public fcitx::AddonFactory {
         std::make_unique<desktop::SettingsProgram>(
             desktop::settingsProgramFor(NUMBERINPUT_SETTINGS_PROGRAM_TEXT), resources,
             &startDetached));
-    return new NumberInputEngine(manager->instance(), std::move(server));
+    UserDefaults& defaults = server->userDefaults();
+    return new ConfigurableEngine(manager->instance(), std::move(server), defaults);
   }
 };
 

@@ -6,6 +6,7 @@
 // brings the open window forward instead of opening another. Closing the window ends it.
 #include <gtk/gtk.h>
 
+#include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -15,6 +16,7 @@
 #include "frontends/gtk/gtk_window_system.h"
 #include "platform/install_paths.h"
 #include "platform/log.h"
+#include "platform/translation.h"
 #include "settings/file_user_defaults.h"
 #include "settings/settings_window_controller.h"
 
@@ -49,8 +51,8 @@ void activate(GtkApplication* application, gpointer data) {
     Window* window = program.store->window();
     GtkWindow* shown = window ? gtk::gtkWindowOf(*window) : nullptr;
     if (!shown) {
-      std::fprintf(stderr, "numberinput-settings: cannot load the settings window from %s\n",
-                   program.layoutDir.c_str());
+      std::fprintf(stderr, "numberinput-settings: %s %s\n",
+                   tr("cannot load the settings window from"), program.layoutDir.c_str());
       program.status = 1;
       return;
     }
@@ -61,11 +63,12 @@ void activate(GtkApplication* application, gpointer data) {
 }
 
 const char* kUsage =
-    "Usage: numberinput-settings [--resources DIR]\n"
-    "  --resources DIR   the window layouts (default: the installed folder;\n"
-    "                    environment NUMBERINPUT_RESOURCES)\n"
-    "Edits $XDG_CONFIG_HOME/numberinput/defaults. Started again, it brings its window\n"
-    "forward. NUMBERINPUT_LOG=FILE writes diagnostic lines to FILE.\n";
+    N_("Usage: numberinput-settings [--resources DIR]\n"
+       "  --resources DIR   the window layouts (default: the build tree's when run from\n"
+       "                    there, else the installed folder; environment\n"
+       "                    NUMBERINPUT_RESOURCES)\n"
+       "Edits $XDG_CONFIG_HOME/numberinput/defaults. Started again, it brings its window\n"
+       "forward. NUMBERINPUT_LOG=FILE writes diagnostic lines to FILE.\n");
 
 }  // namespace
 }  // namespace numberinput
@@ -73,15 +76,19 @@ const char* kUsage =
 int main(int argc, char** argv) {
   using namespace numberinput;
   Program program;
+  std::setlocale(LC_ALL, "");
+  bindTranslations(dataDirForProgram(NUMBERINPUT_BUILD_PROGRAM_DIR, NUMBERINPUT_BUILD_LOCALE_DIR,
+                                     NUMBERINPUT_LOCALE_FROM_PROGRAM, NUMBERINPUT_LOCALE_DIR_TEXT));
   const char* resources = std::getenv("NUMBERINPUT_RESOURCES");
   program.layoutDir =
       resources && *resources
           ? resources
-          : dataDirBesideExecutable(NUMBERINPUT_DATA_FROM_PROGRAM, NUMBERINPUT_DATA_DIR_TEXT);
+          : dataDirForProgram(NUMBERINPUT_BUILD_PROGRAM_DIR, NUMBERINPUT_BUILD_RESOURCE_DIR,
+                              NUMBERINPUT_DATA_FROM_PROGRAM, NUMBERINPUT_DATA_DIR_TEXT);
   for (int i = 1; i < argc; ++i) {
     std::string argument = argv[i];
     if (argument == "--help" || argument == "-h") {
-      std::fputs(kUsage, stdout);
+      std::fputs(tr(kUsage), stdout);
       return 0;
     }
     if (argument == "--resources" && i + 1 < argc && *argv[i + 1]) {
@@ -89,16 +96,18 @@ int main(int argc, char** argv) {
     } else if (argument.rfind("--resources=", 0) == 0 && argument.size() > 12) {
       program.layoutDir = argument.substr(12);
     } else {
-      std::fprintf(stderr, "numberinput-settings: bad option %s\n%s", argument.c_str(), kUsage);
+      std::fprintf(stderr, "numberinput-settings: %s %s\n%s", tr("bad option"), argument.c_str(),
+                   tr(kUsage));
       return 2;
     }
   }
   if (const char* log = std::getenv("NUMBERINPUT_LOG"); log && *log && !setLogFile(log)) {
-    std::fprintf(stderr, "numberinput-settings: cannot open the log file %s\n", log);
+    std::fprintf(stderr, "numberinput-settings: %s %s\n", tr("cannot open the log file"), log);
   }
   // Without a display GTK must not be touched further (creating a widget would crash).
   if (!gtk_init_check()) {
-    std::fputs("numberinput-settings: no display; the settings window cannot open\n", stderr);
+    std::fprintf(stderr, "numberinput-settings: %s\n",
+                 tr("no display; the settings window cannot open"));
     return 1;
   }
   GtkApplication* application =

@@ -1,5 +1,7 @@
 #include "frontends/terminal/cli_options.h"
 
+#include "platform/translation.h"
+
 namespace numberinput {
 
 std::optional<CliOptions> parseCli(const std::vector<std::string>& arguments, std::string* error) {
@@ -23,7 +25,7 @@ std::optional<CliOptions> parseCli(const std::vector<std::string>& arguments, st
     if (name == "--help" || name == "-h") {
       options.help = true;
     } else if (name == "--trace") {
-      if (inlineValue) return fail("--trace takes no value");
+      if (inlineValue) return fail(std::string("--trace ") + tr("takes no value"));
       options.trace = true;
     } else if (name == "--list-words") {
       if (inlineValue) return fail("--list-words takes no value");
@@ -35,13 +37,13 @@ std::optional<CliOptions> parseCli(const std::vector<std::string>& arguments, st
     } else if (name == "--keys" || name == "--set" || name == "--resources" ||
                name == "--defaults" || name == "--log") {
       std::optional<std::string> given = value();
-      if (!given) return fail(name + " needs a value");
+      if (!given) return fail(name + " " + tr("needs a value"));
       if (name == "--keys")
         options.keys = *given;
       else if (name == "--set")
         options.settings.push_back(*given);
       else if (given->empty())
-        return fail(name + " needs a non-empty value");
+        return fail(name + " " + tr("needs a non-empty value"));
       else if (name == "--resources")
         options.resources = *given;
       else if (name == "--defaults")
@@ -49,14 +51,14 @@ std::optional<CliOptions> parseCli(const std::vector<std::string>& arguments, st
       else
         options.logFile = *given;
     } else {
-      return fail("unknown option \"" + arguments[i] + "\"");
+      return fail(tr("unknown option") + std::string(" \"") + arguments[i] + "\"");
     }
   }
   return options;
 }
 
 std::string helpText() {
-  return R"(Usage: numberinput [OPTIONS]
+  return tr(R"(Usage: numberinput [OPTIONS]
 
 Types Chinese by stroke codes: digits 1-5 (1 横, 2 竖, 3 撇, 4 点, 5 折) build a code of up to six
 digits, shown underlined; the candidates of the code show under it, nine at most to a page.
@@ -130,7 +132,7 @@ Examples:
   numberinput --keys '2512=-.<Return>' --trace one JSON line per key
   numberinput --set autoChineseDigits=on --set switchHorizontal=horizontal
   echo '2512 ' | numberinput --defaults /tmp/try.ini
-)";
+)");
 }
 
 }  // namespace numberinput

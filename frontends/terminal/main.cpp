@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <clocale>
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
@@ -24,6 +25,7 @@
 #include "frontends/terminal/word_commands.h"
 #include "platform/log.h"
 #include "platform/text.h"
+#include "platform/translation.h"
 #include "settings/file_user_defaults.h"
 #include "store/user_words.h"
 
@@ -34,7 +36,7 @@ constexpr int kExitFailure = 1;
 constexpr int kExitUsage = 2;
 
 int usageError(const std::string& message) {
-  std::cerr << "numberinput: " << message << "\nTry 'numberinput --help'.\n";
+  std::cerr << "numberinput: " << message << "\n" << tr("Try 'numberinput --help'.") << "\n";
   return kExitUsage;
 }
 
@@ -50,7 +52,8 @@ int writeSettings(const std::vector<std::string>& arguments, const std::string& 
   FileUserDefaults defaults(defaultsPath);
   for (const SettingAssignment& setting : parsed) applySetting(setting, defaults);
   if (!defaults.synchronize()) {
-    std::cerr << "numberinput: cannot write the settings to " << defaultsPath << "\n";
+    std::cerr << "numberinput: " << tr("cannot write the settings to") << " " << defaultsPath
+              << "\n";
     return kExitFailure;
   }
   return 0;
@@ -111,7 +114,7 @@ int runScripted(const CliOptions& options, const std::string& resourceDir,
   TerminalWindowSystem forms;
   TerminalHost host(resourceDir, defaultsPath, &forms);
   if (!host.tablesWarning().empty())
-    std::cerr << "numberinput: warning: " << host.tablesWarning() << "\n";
+    std::cerr << "numberinput: " << tr("warning:") << " " << host.tablesWarning() << "\n";
   // A script's keys come at once, sooner than any person's: its output must not depend on
   // whether the word list was read yet, so the run starts once it is (the list's own reading,
   // begun at activation; no key waits on it in any host).
@@ -174,7 +177,8 @@ int runInteractive(const std::string& resourceDir, const std::string& defaultsPa
   });
   auto printWarnings = [&] {
     setWarningSink(nullptr);
-    for (const std::string& line : warnings) std::cerr << "numberinput: warning: " << line << "\n";
+    for (const std::string& line : warnings)
+      std::cerr << "numberinput: " << tr("warning:") << " " << line << "\n";
   };
   std::unique_ptr<WindowSystem> windows;
   TerminalWindowSystem* forms = nullptr;
@@ -208,7 +212,7 @@ int runInteractive(const std::string& resourceDir, const std::string& defaultsPa
   if (screenFd >= 0) close(screenFd);
   printWarnings();
   if (!host.tablesWarning().empty())
-    std::cerr << "numberinput: warning: " << host.tablesWarning() << "\n";
+    std::cerr << "numberinput: " << tr("warning:") << " " << host.tablesWarning() << "\n";
   // Text from a table must not drive the terminal it is printed on; into a pipe or a file it
   // goes as it is.
   const std::string& text = host.field().text();
@@ -217,6 +221,9 @@ int runInteractive(const std::string& resourceDir, const std::string& defaultsPa
 }
 
 int run(int argc, char** argv) {
+  // Messages and --help in the reader's language; nothing else follows the locale.
+  std::setlocale(LC_MESSAGES, "");
+  bindTranslations(defaultLocaleDir());
   std::string error;
   auto options = parseCli(std::vector<std::string>(argv + 1, argv + argc), &error);
   if (!options) return usageError(error);
@@ -229,7 +236,8 @@ int run(int argc, char** argv) {
     int reason = errno;
     struct stat status {};
     bool fifo = stat(options->logFile.c_str(), &status) == 0 && S_ISFIFO(status.st_mode);
-    std::cerr << "numberinput: cannot open the log file " << options->logFile << " ("
+    std::cerr << "numberinput: " << tr("cannot open the log file") << " " << options->logFile
+              << " ("
               << (fifo && reason == ENXIO ? "a FIFO that no process reads" : std::strerror(reason))
               << ")\n";
     return kExitFailure;

@@ -3,18 +3,25 @@
 #include <algorithm>
 
 #include "platform/log.h"
+#include "platform/translation.h"
+#include "settings/setting_descriptions.h"
+#include "settings/settings_window_controller.h"
 
 namespace numberinput {
 namespace {
 
-// As the settings window words them: one language for the whole form.
-constexpr const char* kCaptions[] = {"字形", "候选排列", "联想", "中文数字",
-                                     "朗读", "中文标点", "学习", "清除学习记录"};
 constexpr const char* kKeys[] = {"switchSimplified",  "switchHorizontal", "autoComplete",
                                  "autoChineseDigits", "autoRead",         "chinesePunctuation",
                                  "learning"};
 constexpr int kSettingCount = 7;
 constexpr int kRowCount = 8;  // the settings, then the action that empties what was learned
+
+// A row's caption in the reader's language.
+std::string caption(int row) {
+  if (row == kSettingCount) return tr(SettingsWindowController::kClearLearnedTitle);
+  const SettingDescription* description = describeSetting(kKeys[row]);
+  return description ? tr(description->caption) : kKeys[row];
+}
 
 }  // namespace
 
@@ -104,7 +111,7 @@ std::vector<FormRow> TerminalFormWindow::rows() const {
                         : i == kSettingCount
                             ? "…"
                             : (switches_[i - 2].state() == Switch::kOn ? "on" : "off");
-    rows.push_back({kCaptions[i], value, i == selected_ && !onYes_});
+    rows.push_back({caption(i), value, i == selected_ && !onYes_});
   }
   if (onYes_) rows.push_back({question_, "y/n", true});
   if (!message_.empty()) rows.push_back({message_, "", false});

@@ -1,7 +1,5 @@
 #include "frontends/terminal/terminal_host.h"
 
-#include <filesystem>
-
 #include "platform/install_paths.h"
 #include "platform/log.h"
 #include "store/database_manager.h"
@@ -11,23 +9,19 @@ namespace numberinput {
 std::string defaultResourceDir() {
   // Run from the build tree, the host uses the tables generated there; installed, the data
   // folder beside its own prefix, wherever that prefix is.
-  std::error_code error;
-  std::string programDir = executableDir();
-  if (!programDir.empty() &&
-      std::filesystem::equivalent(programDir, NUMBERINPUT_BUILD_PROGRAM_DIR, error))
-    return NUMBERINPUT_BUILD_RESOURCE_DIR;
-  return dataDirBesideExecutable(NUMBERINPUT_DATA_FROM_PROGRAM, NUMBERINPUT_INSTALLED_DATA_DIR);
+  return dataDirForProgram(NUMBERINPUT_BUILD_PROGRAM_DIR, NUMBERINPUT_BUILD_RESOURCE_DIR,
+                           NUMBERINPUT_DATA_FROM_PROGRAM, NUMBERINPUT_INSTALLED_DATA_DIR);
+}
+
+std::string defaultLocaleDir() {
+  return dataDirForProgram(NUMBERINPUT_BUILD_PROGRAM_DIR, NUMBERINPUT_BUILD_LOCALE_DIR,
+                           NUMBERINPUT_LOCALE_FROM_PROGRAM, NUMBERINPUT_INSTALLED_LOCALE_DIR);
 }
 
 std::string gtkWindowModulePath() {
 #ifdef NUMBERINPUT_GTK_WINDOW_MODULE
-  std::error_code error;
-  std::string programDir = executableDir();
-  if (!programDir.empty() &&
-      std::filesystem::equivalent(programDir, NUMBERINPUT_BUILD_PROGRAM_DIR, error))
-    return std::string(NUMBERINPUT_BUILD_MODULE_DIR) + "/" + NUMBERINPUT_GTK_WINDOW_MODULE;
-  return dataDirBesideExecutable(NUMBERINPUT_MODULE_FROM_PROGRAM,
-                                 NUMBERINPUT_INSTALLED_MODULE_DIR) +
+  return dataDirForProgram(NUMBERINPUT_BUILD_PROGRAM_DIR, NUMBERINPUT_BUILD_MODULE_DIR,
+                           NUMBERINPUT_MODULE_FROM_PROGRAM, NUMBERINPUT_INSTALLED_MODULE_DIR) +
          "/" + NUMBERINPUT_GTK_WINDOW_MODULE;
 #else
   return "";

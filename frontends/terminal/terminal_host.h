@@ -14,6 +14,8 @@ namespace numberinput {
 
 // The build tree's resource folder when its tables are there, else the installed one.
 std::string defaultResourceDir();
+// The message catalogues: the build tree's when run from there, else the installed ones.
+std::string defaultLocaleDir();
 // The GTK window module: the build tree's when run from there, else the one installed beside
 // the program's prefix; "" when the host was built without it.
 std::string gtkWindowModulePath();

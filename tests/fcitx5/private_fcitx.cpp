@@ -191,6 +191,7 @@ bool PrivateFcitx::startDaemon(std::string* error) {
   if (!setup_.resourceDir.empty()) {
     environment.push_back("NUMBERINPUT_RESOURCES=" + setup_.resourceDir);
   }
+  if (!setup_.language.empty()) environment.push_back("LANGUAGE=" + setup_.language);
   if (setup_.addonLog) environment.push_back("NUMBERINPUT_LOG=" + addonLog().string());
   fcitx_ =
       spawn({"fcitx5", "--disable=all", "--enable=" + join(addons, ",")}, environment, daemonLog());

@@ -39,6 +39,8 @@ class PrivateFcitx {
     std::vector<std::string> addons;
     std::vector<std::string> addonDirs;
     std::vector<std::string> dataDirs;
+    // LANGUAGE of the daemon (its locale is C.UTF-8); unset when empty.
+    std::string language;
     // The profile's one group, in order.
     std::vector<std::string> inputMethods = {"keyboard-us", "numberinput"};
     // The user's word list (words.txt) the addon reads; none when empty.

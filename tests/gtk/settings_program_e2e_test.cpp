@@ -129,9 +129,9 @@ class SettingsProgramE2E : public ::testing::Test {
     fs::remove_all(dir_, ignored);
   }
 
-  pid_t startProgram() {
-    pid_t pid = spawn({NUMBERINPUT_SETTINGS_PROGRAM, "--resources", NUMBERINPUT_RESOURCE_DIR},
-                      dir_ / "program.log");
+  pid_t startProgram(std::vector<std::string> options = {"--resources", NUMBERINPUT_RESOURCE_DIR}) {
+    options.insert(options.begin(), NUMBERINPUT_SETTINGS_PROGRAM);
+    pid_t pid = spawn(options, dir_ / "program.log");
     programs_.push_back(pid);
     return pid;
   }
@@ -241,6 +241,14 @@ TEST_F(SettingsProgramE2E, ASecondStartBringsTheOpenWindowForwardAndClosingEndsI
   closeWindow(windows[0]);
   EXPECT_EQ(exitStatus(first, 15s), 0) << log();
   EXPECT_TRUE(settingsWindows().empty());
+}
+
+TEST_F(SettingsProgramE2E, RunFromTheBuildTreeItFindsTheBuildTreesLayouts) {
+  pid_t program = startProgram({});
+  ASSERT_TRUE(eventually([&] { return settingsWindows().size() == 1; }))
+      << readText(dir_ / "program.log");
+  closeWindow(settingsWindows()[0]);
+  EXPECT_EQ(exitStatus(program, 15s), 0) << readText(dir_ / "program.log");
 }
 
 TEST_F(SettingsProgramE2E, WithoutADisplayItSaysSoAndEnds) {

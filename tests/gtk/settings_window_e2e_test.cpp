@@ -12,14 +12,17 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "frontends/common/window_module.h"
 #include "frontends/gtk/x11_hints.h"
+#include "platform/translation.h"
 #include "settings/file_user_defaults.h"
 #include "settings/settings_window_controller.h"
 #include "store/learned_store.h"
 #include "tests/fakes.h"
 #include "tests/harness.h"
+#include "tests/reader_language.h"
 
 namespace numberinput::testing {
 namespace {
@@ -83,6 +86,7 @@ guint countToplevels() {
 class SettingsWindowE2E : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
+    bindTranslations(NUMBERINPUT_BUILD_LOCALE_DIR);
     // Every test here needs the display the driver started; without it they all fail.
     system_ = openWindows(NUMBERINPUT_RESOURCE_DIR).release();
   }
@@ -159,6 +163,7 @@ GtkDialog* openDialog() {
 }
 
 TEST_F(SettingsWindowE2E, NewSwitchesAndTheClearButtonThatAsksFirst) {
+  ReaderLanguage simplified("zh_CN");  // the button's caption as a zh_CN reader sees it
   TempDir data;
   setenv("XDG_DATA_HOME", data.path().c_str(), 1);
   LearnedStore::resetShared();
@@ -325,6 +330,59 @@ TEST_F(SettingsWindowE2E, MainMenuLoadsFromTheBuildTreeAndAMissingOneIsLogged) {
   ASSERT_NE(elsewhere, nullptr);
   EXPECT_FALSE(elsewhere->loadLayout("MainMenu"));
   EXPECT_EQ(log.lines.size(), 1u);
+}
+
+// The texts of the window's labels and its button, in layout order.
+std::vector<std::string> captionsOf(GtkWindow* window) {
+  std::vector<std::string> captions;
+  GtkWidget* child = gtk_widget_get_first_child(gtk_window_get_child(window));
+  for (; child; child = gtk_widget_get_next_sibling(child)) {
+    if (GTK_IS_LABEL(child)) captions.emplace_back(gtk_label_get_text(GTK_LABEL(child)));
+    if (GTK_IS_BUTTON(child) && !GTK_IS_SWITCH(child))
+      captions.emplace_back(gtk_button_get_label(GTK_BUTTON(child)));
+  }
+  return captions;
+}
+
+// Captions and tooltips in the reader's language (the build tree's catalogues through the
+// layout's text domain); the drop-downs still offer the stored values. Leaves a picture of the
+// window for each language beside the other screenshot.
+TEST_F(SettingsWindowE2E, CaptionsFollowTheReadersLanguage) {
+  struct Case {
+    const char* language;
+    std::vector<std::string> captions;
+    std::string scriptTooltip;
+  };
+  const Case cases[] = {
+      {"zh_TW",
+       {"字形", "候選排列", "聯想", "中文數字", "朗讀", "中文標點", "學習", "清除學習記錄"},
+       "候選字詞用簡體字還是繁體字"},
+      {"zh_CN",
+       {"字形", "候选排列", "联想", "中文数字", "朗读", "中文标点", "学习", "清除学习记录"},
+       "候选字词用简体字还是繁体字"},
+      {"en",
+       {"Script", "Candidate layout", "Associations", "Chinese numerals", "Read aloud",
+        "Chinese punctuation", "Learning", "Clear learned choices"},
+       "Simplified or traditional characters in the candidates"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.language);
+    ReaderLanguage language(c.language);
+    FileUserDefaults defaults(path_);
+    SettingsWindowController store(defaults, system_);
+    store.showWindow();
+    ASSERT_NE(store.window(), nullptr);
+    GtkWindow* gtkWindow = gtkWindowOf(*store.window());
+    ASSERT_NE(gtkWindow, nullptr);
+    EXPECT_EQ(captionsOf(gtkWindow), c.captions);
+    GtkWidget* script = gtkWidgetOf(*store.window()->comboBoxWithTag(0));
+    EXPECT_STREQ(gtk_widget_get_tooltip_text(script), c.scriptTooltip.c_str());
+    EXPECT_EQ(selectedText(script), "简体");
+    settle(300);
+    const std::string shot =
+        std::string(NUMBERINPUT_SCREENSHOT_DIR) + "/settings-window-" + c.language + ".png";
+    const std::string command = "import -window root '" + shot + "'";
+    EXPECT_EQ(std::system(command.c_str()), 0) << command;
+  }
 }
 
 // Leaves a picture of the window in the build tree, for people to look at.

@@ -112,7 +112,7 @@ class Interactive : public ::testing::Test {
     send("\x1bOQ");
     ASSERT_TRUE(waitFor("澄溪输入法设置")) << screen_;
     send("\r");
-    ASSERT_TRUE(waitFor("字形")) << screen_;
+    ASSERT_TRUE(waitFor("Script")) << screen_;
     send("\x1b");
     ASSERT_TRUE(waitFor("F2: input menu")) << screen_;
   }
@@ -170,7 +170,7 @@ TEST_F(Interactive, DrawsTakesKeysCommitsAndRestoresTheTerminal) {
   send("\x1bOQ");
   ASSERT_TRUE(waitFor("澄溪输入法设置")) << screen_;
   send("\r");
-  ASSERT_TRUE(waitFor("字形")) << screen_;
+  ASSERT_TRUE(waitFor("Script")) << screen_;
   send(" ");
   ASSERT_TRUE(waitFor("繁體")) << screen_;
   std::ifstream file(dir_.path() / "defaults");

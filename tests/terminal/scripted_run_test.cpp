@@ -13,6 +13,7 @@
 
 #include "platform/text.h"
 #include "tests/harness.h"
+#include "tests/reader_language.h"
 #include "tests/terminal/json_reader.h"
 #include "tests/terminal/run_numberinput.h"
 
@@ -418,6 +419,29 @@ TEST_F(Scripted, HelpDocumentsTheKeyScriptAndTheSettings) {
   for (const char* word : {"--keys", "--trace", "--set", "--defaults", "--resources", "--log",
                            "<Click:N>", "<Menu>", "autoChineseDigits", "Exit status"})
     EXPECT_NE(result.out.find(word), std::string::npos) << word;
+}
+
+// --help and the messages in the reader's language, from the build tree's catalogues.
+TEST_F(Scripted, HelpAndMessagesFollowTheReadersLanguage) {
+  struct Case {
+    const char* language;
+    std::string usage, unknownOption;
+  };
+  const Case cases[] = {{"zh_CN", "用法：numberinput [选项]", "未知选项 \"--bogus\""},
+                        {"zh_TW", "用法：numberinput [選項]", "未知選項 \"--bogus\""},
+                        {"en", "Usage: numberinput [OPTIONS]", "unknown option \"--bogus\""}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.language);
+    ReaderLanguage language(c.language);
+    RunResult help = runNumberinput({"--help"});
+    EXPECT_EQ(help.exitCode, 0);
+    EXPECT_EQ(help.out.rfind(c.usage, 0), 0u) << help.out;
+    // The option names and stored values stay as they are typed.
+    EXPECT_NE(help.out.find("switchHorizontal   竖排"), std::string::npos) << help.out;
+    RunResult bad = runNumberinput({"--bogus"});
+    EXPECT_EQ(bad.exitCode, 2);
+    EXPECT_NE(bad.err.find(c.unknownOption), std::string::npos) << bad.err;
+  }
 }
 
 }  // namespace

@@ -4,11 +4,13 @@
 
 #include "frontends/terminal/setting_assignment.h"
 #include "frontends/terminal/terminal_form.h"
+#include "platform/translation.h"
 #include "settings/settings_window_controller.h"
 #include "store/learned_store.h"
 #include "tests/fakes.h"
 #include "tests/harness.h"
 #include "tests/learned_file_support.h"
+#include "tests/reader_language.h"
 
 namespace numberinput {
 namespace {
@@ -185,6 +187,35 @@ TEST_F(SettingsForm, OnlyTheSettingsLayoutLoads) {
   SettingsWindowController other(defaults, &forms);
   EXPECT_EQ(forms.loadWindow("Preferences", other), nullptr);
   EXPECT_TRUE(forms.loadLayout("MainMenu"));
+}
+
+// The captions in the reader's language (the build tree's catalogues); the values stay what
+// the defaults file stores.
+TEST_F(SettingsForm, CaptionsFollowTheReadersLanguage) {
+  bindTranslations(NUMBERINPUT_BUILD_LOCALE_DIR);
+  struct Case {
+    const char* language;
+    std::string script, layout, clear;
+  };
+  const Case cases[] = {{"zh_CN", "字形", "候选排列", "清除学习记录"},
+                        {"zh_SG", "字形", "候选排列", "清除学习记录"},
+                        {"zh_TW", "字形", "候選排列", "清除學習記錄"},
+                        {"zh_HK", "字形", "候選排列", "清除學習記錄"},
+                        {"en", "Script", "Candidate layout", "Clear learned choices"},
+                        {"fr", "Script", "Candidate layout", "Clear learned choices"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.language);
+    testing::ReaderLanguage language(c.language);
+    SettingsWindowController controller(defaults, &forms);
+    controller.showWindow();
+    ASSERT_NE(forms.frontWindow(), nullptr);
+    std::vector<FormRow> rows = forms.frontWindow()->rows();
+    ASSERT_EQ(rows.size(), 8u);
+    EXPECT_EQ(rows[0].caption, c.script);
+    EXPECT_EQ(rows[1].caption, c.layout);
+    EXPECT_EQ(rows[7].caption, c.clear);
+    EXPECT_EQ(rows[1].value, "竖排");
+  }
 }
 
 }  // namespace

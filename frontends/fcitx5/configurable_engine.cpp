@@ -1,0 +1,42 @@
+#include "frontends/fcitx5/configurable_engine.h"
+
+#include <fcitx/inputcontextmanager.h>
+
+#include "platform/log.h"
+#include "settings/settings_window_controller.h"
+
+namespace numberinput::fcitx5 {
+
+ConfigurableEngine::ConfigurableEngine(fcitx::Instance* instance,
+                                       std::unique_ptr<desktop::DesktopServer> server, UserDefaults& defaults)
+    : NumberInputEngine(instance, std::move(server)), instance_(instance), defaults_(defaults) {}
+
+ConfigurableEngine::~ConfigurableEngine() = default;
+
+const fcitx::Configuration* ConfigurableEngine::getConfig() const {
+  defaults_.synchronize();
+  SettingsWindowController store(defaults_, nullptr);
+  if (!config_) config_ = std::make_unique<SettingsConfiguration>(store);
+  config_->read(store);
+  return config_.get();
+}
+
+void ConfigurableEngine::setConfig(const fcitx::RawConfig& config) {
+  NI_LOG("configuration set");
+  getConfig();
+  if (!config_->apply(config, defaults_)) {
+    NI_WARN("configuration: the settings could not be written; they stay as they were");
+  }
+  // A context that is active now takes them at once, as one would at its next focus-in.
+  instance_->inputContextManager().foreach ([this](fcitx::InputContext* inputContext) {
+    if (instance_->inputMethodEngine(inputContext) != this) return true;
+    ContextState* state = stateOf(inputContext);
+    if (state && state->isActive()) {
+      state->deactivate();
+      state->activate();
+    }
+    return true;
+  });
+}
+
+}  // namespace numberinput::fcitx5

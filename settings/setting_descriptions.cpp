@@ -1,0 +1,42 @@
+#include "settings/setting_descriptions.h"
+
+#include "platform/translation.h"
+#include "settings/settings_window_controller.h"
+
+namespace numberinput {
+
+const SettingDescription* describeSetting(std::string_view key) {
+  static const std::vector<SettingDescription> kDescriptions = {
+      {settings::kSwitchSimplified,
+       N_("Script"),
+       N_("Simplified or traditional characters in the candidates"),
+       {{settings::kSimplified, N_("Simplified")}, {settings::kTraditional, N_("Traditional")}}},
+      {settings::kSwitchHorizontal,
+       N_("Candidate layout"),
+       N_("The candidate window as a column or as a row"),
+       {{settings::kVertical, N_("Vertical")}, {settings::kHorizontal, N_("Horizontal")}}},
+      {settings::kAutoComplete,
+       N_("Associations"),
+       N_("After a commit, offer the characters and words that often follow it"),
+       {}},
+      {settings::kAutoChineseDigits,
+       N_("Chinese numerals"),
+       N_("A typed number also offers its Chinese numerals, plain and formal"),
+       {}},
+      {settings::kAutoRead, N_("Read aloud"), N_("Read each commit aloud in Mandarin"), {}},
+      {settings::kChinesePunctuation,
+       N_("Chinese punctuation"),
+       N_("With no code typed, punctuation keys type Chinese punctuation (，。？！ and more)"),
+       {}},
+      {settings::kLearning,
+       N_("Learning"),
+       N_("Characters and words chosen before come earlier next time"),
+       {}},
+  };
+  for (const SettingDescription& description : kDescriptions) {
+    if (key == description.key) return &description;
+  }
+  return nullptr;
+}
+
+}  // namespace numberinput
