@@ -99,6 +99,9 @@ Options:
                        autoRead           read every commit aloud          1/0, true/false, on/off
                        chinesePunctuation punctuation keys type ，。？！ etc. 1/0, true/false, on/off
                        learning           chosen entries come first next time 1/0, true/false, on/off
+                       strokeHints        the strokes left to type beside each candidate, and
+                                          strokes for digits in the marked text 1/0, true/false, on/off
+                       readCandidates     read each new list of candidates aloud 1/0, true/false, on/off
   --defaults FILE    the user defaults file (default: $XDG_CONFIG_HOME/numberinput/defaults),
                      an INI file that may be edited by hand; comments are kept
   --resources DIR    the folder of the code tables QorUsb.db and Qor_CHT.dat

@@ -52,9 +52,9 @@ std::optional<SettingAssignment> parseSettingAssignment(const std::string& argum
     setting.text = found->second;
     return setting;
   }
-  if (setting.key == settings::kAutoComplete || setting.key == settings::kAutoChineseDigits ||
-      setting.key == settings::kAutoRead || setting.key == settings::kChinesePunctuation ||
-      setting.key == settings::kLearning) {
+  const auto* switchesEnd = std::end(settings::kNames);
+  if (std::find(std::begin(settings::kNames) + settings::kTextCount, switchesEnd, setting.key) !=
+      switchesEnd) {
     setting.isBool = true;
     if (folded == "1" || folded == "true" || folded == "on" || folded == "yes") {
       setting.value = true;
@@ -65,9 +65,9 @@ std::optional<SettingAssignment> parseSettingAssignment(const std::string& argum
     }
     return setting;
   }
-  return fail("unknown setting \"" + setting.key +
-              "\": the settings are switchSimplified, switchHorizontal, autoComplete, "
-              "autoChineseDigits, autoRead, chinesePunctuation and learning");
+  std::string known;
+  for (const char* name : settings::kNames) known += std::string(known.empty() ? "" : ", ") + name;
+  return fail("unknown setting \"" + setting.key + "\": the settings are " + known);
 }
 
 void applySetting(const SettingAssignment& setting, UserDefaults& defaults) {

@@ -3,19 +3,24 @@
 #include <algorithm>
 
 #include "app/platform/log.h"
+#include "settings/settings_window_controller.h"
 
 namespace numberinput {
 namespace {
 
-constexpr const char* kCaptions[] = {"Script",        "Orientation",
-                                     "Associations",  "Chinese numerals",
-                                     "Read aloud",    "Chinese punctuation 中文标点",
-                                     "Learning 学习", "清除学习记录"};
-constexpr const char* kKeys[] = {"switchSimplified",  "switchHorizontal", "autoComplete",
-                                 "autoChineseDigits", "autoRead",         "chinesePunctuation",
-                                 "learning"};
-constexpr int kSettingCount = 7;
-constexpr int kRowCount = 8;  // the settings, then the action that empties what was learned
+constexpr const char* kCaptions[] = {"Script",
+                                     "Orientation",
+                                     "Associations",
+                                     "Chinese numerals",
+                                     "Read aloud",
+                                     "Chinese punctuation 中文标点",
+                                     "Learning 学习",
+                                     "Stroke hints 笔画提示",
+                                     "Read candidates 朗读候选",
+                                     "清除学习记录"};
+constexpr int kSettingCount = static_cast<int>(SettingsWindowController::kCount);
+constexpr int kRowCount = kSettingCount + 1;  // then the action that empties what was learned
+static_assert(std::size(kCaptions) == kRowCount, "a caption for every setting of the table");
 
 }  // namespace
 
@@ -115,7 +120,7 @@ std::string TerminalFormWindow::summary() const {
   std::vector<FormRow> all = rows();
   for (int i = 0; i < kSettingCount; ++i) {
     if (i) line += ' ';
-    line += std::string(kKeys[i]) + "=" + all[static_cast<size_t>(i)].value;
+    line += std::string(settings::kNames[i]) + "=" + all[static_cast<size_t>(i)].value;
   }
   return line;
 }

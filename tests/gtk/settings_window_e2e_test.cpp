@@ -179,7 +179,7 @@ TEST_F(SettingsWindowE2E, NewSwitchesAndTheClearButtonThatAsksFirst) {
   GtkWidget* button = nullptr;
   for (int response : {GTK_RESPONSE_CANCEL, GTK_RESPONSE_OK}) {
     SCOPED_TRACE(response);
-    // The button is tag 7 of the layout; the window's controls hold it.
+    // The button is tag 100 of the layout; the window's controls hold it.
     GtkWindow* gtkWindow = gtkWindowOf(*window);
     if (!button) {
       GtkWidget* child = gtk_widget_get_first_child(gtk_window_get_child(gtkWindow));

@@ -51,6 +51,10 @@ INSTANTIATE_TEST_SUITE_P(
                       AssignmentCase{"learning=1", "learning", "1"},
                       AssignmentCase{"learning=off", "learning", "0"},
                       AssignmentCase{"learning=sometimes", "", ""},
+                      AssignmentCase{"strokeHints=on", "strokeHints", "1"},
+                      AssignmentCase{"strokeHints=0", "strokeHints", "0"},
+                      AssignmentCase{"readCandidates=true", "readCandidates", "1"},
+                      AssignmentCase{"readCandidates=loud", "", ""},
                       AssignmentCase{"autoRead=2", "", ""}, AssignmentCase{"autoRead=", "", ""},
                       AssignmentCase{"autoRead", "", ""},
                       AssignmentCase{"switchSimplified=繁体", "", ""},
@@ -82,8 +86,8 @@ TEST_F(SettingsForm, OpensFilledFromTheDefaultsAndStoresEachChangeAtOnce) {
   controller.showWindow();
   ASSERT_NE(forms.frontWindow(), nullptr);
   EXPECT_TRUE(controller.window()->isKeyWindow());
-  EXPECT_EQ(values(),
-            (std::vector<std::string>{"繁體", "竖排", "off", "on", "off", "off", "off", "…"}));
+  EXPECT_EQ(values(), (std::vector<std::string>{"繁體", "竖排", "off", "on", "off", "off", "off",
+                                                "off", "off", "…"}));
 
   int writes = defaults.synchronizeCount;
   TerminalFormWindow& form = *forms.frontWindow();
@@ -102,17 +106,20 @@ TEST_F(SettingsForm, OpensFilledFromTheDefaultsAndStoresEachChangeAtOnce) {
   form.handleKey(key("<Space>"));  // read aloud: off -> on
   EXPECT_EQ(defaults.values["autoRead"], "1");
   EXPECT_EQ(defaults.synchronizeCount, writes + 4);
-  EXPECT_EQ(values(),
-            (std::vector<std::string>{"简体", "横排", "off", "off", "on", "off", "off", "…"}));
+  EXPECT_EQ(values(), (std::vector<std::string>{"简体", "横排", "off", "off", "on", "off", "off",
+                                                "off", "off", "…"}));
   EXPECT_EQ(form.summary(),
             "switchSimplified=简体 switchHorizontal=横排 autoComplete=off "
-            "autoChineseDigits=off autoRead=on chinesePunctuation=off learning=off");
+            "autoChineseDigits=off autoRead=on chinesePunctuation=off learning=off "
+            "strokeHints=off readCandidates=off");
 }
 
 TEST_F(SettingsForm, ClosesOnEscAndOpensAgainWithItsValues) {
   SettingsWindowController controller(defaults, &forms);
   controller.showWindow();
   forms.frontWindow()->handleKey(key("<Up>"));  // wraps to the last row
+  forms.frontWindow()->handleKey(key("<Up>"));  // readCandidates
+  forms.frontWindow()->handleKey(key("<Up>"));  // strokeHints
   forms.frontWindow()->handleKey(key("<Up>"));  // learning
   forms.frontWindow()->handleKey(key("<Space>"));
   forms.frontWindow()->handleKey(key("<Esc>"));
