@@ -38,6 +38,8 @@ class NumberInputController : public InputController {
   // Composition (key handling).
   void resetEnteredText();
   void updateMarkedText();
+  // The code changed: shows it and looks it up.
+  void lookUpCode();
   static bool isNumeric(const std::string& text);
   static bool isLetter(const std::string& text);
 
@@ -110,6 +112,10 @@ class NumberInputController : public InputController {
   // gives the entries the user chose from it before, most wanted first.
   std::vector<std::string> learnedFor(const char* kind, const std::string& key);
   void updateCodeCandidates();
+  // The full codes (packed: digits, a NUL after each) of the texts a wildcard lookup found
+  // under the codes `matched`.
+  std::string fullCodes(bool simplified, bool words, const std::vector<std::string>& texts,
+                        const std::vector<int64_t>& matched);
   // Starts a new list with the panel's orientation and the page size.
   void startPages();
   const Page* currentPage() const;
@@ -138,6 +144,12 @@ class NumberInputController : public InputController {
   bool privateField_ = false;
   // The learned store's name of the list shown; empty when nothing is learned from it.
   std::string listKey_;
+  // Read-aloud of lists: what is said before the next list (the stroke, the page), and whether
+  // anything was given to the synthesizer since the last key.
+  std::string speechPrefix_;
+  bool speechQueued_ = false;
+  // Reads the shown page aloud, after speechPrefix_.
+  void readList();
 };
 
 }  // namespace numberinput

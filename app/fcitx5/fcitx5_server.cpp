@@ -2,7 +2,7 @@
 
 #include "app/fcitx5/context_output.h"
 #include "app/platform/log.h"
-#include "app/speech/espeak_synthesizer.h"
+#include "app/speech/desktop_speech.h"
 #include "engine/number_input_controller.h"
 
 namespace numberinput::fcitx5 {
@@ -28,7 +28,7 @@ std::unique_ptr<CandidatePanel> Fcitx5Server::createCandidatePanel(Client& clien
 }
 
 std::unique_ptr<SpeechSynthesizer> Fcitx5Server::createSpeechSynthesizer() {
-  return std::make_unique<EspeakSynthesizer>();
+  return std::make_unique<DesktopSpeech>();
 }
 
 }  // namespace numberinput::fcitx5

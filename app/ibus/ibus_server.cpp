@@ -2,7 +2,7 @@
 
 #include "app/ibus/context_output.h"
 #include "app/platform/log.h"
-#include "app/speech/espeak_synthesizer.h"
+#include "app/speech/desktop_speech.h"
 #include "engine/number_input_controller.h"
 
 namespace numberinput::ibus {
@@ -28,7 +28,7 @@ std::unique_ptr<CandidatePanel> IbusServer::createCandidatePanel(Client& client,
 }
 
 std::unique_ptr<SpeechSynthesizer> IbusServer::createSpeechSynthesizer() {
-  return std::make_unique<EspeakSynthesizer>();
+  return std::make_unique<DesktopSpeech>();
 }
 
 }  // namespace numberinput::ibus

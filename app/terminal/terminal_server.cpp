@@ -1,6 +1,6 @@
 #include "app/terminal/terminal_server.h"
 
-#include "app/speech/espeak_synthesizer.h"
+#include "app/speech/desktop_speech.h"
 #include "engine/number_input_controller.h"
 
 namespace numberinput {
@@ -19,7 +19,7 @@ std::unique_ptr<CandidatePanel> TerminalServer::createCandidatePanel(Client&, in
 }
 
 std::unique_ptr<SpeechSynthesizer> TerminalServer::createSpeechSynthesizer() {
-  return std::make_unique<EspeakSynthesizer>();
+  return std::make_unique<DesktopSpeech>();
 }
 
 }  // namespace numberinput

@@ -669,6 +669,31 @@ TEST_F(IbusEngineTest, ChinesePunctuationWhenSetAndLearningKeepsItsFile) {
   EXPECT_EQ(info.st_mode & 0777, 0600u);
 }
 
+TEST_F(IbusEngineTest, StrokeHintsReachThePanelAsAnAnnotationBesideTheText) {
+  Start how;
+  how.defaults = {{"strokeHints", "1"}};
+  TestContext& context = start(how);
+  context.type("25");
+  ASSERT_TRUE(waitFor([&] { return context.table.visible && !context.table.candidates.empty(); }));
+  // 中 is 2512: the strokes left are 1 and 2, in a colour of their own after the text.
+  auto found =
+      std::find(context.table.candidates.begin(), context.table.candidates.end(), "中 一丨");
+  ASSERT_NE(found, context.table.candidates.end())
+      << ::testing::PrintToString(context.table.candidates);
+  const size_t index = static_cast<size_t>(found - context.table.candidates.begin());
+  EXPECT_EQ(context.table.annotations[index], "一一丨一");
+  EXPECT_EQ(context.preedit.text, "丨乙");  // the strokes typed, as shapes
+  context.type("," + std::to_string(index + 1));
+  ASSERT_TRUE(waitFor([&] { return context.commits.size() == 1; }));
+  EXPECT_EQ(context.commits[0], "里");  // the hint is never committed
+  // Return still commits the digits.
+  context.type("25");
+  ASSERT_TRUE(waitFor([&] { return context.preedit.text == "丨乙"; }));
+  context.key(IBUS_KEY_Return);
+  ASSERT_TRUE(waitFor([&] { return context.commits.size() == 2; }));
+  EXPECT_EQ(context.commits[1], "25");
+}
+
 TEST_F(IbusEngineTest, BackspaceAndEscCloseTheAssociationsAfterAPick) {
   Start how;
   how.defaults = {{"autoComplete", "1"}};
