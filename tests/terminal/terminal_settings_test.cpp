@@ -146,13 +146,14 @@ TEST_F(SettingsForm, ClearingWhatWasLearnedAsksFirst) {
   } steps[] = {{"n", 1}, {"<Esc>", 1}, {"y", 0}};
   for (const Step& step : steps) {
     SCOPED_TRACE(step.answer);
-    form.handleKey(key("8"));
+    form.handleKey(key("9"));
+    form.handleKey(key("<Down>"));  // the tenth row, after the nine settings
     form.handleKey(key("<Return>"));
-    ASSERT_EQ(form.rows().size(), 9u);
+    ASSERT_EQ(form.rows().size(), 11u);
     EXPECT_EQ(form.rows().back().caption, SettingsWindowController::kClearLearnedQuestion);
     EXPECT_EQ(LearnedStore::shared().size(), 1u);  // nothing happens before the answer
     form.handleKey(key(step.answer));
-    EXPECT_EQ(form.rows().size(), 8u);
+    EXPECT_EQ(form.rows().size(), 10u);
     EXPECT_TRUE(form.isVisible());  // the answer does not close the form
     EXPECT_EQ(LearnedStore::shared().size(), step.left);
   }
