@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "app/platform/bundle.h"
 #include "engine/number_input_controller.h"
+#include "platform/bundle.h"
 #include "store/database_manager.h"
 #include "tests/fakes.h"
 

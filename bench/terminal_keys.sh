@@ -5,7 +5,7 @@
 set -euo pipefail
 BUILD="${1:-build}"
 KEYS="${2:-20000}"
-BIN="$BUILD/app/terminal/numberinput"
+BIN="$BUILD/frontends/terminal/numberinput"
 TABLES="$BUILD/resources"
 WORK="$(mktemp -d)"
 trap 'rm -rf "$WORK"' EXIT

@@ -8,7 +8,7 @@ set -euo pipefail
 BUILD="${1:-build}"
 LONG="${2:-1000000}"
 SHORT="${3:-15000}"
-BIN="$BUILD/app/terminal/numberinput"
+BIN="$BUILD/frontends/terminal/numberinput"
 TABLES="$BUILD/resources"
 WORK="$(mktemp -d)"
 trap 'rm -rf "$WORK"' EXIT

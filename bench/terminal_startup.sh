@@ -8,7 +8,7 @@ set -euo pipefail
 TARGET="${1:-build}"
 RUNS="${2:-50}"
 if [ -d "$TARGET" ]; then
-  BIN="$TARGET/app/terminal/numberinput"
+  BIN="$TARGET/frontends/terminal/numberinput"
   resources=(--resources "$TARGET/resources")
 else
   BIN="$TARGET"

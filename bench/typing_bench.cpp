@@ -25,8 +25,8 @@
 #include <filesystem>
 #include <thread>
 
-#include "app/platform/log.h"
 #include "bench/bench_support.h"
+#include "platform/log.h"
 #include "store/learned_store.h"
 #include "store/wildcard_lookup.h"
 

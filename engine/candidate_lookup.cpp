@@ -2,9 +2,9 @@
 #include <algorithm>
 #include <map>
 
-#include "app/platform/log.h"
-#include "app/platform/text.h"
 #include "engine/number_input_controller.h"
+#include "platform/log.h"
+#include "platform/text.h"
 #include "store/learned_store.h"
 #include "store/wildcard_lookup.h"
 

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cstring>
 
-#include "app/platform/log.h"
-#include "app/platform/text.h"
 #include "engine/stroke_hints.h"
+#include "platform/log.h"
+#include "platform/text.h"
 
 namespace numberinput {
 namespace {

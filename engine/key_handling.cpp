@@ -1,10 +1,10 @@
 // Composition state and key handling.
 #include <cstdlib>
 
-#include "app/platform/log.h"
-#include "app/platform/text.h"
 #include "engine/number_input_controller.h"
 #include "engine/stroke_hints.h"
+#include "platform/log.h"
+#include "platform/text.h"
 #include "store/learned_store.h"
 
 namespace numberinput {

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "app/platform/input_controller.h"
 #include "engine/candidate_pages.h"
 #include "engine/punctuation.h"
+#include "platform/input_controller.h"
 #include "settings/settings_window_controller.h"
 #include "store/database_manager.h"
 

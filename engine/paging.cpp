@@ -1,7 +1,7 @@
 // Candidate paging and display.
-#include "app/platform/log.h"
-#include "app/platform/text.h"
 #include "engine/number_input_controller.h"
+#include "platform/log.h"
+#include "platform/text.h"
 
 namespace numberinput {
 namespace {

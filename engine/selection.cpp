@@ -1,6 +1,6 @@
 // Selection, commit and read-aloud.
-#include "app/platform/log.h"
 #include "engine/number_input_controller.h"
+#include "platform/log.h"
 #include "store/learned_store.h"
 
 namespace numberinput {

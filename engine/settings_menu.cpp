@@ -1,6 +1,6 @@
 // The input menu and the settings window it opens.
-#include "app/platform/log.h"
 #include "engine/number_input_controller.h"
+#include "platform/log.h"
 
 namespace numberinput {
 

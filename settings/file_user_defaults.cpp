@@ -14,8 +14,8 @@
 #include <system_error>
 #include <vector>
 
-#include "app/platform/log.h"
-#include "app/platform/user_dirs.h"
+#include "platform/log.h"
+#include "platform/user_dirs.h"
 
 namespace numberinput {
 namespace fs = std::filesystem;

@@ -12,7 +12,7 @@
 #include <set>
 #include <string>
 
-#include "app/platform/user_defaults.h"
+#include "platform/user_defaults.h"
 #include "settings/ini_document.h"
 
 namespace numberinput {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string_view>
 
-#include "app/platform/text.h"
+#include "platform/text.h"
 
 namespace numberinput {
 namespace {

@@ -1,6 +1,6 @@
 #include "settings/settings_window_controller.h"
 
-#include "app/platform/log.h"
+#include "platform/log.h"
 #include "store/learned_store.h"
 
 namespace numberinput {

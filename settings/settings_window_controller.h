@@ -12,8 +12,8 @@
 #include <string_view>
 #include <variant>
 
-#include "app/platform/user_defaults.h"
-#include "app/platform/window.h"
+#include "platform/user_defaults.h"
+#include "platform/window.h"
 
 namespace numberinput {
 

@@ -13,8 +13,8 @@
 #include <cstring>
 #include <filesystem>
 
-#include "app/platform/log.h"
-#include "app/platform/text.h"
+#include "platform/log.h"
+#include "platform/text.h"
 
 namespace fs = std::filesystem;
 

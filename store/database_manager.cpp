@@ -5,8 +5,8 @@
 #include <unordered_map>
 #include <utility>
 
-#include "app/platform/log.h"
-#include "app/platform/text.h"
+#include "platform/log.h"
+#include "platform/text.h"
 
 namespace numberinput {
 

@@ -12,7 +12,7 @@
 #include <variant>
 #include <vector>
 
-#include "app/platform/bundle.h"
+#include "platform/bundle.h"
 
 struct sqlite3;
 struct sqlite3_stmt;

@@ -13,9 +13,9 @@
 #include <filesystem>
 #include <string_view>
 
-#include "app/platform/log.h"
-#include "app/platform/text.h"
-#include "app/platform/user_dirs.h"
+#include "platform/log.h"
+#include "platform/text.h"
+#include "platform/user_dirs.h"
 
 namespace fs = std::filesystem;
 

@@ -7,8 +7,8 @@
 #include <unordered_set>
 #include <utility>
 
-#include "app/platform/log.h"
-#include "app/platform/text.h"
+#include "platform/log.h"
+#include "platform/text.h"
 #include "store/database_manager.h"
 
 namespace numberinput {

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "app/platform/input_controller.h"
-#include "app/platform/log.h"
 #include "engine/number_input_controller.h"
+#include "platform/input_controller.h"
+#include "platform/log.h"
 
 namespace numberinput::testing {
 

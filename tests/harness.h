@@ -10,7 +10,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/platform/key_script.h"
+#include "frontends/common/key_script.h"
 #include "store/database_manager.h"
 #include "tests/fakes.h"
 

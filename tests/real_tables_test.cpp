@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <set>
 
-#include "app/platform/text.h"
+#include "platform/text.h"
 #include "store/wildcard_lookup.h"
 #include "tests/harness.h"
 

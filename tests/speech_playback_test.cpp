@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "app/speech/espeak_synthesizer.h"
+#include "frontends/speech/espeak_synthesizer.h"
 #include "tests/fakes.h"
 
 namespace numberinput {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "app/speech/espeak_synthesizer.h"
+#include "frontends/speech/espeak_synthesizer.h"
 
 namespace numberinput {
 namespace {

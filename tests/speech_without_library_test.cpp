@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "app/platform/log.h"
-#include "app/speech/espeak_synthesizer.h"
+#include "frontends/speech/espeak_synthesizer.h"
+#include "platform/log.h"
 
 namespace numberinput {
 namespace {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "app/platform/key_script.h"
-#include "app/platform/text.h"
+#include "frontends/common/key_script.h"
+#include "platform/text.h"
 
 namespace numberinput {
 namespace {

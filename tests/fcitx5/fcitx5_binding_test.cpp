@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "app/fcitx5/key_mapping.h"
-#include "app/fcitx5/settings_program.h"
+#include "frontends/fcitx5/key_mapping.h"
+#include "frontends/fcitx5/settings_program.h"
 #include "tests/harness.h"
 
 namespace numberinput::fcitx5 {

@@ -17,7 +17,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/platform/key_script.h"
+#include "frontends/common/key_script.h"
 #include "settings/file_user_defaults.h"
 #include "testfrontend_public.h"
 

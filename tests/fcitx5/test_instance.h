@@ -34,7 +34,7 @@ class TestContext {
   bool key(const fcitx::Key& key);
   bool press(const fcitx::Key& key);
   bool release(const fcitx::Key& key);
-  // A key script (app/platform/key_script.h); whether each step was taken.
+  // A key script (frontends/common/key_script.h); whether each step was taken.
   std::vector<bool> type(const std::string& script);
   // Entry index (0-based) of the shown list, as a panel's click.
   void click(int index);

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/platform/window.h"
+#include "platform/window.h"
 
 namespace numberinput::testing {
 

@@ -4,7 +4,7 @@
 
 #include <cstdlib>
 
-#include "app/gtk/gtk_window_system.h"
+#include "frontends/gtk/gtk_window_system.h"
 #include "tests/fakes.h"
 #include "tests/harness.h"
 

@@ -13,8 +13,8 @@
 #include <fstream>
 #include <string>
 
-#include "app/gtk/x11_hints.h"
-#include "app/platform/window_module.h"
+#include "frontends/common/window_module.h"
+#include "frontends/gtk/x11_hints.h"
 #include "settings/file_user_defaults.h"
 #include "settings/settings_window_controller.h"
 #include "store/learned_store.h"

@@ -1,6 +1,6 @@
 // Shared objects that look like window modules but are not usable ones, for the loader's
 // refusals: built once with the entry points of another interface, once with none at all.
-#include "app/platform/window_module.h"
+#include "frontends/common/window_module.h"
 
 #ifdef STAND_IN_OTHER_INTERFACE
 extern "C" {

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <fstream>
 
-#include "app/platform/window_module.h"
+#include "frontends/common/window_module.h"
 #include "tests/fakes.h"
 #include "tests/harness.h"
 

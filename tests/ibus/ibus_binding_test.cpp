@@ -14,12 +14,12 @@
 #include <string>
 #include <vector>
 
-#include "app/ibus/context_output.h"
-#include "app/ibus/diagnostics.h"
-#include "app/ibus/ibus_server.h"
-#include "app/ibus/key_mapping.h"
-#include "app/ibus/options.h"
-#include "app/platform/log.h"
+#include "frontends/ibus/context_output.h"
+#include "frontends/ibus/diagnostics.h"
+#include "frontends/ibus/ibus_server.h"
+#include "frontends/ibus/key_mapping.h"
+#include "frontends/ibus/options.h"
+#include "platform/log.h"
 #include "settings/file_user_defaults.h"
 
 namespace numberinput::ibus {

@@ -1,5 +1,5 @@
 // Terminal bytes to key strokes: what the interactive session hands to the engine.
-#include "app/terminal/key_decoder.h"
+#include "frontends/terminal/key_decoder.h"
 
 #include <gtest/gtest.h>
 

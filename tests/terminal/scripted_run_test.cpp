@@ -11,7 +11,7 @@
 #include <fstream>
 #include <functional>
 
-#include "app/platform/text.h"
+#include "platform/text.h"
 #include "tests/harness.h"
 #include "tests/terminal/json_reader.h"
 #include "tests/terminal/run_numberinput.h"

@@ -1,5 +1,5 @@
 // The interactive screen as a string: what a user sees after each key.
-#include "app/terminal/terminal_screen.h"
+#include "frontends/terminal/terminal_screen.h"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,8 @@
 // which goes through the same settings window controller as the GTK window.
 #include <gtest/gtest.h>
 
-#include "app/terminal/setting_assignment.h"
-#include "app/terminal/terminal_form.h"
+#include "frontends/terminal/setting_assignment.h"
+#include "frontends/terminal/terminal_form.h"
 #include "settings/settings_window_controller.h"
 #include "store/learned_store.h"
 #include "tests/fakes.h"

@@ -1,9 +1,9 @@
 // The terminal's text field: commits from the engine and the keys the engine hands back.
-#include "app/terminal/text_field.h"
+#include "frontends/terminal/text_field.h"
 
 #include <gtest/gtest.h>
 
-#include "app/platform/key_script.h"
+#include "frontends/common/key_script.h"
 
 namespace numberinput {
 namespace {

@@ -1,5 +1,5 @@
 // The JSON lines of --trace must stay valid JSON whatever the keys and candidates hold.
-#include "app/terminal/trace_line.h"
+#include "frontends/terminal/trace_line.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,78 @@
+#include "frontends/fcitx5/candidate_list.h"
+
+#include "platform/log.h"
+#include "platform/text.h"
+
+namespace numberinput::fcitx5 {
+namespace {
+
+// What a candidate carries from its first "{" on is shown, never committed: a segment of its
+// own after the text, marked not to be committed (Fcitx5 5.0 has no separate comment field).
+fcitx::Text candidateText(const std::string& candidate) {
+  auto [text, annotation] = text::splitAnnotation(candidate);
+  if (annotation.empty()) return fcitx::Text(candidate);
+  fcitx::Text shown{std::string(text)};
+  shown.append(" " + std::string(annotation), fcitx::TextFormatFlag::DontCommit);
+  return shown;
+}
+
+class PageWord : public fcitx::CandidateWord {
+ public:
+  PageWord(const std::string& text, size_t index, PanelActionsLookup lookup)
+      : CandidateWord(candidateText(text)), index_(index), lookup_(lookup) {}
+
+  // The click may replace the list this entry belongs to: nothing of this object is used
+  // after the action.
+  void select(fcitx::InputContext* inputContext) const override {
+    if (!inputContext) return;
+    PanelActions* actions = lookup_(*inputContext);
+    if (actions) actions->candidateClicked(index_);
+  }
+
+ private:
+  size_t index_;
+  PanelActionsLookup lookup_;
+};
+
+}  // namespace
+
+PageCandidateList::PageCandidateList(fcitx::InputContext& inputContext, PanelActionsLookup lookup,
+                                     const std::vector<std::string>& page,
+                                     fcitx::CandidateLayoutHint layout, PageInfo pageInfo)
+    : inputContext_(inputContext.watch()), lookup_(lookup), layout_(layout), pageInfo_(pageInfo) {
+  setPageable(this);
+  for (size_t i = 0; i < page.size(); ++i) {
+    if (i >= kPageSize) {
+      NI_LOG("candidate list: page of %zu cut to %zu", page.size(), kPageSize);
+      break;
+    }
+    words_.push_back(std::make_unique<PageWord>(page[i], i, lookup));
+    // Panels draw the label right before the entry: the dot and blank keep them apart.
+    labels_.emplace_back(std::to_string(i + 1) + ". ");
+  }
+}
+
+PageCandidateList::~PageCandidateList() = default;
+
+const fcitx::Text& PageCandidateList::label(int index) const {
+  return labels_.at(static_cast<size_t>(index));
+}
+
+const fcitx::CandidateWord& PageCandidateList::candidate(int index) const {
+  return *words_.at(static_cast<size_t>(index));
+}
+
+PanelActions* PageCandidateList::actions() const {
+  fcitx::InputContext* inputContext = inputContext_.get();
+  return inputContext ? lookup_(*inputContext) : nullptr;
+}
+
+void PageCandidateList::prev() {
+  if (PanelActions* target = actions()) target->previousPage();
+}
+
+void PageCandidateList::next() {
+  if (PanelActions* target = actions()) target->nextPage();
+}
+
+}  // namespace numberinput::fcitx5

@@ -1,0 +1,110 @@
+#include "frontends/ibus/context_output.h"
+
+#include "platform/log.h"
+#include "platform/text.h"
+
+namespace numberinput::ibus {
+namespace {
+
+constexpr guint kPageSize = 9;
+
+// IBus takes floating references and drops them after sending; a sunk reference keeps the
+// lifetime ours whatever the library version does.
+template <typename T, typename F>
+void sendOwned(T* object, F&& send) {
+  g_object_ref_sink(object);
+  send(object);
+  g_object_unref(object);
+}
+
+// A quiet grey, readable on the light and the dark panel themes.
+constexpr guint kAnnotationColor = 0x808080;
+
+// What a candidate carries from its first "{" on is shown, never committed: it follows the text
+// in a quieter colour, as an annotation of its own.
+IBusText* candidateText(const std::string& candidate) {
+  auto [text, annotation] = text::splitAnnotation(candidate);
+  if (annotation.empty()) return ibus_text_new_from_string(candidate.c_str());
+  std::string shown = std::string(text) + " " + std::string(annotation);
+  IBusText* result = ibus_text_new_from_string(shown.c_str());
+  // Attributes count characters.
+  guint start =
+      static_cast<guint>(g_utf8_strlen(text.data(), static_cast<gssize>(text.size())) + 1);
+  guint end = static_cast<guint>(g_utf8_strlen(shown.c_str(), -1));
+  ibus_text_append_attribute(result, IBUS_ATTR_TYPE_FOREGROUND, kAnnotationColor, start, end);
+  return result;
+}
+
+}  // namespace
+
+void ContextOutput::attach() {
+  attached_ = true;
+  preedit_.clear();
+  tableShown_ = false;
+  shownPage_.clear();
+}
+
+Range ContextOutput::markedRange() {
+  if (preedit_.empty()) return Range{};
+  return Range{0, text::utf16Length(preedit_)};
+}
+
+void ContextOutput::setMarkedText(const std::string& text, Range, Range) {
+  if (text == preedit_) return;
+  emitPreedit(text);
+}
+
+void ContextOutput::insertText(const std::string& text, Range) {
+  if (!attached_) return;
+  // The commit replaces the marked text: clear it first so that no client shows both.
+  if (!preedit_.empty()) emitPreedit("");
+  if (text.empty()) return;
+  sendOwned(ibus_text_new_from_string(text.c_str()),
+            [&](IBusText* t) { ibus_engine_commit_text(engine_, t); });
+}
+
+void ContextOutput::emitPreedit(const std::string& text) {
+  preedit_ = text;
+  if (!attached_) return;
+  IBusText* preedit = ibus_text_new_from_string(text.c_str());
+  guint length = static_cast<guint>(g_utf8_strlen(text.c_str(), -1));
+  if (length > 0) {
+    ibus_text_append_attribute(preedit, IBUS_ATTR_TYPE_UNDERLINE, IBUS_ATTR_UNDERLINE_SINGLE, 0,
+                               length);
+  }
+  sendOwned(preedit, [&](IBusText* t) {
+    ibus_engine_update_preedit_text(engine_, t, length, length > 0 ? TRUE : FALSE);
+  });
+}
+
+void ContextOutput::showTable(const std::vector<std::string>& page, int panelType) {
+  if (!attached_) return;
+  if (tableShown_ && panelType == shownPanelType_ && page == shownPage_) return;
+  IBusLookupTable* table = ibus_lookup_table_new(kPageSize, 0, TRUE, FALSE);
+  ibus_lookup_table_set_orientation(table, panelType == CandidatePanel::kVertical
+                                               ? IBUS_ORIENTATION_VERTICAL
+                                               : IBUS_ORIENTATION_HORIZONTAL);
+  guint index = 0;
+  for (const std::string& candidate : page) {
+    if (index >= kPageSize) {
+      NI_LOG("lookup table: page of %zu cut to %u", page.size(), kPageSize);
+      break;
+    }
+    ibus_lookup_table_append_candidate(table, candidateText(candidate));
+    std::string label = std::to_string(index + 1);
+    ibus_lookup_table_set_label(table, index, ibus_text_new_from_string(label.c_str()));
+    ++index;
+  }
+  tableShown_ = true;
+  shownPage_ = page;
+  shownPanelType_ = panelType;
+  sendOwned(table, [&](IBusLookupTable* t) { ibus_engine_update_lookup_table(engine_, t, TRUE); });
+}
+
+void ContextOutput::hideTable() {
+  if (!attached_ || !tableShown_) return;
+  tableShown_ = false;
+  ibus_engine_hide_lookup_table(engine_);
+}
+
+}  // namespace numberinput::ibus

@@ -1,0 +1,238 @@
+// numberinput: the terminal host. Opens the code tables, creates the server and one controller
+// for the terminal's text, then runs interactively or plays a key script.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <iostream>
+#include <memory>
+#include <sstream>
+
+#include "frontends/common/key_script.h"
+#include "frontends/common/window_module.h"
+#include "frontends/terminal/cli_options.h"
+#include "frontends/terminal/interactive_session.h"
+#include "frontends/terminal/raw_terminal.h"
+#include "frontends/terminal/scripted_run.h"
+#include "frontends/terminal/setting_assignment.h"
+#include "frontends/terminal/terminal_form.h"
+#include "frontends/terminal/terminal_host.h"
+#include "frontends/terminal/terminal_screen.h"
+#include "platform/log.h"
+#include "platform/text.h"
+#include "settings/file_user_defaults.h"
+
+namespace numberinput {
+namespace {
+
+constexpr int kExitFailure = 1;
+constexpr int kExitUsage = 2;
+
+int usageError(const std::string& message) {
+  std::cerr << "numberinput: " << message << "\nTry 'numberinput --help'.\n";
+  return kExitUsage;
+}
+
+// Checks every setting before writing any, so a bad one leaves the file as it was.
+int writeSettings(const std::vector<std::string>& arguments, const std::string& defaultsPath) {
+  std::vector<SettingAssignment> parsed;
+  for (const std::string& argument : arguments) {
+    std::string error;
+    auto setting = parseSettingAssignment(argument, &error);
+    if (!setting) return usageError("--set: " + error);
+    parsed.push_back(*setting);
+  }
+  FileUserDefaults defaults(defaultsPath);
+  for (const SettingAssignment& setting : parsed) applySetting(setting, defaults);
+  if (!defaults.synchronize()) {
+    std::cerr << "numberinput: cannot write the settings to " << defaultsPath << "\n";
+    return kExitFailure;
+  }
+  return 0;
+}
+
+bool displayPresent() {
+  auto set = [](const char* name) {
+    const char* value = std::getenv(name);
+    return value && *value;
+  };
+  return set("DISPLAY") || set("WAYLAND_DISPLAY");
+}
+
+// Plays standard input as it arrives: keys take effect as they are typed into a pipe, and the
+// script is never held whole (it may be endless). False and *error on a malformed script, after
+// the keys before the fault were played.
+bool playStandardInput(ScriptedRun& run, std::string* error) {
+  KeyScriptReader reader;
+  std::vector<ScriptStep> steps;
+  char buffer[65536];
+  for (;;) {
+    ssize_t n = read(STDIN_FILENO, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      *error = std::string("cannot read standard input: ") + std::strerror(errno);
+      return false;
+    }
+    if (n == 0) break;
+    steps.clear();
+    bool good = reader.feed(std::string_view(buffer, static_cast<size_t>(n)), steps, error);
+    for (const ScriptStep& step : steps) run.play(step);
+    if (!good) return false;
+    // Whoever reads the trace sees these keys before the next ones are written.
+    std::cout.flush();
+  }
+  steps.clear();
+  bool good = reader.finish(steps, error);
+  for (const ScriptStep& step : steps) run.play(step);
+  return good;
+}
+
+int runScripted(const CliOptions& options, const std::string& resourceDir,
+                const std::string& defaultsPath) {
+  std::optional<std::vector<ScriptStep>> steps;
+  if (options.keys) {
+    // A script on the command line is checked whole before anything runs.
+    if (!text::isValidUtf8(*options.keys)) return usageError("the key script is not valid UTF-8");
+    std::string error;
+    steps = parseKeyScript(*options.keys, &error);
+    if (!steps) return usageError("bad key script: " + error);
+  }
+
+  // A scripted run never opens a window: its output must not depend on a display.
+  TerminalWindowSystem forms;
+  TerminalHost host(resourceDir, defaultsPath, &forms);
+  if (!host.tablesWarning().empty())
+    std::cerr << "numberinput: warning: " << host.tablesWarning() << "\n";
+  ScriptedRun run(host, options.trace, &forms, std::cout, std::cerr, isatty(STDOUT_FILENO) != 0);
+  if (steps) {
+    for (const ScriptStep& step : *steps) run.play(step);
+  } else if (std::string error; !playStandardInput(run, &error)) {
+    std::cout.flush();
+    return usageError("bad key script: " + error);
+  }
+  run.finish();
+  return std::cout.good() ? 0 : kExitFailure;
+}
+
+// The GTK window system through its module, loaded only now that a window may be shown; null
+// (the reason logged, or warned of when the module is missing or broken) when it cannot be had.
+std::unique_ptr<WindowSystem> openGtkWindows(const std::string& resourceDir,
+                                             std::function<void()>* idle) {
+  const std::string path = gtkWindowModulePath();
+  if (path.empty()) {
+    NI_LOG("built without GTK: the settings open as a terminal form");
+    return nullptr;
+  }
+  std::string error;
+  std::shared_ptr<WindowModule> module = WindowModule::open(path, &error);
+  if (!module) {
+    NI_WARN("cannot load the settings window (%s): the settings open as a terminal form",
+            error.c_str());
+    return nullptr;
+  }
+  NI_LOG("loaded the window module %s", path.c_str());
+  std::unique_ptr<WindowSystem> windows = module->createWindowSystem(resourceDir);
+  if (windows) *idle = [module] { module->iterateEvents(); };
+  return windows;
+}
+
+int runInteractive(const std::string& resourceDir, const std::string& defaultsPath) {
+  // Warnings would be lost on the session's screen as standard error: they are shown on top of
+  // it while it runs and printed on standard error once the terminal is given back.
+  std::vector<std::string> warnings;
+  InteractiveSession* live = nullptr;
+  setWarningSink([&](std::string_view line) {
+    warnings.emplace_back(line);
+    if (live) live->addWarning(std::string(line));
+  });
+  auto printWarnings = [&] {
+    setWarningSink(nullptr);
+    for (const std::string& line : warnings) std::cerr << "numberinput: warning: " << line << "\n";
+  };
+  std::unique_ptr<WindowSystem> windows;
+  TerminalWindowSystem* forms = nullptr;
+  std::function<void()> idle;
+  if (displayPresent()) windows = openGtkWindows(resourceDir, &idle);
+  if (!windows) {
+    auto terminalForms = std::make_unique<TerminalWindowSystem>();
+    forms = terminalForms.get();
+    windows = std::move(terminalForms);
+  }
+  TerminalHost host(resourceDir, defaultsPath, windows.get());
+
+  // The screen goes to the terminal itself, so that standard output keeps only the text.
+  int screenFd = open("/dev/tty", O_WRONLY | O_CLOEXEC);
+  const int outputFd = screenFd >= 0 ? screenFd : STDOUT_FILENO;
+  std::string error;
+  {
+    std::unique_ptr<RawTerminal> terminal = RawTerminal::enter(STDIN_FILENO, outputFd, &error);
+    if (!terminal) {
+      printWarnings();
+      std::cerr << "numberinput: " << error << "\n";
+      if (screenFd >= 0) close(screenFd);
+      return kExitFailure;
+    }
+    InteractiveSession session(host, forms);
+    for (const std::string& line : warnings) session.addWarning(line);
+    live = &session;
+    session.run(STDIN_FILENO, outputFd, *terminal, idle);
+    live = nullptr;
+  }
+  if (screenFd >= 0) close(screenFd);
+  printWarnings();
+  if (!host.tablesWarning().empty())
+    std::cerr << "numberinput: warning: " << host.tablesWarning() << "\n";
+  // Text from a table must not drive the terminal it is printed on; into a pipe or a file it
+  // goes as it is.
+  const std::string& text = host.field().text();
+  std::cout << (isatty(STDOUT_FILENO) ? drawable(text, true) : text) << std::endl;
+  return 0;
+}
+
+int run(int argc, char** argv) {
+  std::string error;
+  auto options = parseCli(std::vector<std::string>(argv + 1, argv + argc), &error);
+  if (!options) return usageError(error);
+  if (options->help) {
+    std::cout << helpText();
+    return 0;
+  }
+  LogSink logFile = options->logFile.empty() ? nullptr : logFileSink(options->logFile);
+  if (!options->logFile.empty() && !logFile) {
+    int reason = errno;
+    struct stat status {};
+    bool fifo = stat(options->logFile.c_str(), &status) == 0 && S_ISFIFO(status.st_mode);
+    std::cerr << "numberinput: cannot open the log file " << options->logFile << " ("
+              << (fifo && reason == ENXIO ? "a FIFO that no process reads" : std::strerror(reason))
+              << ")\n";
+    return kExitFailure;
+  }
+  setLogSink(std::move(logFile));
+  const std::string defaultsPath =
+      options->defaults.empty() ? FileUserDefaults::defaultPath() : options->defaults;
+  if (!options->settings.empty()) {
+    if (int status = writeSettings(options->settings, defaultsPath)) return status;
+    if (!options->keys) return 0;
+  }
+  const std::string resourceDir =
+      options->resources.empty() ? defaultResourceDir() : options->resources;
+  if (options->keys || !isatty(STDIN_FILENO))
+    return runScripted(*options, resourceDir, defaultsPath);
+  return runInteractive(resourceDir, defaultsPath);
+}
+
+}  // namespace
+}  // namespace numberinput
+
+int main(int argc, char** argv) {
+  try {
+    return numberinput::run(argc, argv);
+  } catch (const std::exception& exception) {
+    // The terminal was given back while the stack unwound.
+    std::cerr << "numberinput: " << exception.what() << "\n";
+    return 1;
+  }
+}

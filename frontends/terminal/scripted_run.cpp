@@ -1,0 +1,78 @@
+#include "frontends/terminal/scripted_run.h"
+
+#include "frontends/terminal/terminal_screen.h"
+#include "frontends/terminal/trace_line.h"
+#include "platform/log.h"
+
+namespace numberinput {
+namespace {
+
+bool playStep(TerminalHost& host, const ScriptStep& step, TerminalWindowSystem* forms,
+              std::ostream& err) {
+  NumberInputController& controller = host.controller();
+  switch (step.kind) {
+    case ScriptStep::Kind::kKey: {
+      bool consumed = controller.handleEvent(step.event, host.field());
+      if (!consumed) host.field().typeKey(step.event);
+      return consumed;
+    }
+    case ScriptStep::Kind::kClick:
+      controller.candidateClicked(step.clickIndex);
+      return true;
+    case ScriptStep::Kind::kMenu: {
+      Menu* menu = controller.menu();
+      if (menu && !menu->items().empty()) menu->items().front().activate();
+      // Nobody can edit the form here: show what it holds and close it again.
+      if (TerminalFormWindow* form = forms ? forms->frontWindow() : nullptr) {
+        err << "settings window: " << form->summary() << '\n';
+        form->close();
+      } else {
+        NI_LOG("menu item chosen; no terminal form shown");
+      }
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+ScriptedRun::ScriptedRun(TerminalHost& host, bool trace, TerminalWindowSystem* forms,
+                         std::ostream& out, std::ostream& err, bool toTerminal)
+    : host_(host), trace_(trace), forms_(forms), out_(out), err_(err), toTerminal_(toTerminal) {}
+
+void ScriptedRun::play(const ScriptStep& step) {
+  bool consumed = playStep(host_, step, forms_, err_);
+  std::string committed = host_.field().takeCommitted();
+  if (!trace_) return;
+  const PanelView& panel = host_.server().panelView();
+  const NumberInputController& controller = host_.controller();
+  TraceRecord record;
+  record.key = step.label;
+  record.consumed = consumed;
+  record.marked = host_.field().markedText();
+  record.candidates = panel.candidates;
+  record.page = controller.pageNumber() + 1;
+  record.pages = controller.maxPage();
+  record.horizontal = panel.panelType == CandidatePanel::kHorizontal;
+  record.visible = panel.visible;
+  record.committed = committed;
+  out_ << traceLine(record) << '\n';
+}
+
+void ScriptedRun::finish() {
+  if (trace_)
+    out_ << "{\"text\":" << jsonString(host_.field().text()) << "}\n";
+  else
+    out_ << (toTerminal_ ? drawable(host_.field().text(), true) : host_.field().text()) << '\n';
+  out_.flush();
+}
+
+void runScript(TerminalHost& host, const std::vector<ScriptStep>& steps, bool trace,
+               TerminalWindowSystem* forms, std::ostream& out, std::ostream& err) {
+  ScriptedRun run(host, trace, forms, out, err);
+  for (const ScriptStep& step : steps) run.play(step);
+  run.finish();
+}
+
+}  // namespace numberinput

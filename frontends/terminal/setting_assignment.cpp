@@ -1,0 +1,80 @@
+#include "frontends/terminal/setting_assignment.h"
+
+#include <algorithm>
+#include <cctype>
+#include <map>
+
+#include "settings/settings_window_controller.h"
+
+namespace numberinput {
+namespace {
+
+std::string lower(std::string text) {
+  std::transform(text.begin(), text.end(), text.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return text;
+}
+
+}  // namespace
+
+std::optional<SettingAssignment> parseSettingAssignment(const std::string& argument,
+                                                        std::string* error) {
+  auto fail = [&](const std::string& message) -> std::optional<SettingAssignment> {
+    if (error) *error = message;
+    return std::nullopt;
+  };
+  size_t equals = argument.find('=');
+  if (equals == std::string::npos) return fail("expected KEY=VALUE, got \"" + argument + "\"");
+  SettingAssignment setting;
+  setting.key = argument.substr(0, equals);
+  const std::string value = argument.substr(equals + 1);
+  const std::string folded = lower(value);
+
+  if (setting.key == settings::kSwitchSimplified || setting.key == settings::kSwitchHorizontal) {
+    const bool script = setting.key == settings::kSwitchSimplified;
+    const std::map<std::string, std::string> accepted =
+        script
+            ? std::map<std::string, std::string>{{settings::kSimplified, settings::kSimplified},
+                                                 {"simplified", settings::kSimplified},
+                                                 {settings::kTraditional, settings::kTraditional},
+                                                 {"traditional", settings::kTraditional}}
+            : std::map<std::string, std::string>{{settings::kVertical, settings::kVertical},
+                                                 {"vertical", settings::kVertical},
+                                                 {settings::kHorizontal, settings::kHorizontal},
+                                                 {"horizontal", settings::kHorizontal}};
+    auto found = accepted.find(folded);
+    if (found == accepted.end()) {
+      return fail(setting.key + " takes " +
+                  (script ? "简体 (simplified) or 繁體 (traditional)"
+                          : "竖排 (vertical) or 横排 (horizontal)") +
+                  ", not \"" + value + "\"");
+    }
+    setting.text = found->second;
+    return setting;
+  }
+  const auto* switchesEnd = std::end(settings::kNames);
+  if (std::find(std::begin(settings::kNames) + settings::kTextCount, switchesEnd, setting.key) !=
+      switchesEnd) {
+    setting.isBool = true;
+    if (folded == "1" || folded == "true" || folded == "on" || folded == "yes") {
+      setting.value = true;
+    } else if (folded == "0" || folded == "false" || folded == "off" || folded == "no") {
+      setting.value = false;
+    } else {
+      return fail(setting.key + " takes 1/0, true/false or on/off, not \"" + value + "\"");
+    }
+    return setting;
+  }
+  std::string known;
+  for (const char* name : settings::kNames) known += std::string(known.empty() ? "" : ", ") + name;
+  return fail("unknown setting \"" + setting.key + "\": the settings are " + known);
+}
+
+void applySetting(const SettingAssignment& setting, UserDefaults& defaults) {
+  if (setting.isBool)
+    defaults.setBool(setting.value, setting.key);
+  else
+    defaults.setObject(setting.text, setting.key);
+}
+
+}  // namespace numberinput

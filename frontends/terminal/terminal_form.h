@@ -1,0 +1,118 @@
+// The settings window of the terminal host: a small form of the settings, behind the
+// window role, so that the settings window controller drives it exactly as it drives a GTK
+// window (filled in windowDidLoad, every change reported through performAction).
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "frontends/terminal/key_decoder.h"
+#include "platform/window.h"
+
+namespace numberinput {
+
+class TerminalWindowSystem;
+
+class TerminalComboBox : public ComboBox {
+ public:
+  TerminalComboBox(int tag, std::vector<std::string> choices) : tag_(tag), choices_(choices) {}
+  int tag() const override { return tag_; }
+  std::string stringValue() const override { return value_; }
+  void setStringValue(const std::string& value) override { value_ = value; }
+  // The choice after the current one (the first when the current text is none of them).
+  void selectNext();
+
+ private:
+  int tag_;
+  std::vector<std::string> choices_;
+  std::string value_;
+};
+
+class TerminalSwitch : public Switch {
+ public:
+  explicit TerminalSwitch(int tag) : tag_(tag) {}
+  int tag() const override { return tag_; }
+  int state() const override { return state_; }
+  void setState(int state) override { state_ = state; }
+
+ private:
+  int tag_;
+  int state_ = kOff;
+};
+
+class TerminalButton : public Button {
+ public:
+  explicit TerminalButton(int tag) : tag_(tag) {}
+  int tag() const override { return tag_; }
+
+ private:
+  int tag_;
+};
+
+struct FormRow {
+  std::string caption;
+  std::string value;
+  bool selected = false;
+};
+
+class TerminalFormWindow : public Window {
+ public:
+  static constexpr const char* kTitle = "澄溪输入法设置";
+
+  TerminalFormWindow(WindowController& owner, TerminalWindowSystem& system);
+  ~TerminalFormWindow() override;
+
+  void setLevel(int level) override { level_ = level; }
+  void center() override {}
+  void makeKeyAndOrderFront() override;
+  bool isKeyWindow() const override;
+  ComboBox* comboBoxWithTag(int tag) override;
+  Switch* switchWithTag(int tag) override;
+  // Shown as the form's last row until the next key: "y" is yes, any other key no.
+  void confirm(const std::string& question, std::function<void()> onYes) override;
+
+  bool isVisible() const { return visible_; }
+  void close();
+  // Up/Down move between the rows; Space, Return, Left and Right change the selected setting
+  // (and store it at once) or run the selected action; Esc, q and F2 close the form.
+  void handleKey(const DecodedKey& key);
+  std::vector<FormRow> rows() const;
+  // One line: "switchSimplified=简体 switchHorizontal=竖排 autoComplete=off ...".
+  std::string summary() const;
+
+ private:
+  void changeSelected();
+
+  WindowController& owner_;
+  TerminalWindowSystem& system_;
+  TerminalComboBox script_{0, {"简体", "繁體"}};
+  TerminalComboBox orientation_{1, {"竖排", "横排"}};
+  TerminalSwitch switches_[7] = {TerminalSwitch(2), TerminalSwitch(3), TerminalSwitch(4),
+                                 TerminalSwitch(5), TerminalSwitch(6), TerminalSwitch(7),
+                                 TerminalSwitch(8)};
+  TerminalButton clearLearned_{100};
+  std::string question_;
+  std::function<void()> onYes_;
+  int selected_ = 0;
+  int level_ = 0;
+  bool visible_ = false;
+};
+
+class TerminalWindowSystem : public WindowSystem {
+ public:
+  std::unique_ptr<Window> loadWindow(const std::string& layoutName,
+                                     WindowController& owner) override;
+  // The terminal has no menu bar: F2 stands in for it, so there is nothing to load.
+  bool loadLayout(const std::string& layoutName) override;
+  void activateIgnoringOtherApps() override {}
+
+  // The form in front, or null when none is shown.
+  TerminalFormWindow* frontWindow() const;
+
+ private:
+  friend class TerminalFormWindow;
+  TerminalFormWindow* front_ = nullptr;
+};
+
+}  // namespace numberinput

@@ -1,0 +1,28 @@
+#include "frontends/terminal/terminal_panel.h"
+
+namespace numberinput {
+
+TerminalPanel::TerminalPanel(std::shared_ptr<PanelView> view, int panelType)
+    : view_(std::move(view)) {
+  view_->panelType = panelType;
+  view_->candidates.clear();
+  view_->visible = false;
+}
+
+TerminalPanel::~TerminalPanel() {
+  view_->visible = false;
+}
+
+void TerminalPanel::setCandidates(const std::vector<std::string>& candidates) {
+  view_->candidates = candidates;
+}
+
+void TerminalPanel::show(int) {
+  view_->visible = true;
+}
+
+void TerminalPanel::hide() {
+  view_->visible = false;
+}
+
+}  // namespace numberinput

@@ -1,0 +1,47 @@
+// What the interactive session shows, and its drawing as one string of terminal output.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "frontends/terminal/terminal_form.h"
+#include "frontends/terminal/terminal_panel.h"
+
+namespace numberinput {
+
+struct Screen {
+  std::string warning;  // one line on top when not empty
+  std::string text;     // the committed text
+  std::string marked;   // drawn underlined after the text
+  PanelView panel;
+  uint64_t pageNumber = 0;  // 0-based
+  uint64_t pageCount = 0;
+  std::vector<std::string> menuItems;  // the input menu, while it is open
+  std::vector<FormRow> form;           // the settings form, while it is shown
+  std::string help;
+};
+
+// The whole screen, drawn over the last one from the top left corner: each line clears its rest
+// and ends in "\r\n" (raw mode turns the terminal's newline translation off), and what lies
+// below the last line is cleared. At most `rows` lines of committed text are kept.
+std::string renderScreen(const Screen& screen, int rows);
+
+// Text from the code tables, the settings or the user, made safe to draw: control characters
+// in caret notation (ESC as "^["), C1 controls and bytes that are no UTF-8 as U+FFFD, so that
+// nothing in it can act on the terminal. A tab stays; a newline stays when keepNewlines.
+std::string drawable(std::string_view text, bool keepNewlines = false);
+
+// The end of a text that a screen can show: at most `lines` lines and about maxBytes bytes
+// (never a cut character). Found from the end, so its cost does not grow with the text.
+std::string_view textTail(std::string_view text, size_t lines, size_t maxBytes);
+
+// "1. 中", "2. 和" ... under each other, or "1.中 2.和" in one row; then the page as "1/3".
+// One candidate as the panel draws it: its text, then any annotation (from "{" on) dim.
+std::string drawCandidate(std::string_view candidate);
+
+std::vector<std::string> panelLines(const PanelView& panel, uint64_t pageNumber,
+                                    uint64_t pageCount);
+
+}  // namespace numberinput

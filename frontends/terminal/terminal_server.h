@@ -1,0 +1,37 @@
+// The terminal host's server: one per process, it makes the controller and what each
+// controller asks for (panels, speech, the user defaults, windows).
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "frontends/terminal/terminal_panel.h"
+#include "platform/input_controller.h"
+#include "settings/file_user_defaults.h"
+
+namespace numberinput {
+
+class TerminalServer : public Server {
+ public:
+  static constexpr const char* kConnectionName = "NumberInput_1_Connection";
+
+  // windowSystem may be null (no settings window) and is not owned.
+  TerminalServer(std::string bundleIdentifier, std::string defaultsPath,
+                 WindowSystem* windowSystem);
+
+  std::unique_ptr<CandidatePanel> createCandidatePanel(Client& client, int panelType) override;
+  std::unique_ptr<SpeechSynthesizer> createSpeechSynthesizer() override;
+  UserDefaults& userDefaults() override { return defaults_; }
+  WindowSystem* windowSystem() override { return windowSystem_; }
+  void setWindowSystem(WindowSystem* windowSystem) { windowSystem_ = windowSystem; }
+
+  // What the panel of the active controller shows.
+  const PanelView& panelView() const { return *panelView_; }
+
+ private:
+  FileUserDefaults defaults_;
+  WindowSystem* windowSystem_;
+  std::shared_ptr<PanelView> panelView_ = std::make_shared<PanelView>();
+};
+
+}  // namespace numberinput

@@ -1,0 +1,40 @@
+// The text the user is typing into: the terminal host's client. It holds the committed text and
+// the marked text, and takes the keys the engine hands back as a real text field would.
+#pragma once
+
+#include <string>
+
+#include "platform/client.h"
+#include "platform/key_event.h"
+
+namespace numberinput {
+
+class TextField : public Client {
+ public:
+  Range markedRange() override;
+  void setMarkedText(const std::string& text, Range selectionRange,
+                     Range replacementRange) override;
+  void insertText(const std::string& text, Range replacementRange) override;
+
+  // A key the engine did not consume: Return adds a newline, Backspace deletes the last
+  // character, a key with text adds its text; keys without printable text change nothing.
+  void typeKey(const KeyEvent& event);
+
+  const std::string& text() const { return text_; }
+  const std::string& markedText() const { return marked_; }
+  // What insertText committed since the last call.
+  std::string takeCommitted();
+
+ private:
+  std::string text_;
+  // The length of text_ in UTF-16 units, kept as it changes: the marked range is asked at
+  // every key, and counting the whole text each time made a key cost more the longer it got.
+  size_t textUnits_ = 0;
+  std::string marked_;
+  std::string committed_;
+};
+
+// Removes the last UTF-8 character of text (nothing when it is empty).
+void eraseLastCharacter(std::string& text);
+
+}  // namespace numberinput
