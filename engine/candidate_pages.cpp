@@ -97,9 +97,8 @@ std::string_view CandidatePages::codeInRest(std::string_view text) const {
 
 void CandidatePages::addHint(std::string_view code) const {
   size_t before = pending_->size();
-  *pending_ = strokes::annotate(std::move(*pending_), typed_, code);
+  pendingUnits_ += strokes::appendHint(*pending_, typed_, code);
   pendingHint_ = pending_->size() - before;
-  if (pendingHint_ > 0) pendingUnits_ = text::utf16Length(*pending_);
 }
 
 void CandidatePages::setPlaceholder() {
@@ -156,6 +155,7 @@ void CandidatePages::buildPage() const {
   Page page;
   page.reserve(perPage_);
   std::vector<size_t> hints;
+  if (!codes_.empty()) hints.reserve(perPage_);
   while (peek()) {
     ++n;
     width += candidateWidth(pendingUnits_, taken_);
