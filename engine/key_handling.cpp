@@ -251,8 +251,11 @@ void NumberInputController::updateMarkedText() {
   // Stroke hints draw a code that has candidates as its strokes; Return still commits digits.
   if (!enteredText_.empty() && settingsStore().getBool(settings::kStrokeHints) &&
       !pages_.restIsEmpty() && enteredText_.find_first_not_of("123456") == std::string::npos) {
-    std::string shown = strokes::shapes(enteredText_);
-    client().setMarkedText(shown, Range{0, text::utf16Length(shown)}, marked);
+    // Every shape is one UTF-16 unit. The client copies the text: one buffer serves every call.
+    static std::string shown;
+    shown.clear();
+    strokes::appendShapes(shown, enteredText_);
+    client().setMarkedText(shown, Range{0, enteredText_.size()}, marked);
   } else {
     client().setMarkedText(enteredText_, Range{0, text::utf16Length(enteredText_)}, marked);
   }

@@ -15,12 +15,16 @@ int strokeIndex(char digit) {
 
 }  // namespace
 
+void appendShapes(std::string& out, std::string_view code) {
+  out.reserve(out.size() + code.size() * 3);
+  for (char digit : code) {
+    if (int i = strokeIndex(digit); i >= 0) out.append(kShapes[i], 3);
+  }
+}
+
 std::string shapes(std::string_view code) {
   std::string out;
-  out.reserve(code.size() * 3);
-  for (char digit : code) {
-    if (int i = strokeIndex(digit); i >= 0) out += kShapes[i];
-  }
+  appendShapes(out, code);
   return out;
 }
 

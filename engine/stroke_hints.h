@@ -11,6 +11,7 @@ namespace numberinput::strokes {
 // The shape of each digit of a code: 1-5 as their strokes, 6 (any stroke) as ＊; other
 // characters are left out.
 std::string shapes(std::string_view code);
+void appendShapes(std::string& out, std::string_view code);
 
 // The strokes of a candidate's code still to type after `typed`: its code from the typed
 // length on, and when `typed` holds wildcards, from its first wildcard on, so the hint also
