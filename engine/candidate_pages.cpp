@@ -129,13 +129,7 @@ bool CandidatePages::peek() const {
       std::string_view code = hints ? nextCode() : std::string_view();
       size_t units = text::utf16LengthIfValid(entry);
       if (units == std::string_view::npos || excluded(entry)) continue;
-      if (hints) {
-        // One allocation for the text and its hint (six strokes and the braces at most).
-        pending_.emplace().reserve(entry.size() + 20);
-        pending_->append(entry);
-      } else {
-        pending_.emplace(entry);
-      }
+      pending_.emplace(entry);
       pendingUnits_ = units;
       if (hints) addHint(code);
       return true;
