@@ -674,12 +674,15 @@ TEST_F(IbusEngineTest, StrokeHintsReachThePanelAsAnAnnotationBesideTheText) {
   how.defaults = {{"strokeHints", "1"}};
   TestContext& context = start(how);
   context.type("25");
-  ASSERT_TRUE(waitFor([&] { return context.table.visible && !context.table.candidates.empty(); }));
-  // 中 is 2512: the strokes left are 1 and 2, in a colour of their own after the text.
-  auto found =
-      std::find(context.table.candidates.begin(), context.table.candidates.end(), "中 一丨");
-  ASSERT_NE(found, context.table.candidates.end())
-      << ::testing::PrintToString(context.table.candidates);
+  // 里 is 251121: the strokes left follow the text in a colour of their own.
+  const std::string hinted = "里 一一丨一";
+  auto shown = [&] {
+    return std::find(context.table.candidates.begin(), context.table.candidates.end(), hinted);
+  };
+  ASSERT_TRUE(waitFor([&] {
+    return context.table.visible && shown() != context.table.candidates.end();
+  })) << ::testing::PrintToString(context.table.candidates);
+  auto found = shown();
   const size_t index = static_cast<size_t>(found - context.table.candidates.begin());
   EXPECT_EQ(context.table.annotations[index], "一一丨一");
   EXPECT_EQ(context.preedit.text, "丨乙");  // the strokes typed, as shapes
