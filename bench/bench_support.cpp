@@ -3,7 +3,10 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <map>
+#include <set>
 
 namespace numberinput::bench {
 
@@ -43,6 +46,32 @@ std::vector<TypedCharacter> mostFrequentCharacters(size_t count) {
     result.push_back({sorted[i].first, sorted[i].second.code});
   }
   return result;
+}
+
+std::vector<std::string> writeWordList(const std::string& path,
+                                       const std::vector<TypedCharacter>& characters,
+                                       size_t count) {
+  std::vector<std::string> words;
+  if (characters.empty()) return words;
+  std::set<std::string> seen;
+  uint64_t state = 0x2545F4914F6CDD1DULL;
+  auto next = [&] {
+    state ^= state << 13;
+    state ^= state >> 7;
+    state ^= state << 17;
+    return state;
+  };
+  while (words.size() < count) {
+    const size_t length = 2 + next() % 3;
+    std::string word;
+    for (size_t i = 0; i < length; ++i) word += characters[next() % characters.size()].text;
+    if (seen.insert(word).second) words.push_back(word);
+  }
+  std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+  std::ofstream out(path);
+  out << "# " << count << " words for the benchmarks\n";
+  for (const std::string& word : words) out << word << "\n";
+  return words;
 }
 
 }  // namespace numberinput::bench

@@ -100,4 +100,9 @@ struct TypedCharacter {
 // The most frequent characters of the simplified table with their full codes.
 std::vector<TypedCharacter> mostFrequentCharacters(size_t count);
 
+// Writes a word list of `count` distinct words of two to four of the given characters, made
+// the same way every time, to $XDG_DATA_HOME's words.txt; returns the words.
+std::vector<std::string> writeWordList(const std::string& path,
+                                       const std::vector<TypedCharacter>& characters, size_t count);
+
 }  // namespace numberinput::bench

@@ -15,6 +15,9 @@
 //   typing_bench --callgrind [first|other|space] counts one kind with learning off.
 //   typing_bench --callgrind-with KEY=VALUE...   the workload with those settings on, e.g.
 //     strokeHints=1 or readCandidates=1 (speech goes to a synthesizer that drops it).
+//   NUMBERINPUT_BENCH_WORDS=N typing_bench --callgrind
+//                                the same with a word list of N words of the user's own (0: an
+//                                empty list), read before the workload starts.
 #include <valgrind/callgrind.h>
 
 #include <algorithm>
@@ -28,6 +31,7 @@
 #include "bench/bench_support.h"
 #include "platform/log.h"
 #include "store/learned_store.h"
+#include "store/user_words.h"
 #include "store/wildcard_lookup.h"
 
 namespace numberinput::bench {
@@ -297,10 +301,25 @@ int callgrindWorkload(const std::vector<TypedCharacter>& characters, bool learni
     setenv("XDG_DATA_HOME", data.c_str(), 1);
     LearnedStore::resetShared();
   }
+  const char* words = std::getenv("NUMBERINPUT_BENCH_WORDS");
+  std::filesystem::path wordsData =
+      std::filesystem::temp_directory_path() / "numberinput-bench-words";
+  if (words) {
+    std::filesystem::remove_all(wordsData);
+    if (!learning) setenv("XDG_DATA_HOME", wordsData.c_str(), 1);
+    UserWords::resetShared();
+    writeWordList(UserWords::defaultPath(), characters,
+                  static_cast<size_t>(std::strtoul(words, nullptr, 10)));
+  }
   size_t keys = 0;
   {
     if (learning) settings.push_back({"learning", "1"});
     BenchEngine e(settings);
+    UserWords::shared().waitIdle();
+    if (words) {
+      auto index = UserWords::shared().index();
+      std::printf("own words %zu\n", index ? index->size() : 0);
+    }
     typeWorkload(e, characters, nullptr);  // warm the page cache, the statements, the store
     CALLGRIND_START_INSTRUMENTATION;
     keys = typeWorkload(e, characters, nullptr, std::chrono::microseconds(0), kind);

@@ -6,6 +6,7 @@
 #include "platform/log.h"
 #include "platform/text.h"
 #include "store/learned_store.h"
+#include "store/user_word_index.h"
 #include "store/wildcard_lookup.h"
 
 namespace numberinput {
@@ -119,23 +120,31 @@ bool NumberInputController::updateAssociations() {
   const size_t n = text::utf16Length(autoText_);
   std::vector<std::string> rows =
       query(kAssociationSql, {autoText_, autoText_ + "\xFF", static_cast<int64_t>(n)});
-  if (rows.empty()) {
+  // The user's own words that continue the commit come first.
+  std::vector<std::string> own;
+  if (const UserWordIndex* words = ownWords()) own = words->continuing(autoText_);
+  if (rows.empty() && own.empty()) {
     resetEnteredText();
     return false;
   }
   // Characters (state 0) want the words one longer than the commit, words (state 1) the longer
   // ones. The rows are all longer, so when one filter keeps nothing the other keeps something.
   std::vector<std::string> kept;
-  for (int attempt = 0; attempt < 2 && kept.empty(); ++attempt) {
+  std::vector<std::string> keptOwn;
+  for (int attempt = 0; attempt < 2 && kept.empty() && keptOwn.empty(); ++attempt) {
     if (attempt == 1) candidatesState_ = candidatesState_ == 0 ? 1 : 0;
-    for (const std::string& row : rows) {
-      size_t length = text::utf16Length(row);
-      bool keep = candidatesState_ == 0 ? length == n + 1 : length > n + 1;
-      if (keep) kept.push_back(text::utf16Suffix(row, n));
-    }
+    auto filter = [&](const std::vector<std::string>& from, std::vector<std::string>& into) {
+      for (const std::string& row : from) {
+        size_t length = text::utf16Length(row);
+        bool keep = candidatesState_ == 0 ? length == n + 1 : length > n + 1;
+        if (keep) into.push_back(text::utf16Suffix(row, n));
+      }
+    };
+    filter(rows, kept);
+    filter(own, keptOwn);
     NI_LOG("count:%lu", static_cast<unsigned long>(kept.size()));
   }
-  if (kept.empty()) {
+  if (kept.empty() && keptOwn.empty()) {
     resetEnteredText();
     return false;
   }
@@ -144,6 +153,7 @@ bool NumberInputController::updateAssociations() {
   pages_.setRest(std::move(kept));
   std::vector<std::string> front;
   std::vector<std::string> excluded;
+  putOwnWordsFirst(std::move(keptOwn), front, excluded);
   bringLearnedForward(std::move(chosen), front, excluded);
   pages_.setFront(std::move(front), std::move(excluded));
   NI_LOG("divide done");
@@ -151,6 +161,16 @@ bool NumberInputController::updateAssociations() {
   maxCandidatesPerPage_ = 9;
   updateCandidateWindow();
   return true;
+}
+
+void NumberInputController::putOwnWordsFirst(std::vector<std::string> own,
+                                             std::vector<std::string>& front,
+                                             std::vector<std::string>& excluded) {
+  for (std::string& word : own) {
+    if (std::find(excluded.begin(), excluded.end(), word) != excluded.end()) continue;
+    excluded.push_back(word);
+    front.push_back(std::move(word));
+  }
 }
 
 void NumberInputController::updateCodeCandidates() {
@@ -167,6 +187,16 @@ void NumberInputController::updateCodeCandidates() {
       if (std::find(excluded.begin(), excluded.end(), numeral) != excluded.end()) continue;
       front.push_back(numeral);
       excluded.push_back(std::move(numeral));
+    }
+  }
+  // In word mode the user's own words of the code come before the table's.
+  if (words && !enteredText_.empty()) {
+    if (const UserWordIndex* own = ownWords()) {
+      if (WildcardLookup::hasWildcard(enteredText_)) {
+        putOwnWordsFirst(own->matching(enteredText_, WildcardLookup::kWildcard), front, excluded);
+      } else {
+        putOwnWordsFirst(own->atCode(std::stoll(enteredText_)), front, excluded);
+      }
     }
   }
   std::vector<std::string> chosen;

@@ -6,6 +6,7 @@
 #include "platform/log.h"
 #include "platform/text.h"
 #include "store/learned_store.h"
+#include "store/user_words.h"
 
 namespace numberinput {
 namespace {
@@ -83,9 +84,13 @@ void NumberInputController::activateServer(Client&) {
   if (!sythesizer_) sythesizer_ = server().createSpeechSynthesizer();
   // What other hosts learned meanwhile is read now, before the first key needs it.
   if (learningOn()) LearnedStore::shared().refreshSoon();
+  // So is the word list, should another process have changed it.
+  DatabaseManager& tables = DatabaseManager::getInstance();
+  UserWords::shared().refreshSoon(tables.tablePath(true), tables.tablePath(false));
 }
 
 void NumberInputController::deactivateServer(Client& sender) {
+  endRun();
   candidateWindow_.reset();
   sythesizer_.reset();
   LearnedStore::flushShared();
@@ -94,6 +99,13 @@ void NumberInputController::deactivateServer(Client& sender) {
 
 bool NumberInputController::handleEvent(const KeyEvent& event, Client&) {
   NI_LOG("handleEvent");
+  const bool consumed = handleKey(event);
+  // A key typed into the application ends a run of characters.
+  if (!consumed && event.type == KeyEvent::kKeyDown && event.keyCode != KeyEvent::kShift) endRun();
+  return consumed;
+}
+
+bool NumberInputController::handleKey(const KeyEvent& event) {
   // The choice the last key made is in the file before this key is handled.
   LearnedStore::flushShared();
   if (event.keyCode == KeyEvent::kShift) {
@@ -176,6 +188,7 @@ bool NumberInputController::handleEvent(const KeyEvent& event, Client&) {
       if (selectState_ != 0) return true;
       // Nothing to insert while only associations show.
       if (!enteredText_.empty()) client().insertText(enteredText_, Range{});
+      endRun();
       resetEnteredText();
       return true;
     case KeyEvent::kSpace:
@@ -212,6 +225,7 @@ bool NumberInputController::typeChinesePunctuation(const std::string& characters
   if (form.empty()) return false;
   if (isComposing() || selectState_ != 0) resetEnteredText();
   client().insertText(form, Range{});
+  endRun();
   return true;
 }
 
@@ -220,6 +234,7 @@ void NumberInputController::setDirectMode(bool direct) {
   NI_LOG("direct mode %d", direct ? 1 : 0);
   // The digits typed so far are what the user typed: they go in as text, not lost.
   if (!enteredText_.empty()) client().insertText(enteredText_, Range{});
+  endRun();
   if (isComposing() || selectState_ != 0) resetEnteredText();
   server().setDirectInput(direct);
 }

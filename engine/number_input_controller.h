@@ -16,6 +16,8 @@
 
 namespace numberinput {
 
+class UserWordIndex;
+
 class NumberInputController : public InputController {
  public:
   static constexpr const char* kMenuTitle = "澄溪输入法设置";
@@ -100,6 +102,12 @@ class NumberInputController : public InputController {
 
  private:
   SettingsWindowController& settingsStore();
+  bool handleKey(const KeyEvent& event);
+  // The user's own words (own_words.cpp): the newest index of the list, null before its first
+  // read; and the run of characters committed one by one, which may become a word made by use.
+  const UserWordIndex* ownWords();
+  void noteCommit(const std::string& text);
+  void endRun();
   // Runs a statement on the table of the script setting.
   std::vector<std::string> query(const std::string& sql, const std::vector<SqlValue>& params);
   bool updateAssociations();
@@ -116,6 +124,9 @@ class NumberInputController : public InputController {
   // under the codes `matched`.
   std::string fullCodes(bool simplified, bool words, const std::vector<std::string>& texts,
                         const std::vector<int64_t>& matched);
+  // Puts the user's own words in front (once each) and leaves them out of the rest.
+  void putOwnWordsFirst(std::vector<std::string> own, std::vector<std::string>& front,
+                        std::vector<std::string>& excluded);
   // Starts a new list with the panel's orientation and the page size.
   void startPages();
   const Page* currentPage() const;
@@ -150,6 +161,11 @@ class NumberInputController : public InputController {
   bool speechQueued_ = false;
   // Reads the shown page aloud, after speechPrefix_.
   void readList();
+  std::shared_ptr<const UserWordIndex> ownWords_;
+  uint64_t ownWordsVersion_ = 0;
+  // Set while a character chosen from a character list is committed.
+  bool committingCharacter_ = false;
+  std::vector<std::string> run_;
 };
 
 }  // namespace numberinput

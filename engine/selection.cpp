@@ -55,7 +55,12 @@ void NumberInputController::candidateSelected2(const std::string& chosen) {
     text.resize(brace);
     NI_LOG("candidateSelected %s", text.c_str());
   }
+  // A character of a character list (no association, no numeral) may be part of a word made by
+  // use.
+  committingCharacter_ = autoText_.empty() && candidatesState_ == 0 && !enteredText_.empty() &&
+                         chosen != enteredText_ && !listKey_.empty();
   insertText(text);
+  committingCharacter_ = false;
   // An empty commit has no continuations; looking for them would show an empty entry.
   if (!text.empty() && autoText_.empty() && settingsStore().getBool(settings::kAutoComplete)) {
     NI_LOG("auto");
@@ -70,6 +75,7 @@ void NumberInputController::candidateSelected2(const std::string& chosen) {
 void NumberInputController::insertText(const std::string& text) {
   NI_LOG("insertText");
   client().insertText(text, Range{});
+  noteCommit(text);
   if (!settingsStore().getBool(settings::kAutoRead)) return;
   NI_LOG("read");
   if (sythesizer_) sythesizer_->speak(text, kSpeechLanguage, kSpeechRate);

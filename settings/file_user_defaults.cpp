@@ -1,10 +1,5 @@
 #include "settings/file_user_defaults.h"
 
-#include <fcntl.h>
-#include <sys/file.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -14,75 +9,12 @@
 #include <system_error>
 #include <vector>
 
+#include "platform/guarded_file.h"
 #include "platform/log.h"
 #include "platform/user_dirs.h"
 
 namespace numberinput {
 namespace fs = std::filesystem;
-
-namespace {
-
-// The home folder of the user running us, from the password database.
-const char* kindOf(mode_t mode) {
-  if (S_ISDIR(mode)) return "a folder";
-  if (S_ISFIFO(mode)) return "a FIFO";
-  if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
-  if (S_ISSOCK(mode)) return "a socket";
-  return "not a regular file";
-}
-
-// Renames without ever replacing what stands at the new name: an earlier copy set aside in the
-// same second gets a numbered neighbour instead.
-bool renameAside(const std::string& from, const std::string& base, std::string& chosen,
-                 int& savedErrno) {
-  for (int n = 0; n < 1000; ++n) {
-    chosen = n == 0 ? base : base + "-" + std::to_string(n);
-    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, chosen.c_str(), RENAME_NOREPLACE) == 0)
-      return true;
-    if (errno == EINVAL || errno == ENOSYS) {
-      // A file system without RENAME_NOREPLACE: a hard link fails on an existing name too.
-      if (::link(from.c_str(), chosen.c_str()) == 0) {
-        ::unlink(from.c_str());
-        return true;
-      }
-    }
-    if (errno != EEXIST) break;
-  }
-  savedErrno = errno;
-  return false;
-}
-
-// Holds an advisory lock on the folder of the settings file for as long as it lives: every
-// process that writes the file takes it, and no lock file is left lying about.
-class FolderLock {
- public:
-  explicit FolderLock(const std::string& folder)
-      : fd_(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
-    while (fd_ >= 0 && ::flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
-    }
-  }
-  ~FolderLock() {
-    if (fd_ >= 0) ::close(fd_);  // closing releases the lock
-  }
-  FolderLock(const FolderLock&) = delete;
-  FolderLock& operator=(const FolderLock&) = delete;
-
- private:
-  int fd_;
-};
-
-bool writeAll(int fd, const std::string& text) {
-  size_t offset = 0;
-  while (offset < text.size()) {
-    ssize_t n = ::write(fd, text.data() + offset, text.size() - offset);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    offset += static_cast<size_t>(n);
-  }
-  return true;
-}
-
-}  // namespace
 
 bool parseBool(const std::string& text) {
   if (text.empty()) return false;
@@ -121,15 +53,7 @@ bool FileUserDefaults::parse(const std::string& text, std::map<std::string, std:
 }
 
 std::string FileUserDefaults::target() const {
-  fs::path file(path_);
-  for (int depth = 0; depth < 40; ++depth) {
-    std::error_code error;
-    if (!fs::is_symlink(fs::symlink_status(file, error))) break;
-    fs::path link = fs::read_symlink(file, error);
-    if (error) break;
-    file = link.is_absolute() ? link : file.parent_path() / link;
-  }
-  return file.string();
+  return guarded_file::target(path_);
 }
 
 FileUserDefaults::LoadResult FileUserDefaults::load(std::optional<IniDocument>& document,
@@ -141,32 +65,11 @@ FileUserDefaults::LoadResult FileUserDefaults::load(std::optional<IniDocument>& 
     writable_ = false;
     return LoadResult::kLeftAlone;
   };
-  struct stat status {};
-  if (::stat(path_.c_str(), &status) != 0) {
-    // Absent, or a symlink whose target is absent: the first write creates it.
-    if (errno == ENOENT || errno == ENOTDIR) return LoadResult::kAbsent;
-    return leaveAlone(std::string("cannot be read (") + std::strerror(errno) + ")");
-  }
-  if (!S_ISREG(status.st_mode)) return leaveAlone(std::string("is ") + kindOf(status.st_mode));
-  // Non-blocking, in case a FIFO took the file's place since the check above.
-  int fd = ::open(path_.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return leaveAlone(std::string("cannot be read (") + std::strerror(errno) + ")");
-  std::string text;
-  bool read = ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode);
-  int readErrno = read ? 0 : EINVAL;
-  char buffer[8192];
-  while (read) {
-    ssize_t n = ::read(fd, buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      read = false;
-      readErrno = errno;
-    }
-    if (n <= 0) break;
-    text.append(buffer, static_cast<size_t>(n));
-  }
-  ::close(fd);
-  if (!read) return leaveAlone(std::string("cannot be read (") + std::strerror(readErrno) + ")");
+  guarded_file::ReadResult file = guarded_file::read(path_);
+  // Absent, or a symlink whose target is absent: the first write creates it.
+  if (file.kind == guarded_file::ReadResult::Kind::kAbsent) return LoadResult::kAbsent;
+  if (file.kind == guarded_file::ReadResult::Kind::kUnreadable) return leaveAlone(file.why);
+  const std::string& text = file.text;
 
   std::vector<std::string> problems;
   document = IniDocument::parse(text, reportLines ? &problems : nullptr);
@@ -181,10 +84,11 @@ FileUserDefaults::LoadResult FileUserDefaults::load(std::optional<IniDocument>& 
   auto stamp = std::chrono::duration_cast<std::chrono::seconds>(
                    std::chrono::system_clock::now().time_since_epoch())
                    .count();
-  std::string file = target();
+  std::string original = target();
   std::string aside;
   int asideErrno = 0;
-  if (!renameAside(file, file + ".corrupt-" + std::to_string(stamp), aside, asideErrno)) {
+  if (!guarded_file::renameAside(original, original + ".corrupt-" + std::to_string(stamp), &aside,
+                                 &asideErrno)) {
     return leaveAlone(std::string("is not text and could not be moved aside (") +
                       std::strerror(asideErrno) + ")");
   }
@@ -232,7 +136,7 @@ bool FileUserDefaults::synchronize() {
 
   // Read, merge and write under one lock, so that a change another process makes between our
   // read and our rename is not lost.
-  FolderLock lock(folder.empty() ? "." : folder.string());
+  guarded_file::FolderLock lock(folder.empty() ? "." : folder.string());
   std::optional<IniDocument> onDisk;
   if (load(onDisk, false) == LoadResult::kLeftAlone) return false;
   if (onDisk) {
@@ -248,21 +152,8 @@ bool FileUserDefaults::synchronize() {
   for (const auto& [key, value] : values_) {
     if (!onDisk || dirty_.count(key)) document.set(key, value);
   }
-  struct stat old {};
-  mode_t mode = ::stat(file.c_str(), &old) == 0 ? (old.st_mode & 07777) : 0600;
-
-  std::string temporary = file + ".tmp-" + std::to_string(::getpid());
-  int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
-  bool written =
-      fd >= 0 && ::fchmod(fd, mode) == 0 && writeAll(fd, document.text()) && ::fsync(fd) == 0;
-  int savedErrno = errno;
-  if (fd >= 0) ::close(fd);
-  if (written && std::rename(temporary.c_str(), file.c_str()) != 0) {
-    written = false;
-    savedErrno = errno;
-  }
-  if (!written) {
-    if (fd >= 0) ::unlink(temporary.c_str());
+  int savedErrno = 0;
+  if (!guarded_file::replace(file, document.text(), 0600, &savedErrno)) {
     NI_WARN("cannot write the settings file %s (%s); keeping the settings in memory", path_.c_str(),
             std::strerror(savedErrno));
     return false;

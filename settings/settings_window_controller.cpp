@@ -1,7 +1,7 @@
 #include "settings/settings_window_controller.h"
 
 #include "platform/log.h"
-#include "store/learned_store.h"
+#include "store/forget_learning.h"
 
 namespace numberinput {
 
@@ -92,7 +92,7 @@ void SettingsWindowController::performAction(const std::string& action, Control&
 void SettingsWindowController::clearLearned() {
   Window* shown = window();
   if (!shown) return;
-  shown->confirm(kClearLearnedQuestion, [] { LearnedStore::shared().clear(); });
+  shown->confirm(kClearLearnedQuestion, [] { forgetLearning(); });
 }
 
 void SettingsWindowController::windowDidLoad() {

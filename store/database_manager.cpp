@@ -115,6 +115,11 @@ DatabaseManager& DatabaseManager::getInstance() {
 }
 
 DatabaseManager::DatabaseManager() = default;
+
+std::string DatabaseManager::tablePath(bool simplified) const {
+  const Connection* connection = simplified ? chs_.get() : cht_.get();
+  return connection ? connection->path : std::string();
+}
 DatabaseManager::~DatabaseManager() = default;
 
 std::optional<std::string> DatabaseManager::open(const Bundle& bundle, const char* name,

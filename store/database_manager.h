@@ -81,6 +81,9 @@ class DatabaseManager {
   bool forEachRow(bool simplified, const std::string& sql, const std::vector<SqlValue>& params,
                   const std::function<void(const RowReader&)>& visit,
                   std::optional<std::chrono::milliseconds> timeLimit = std::nullopt);
+  // The file of an open edition's table, for readers of their own off the typing thread;
+  // empty when that edition is not open.
+  std::string tablePath(bool simplified) const;
   // Changes whenever the tables are opened or closed, so that what was built from them can
   // tell it is stale.
   uint64_t generation() const { return generation_; }

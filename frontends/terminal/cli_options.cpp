@@ -25,6 +25,13 @@ std::optional<CliOptions> parseCli(const std::vector<std::string>& arguments, st
     } else if (name == "--trace") {
       if (inlineValue) return fail("--trace takes no value");
       options.trace = true;
+    } else if (name == "--list-words") {
+      if (inlineValue) return fail("--list-words takes no value");
+      options.listWords = true;
+    } else if (name == "--add-word" || name == "--remove-word") {
+      std::optional<std::string> given = value();
+      if (!given || given->empty()) return fail(name + " needs a word");
+      (name == "--add-word" ? options.addWords : options.removeWords).push_back(*given);
     } else if (name == "--keys" || name == "--set" || name == "--resources" ||
                name == "--defaults" || name == "--log") {
       std::optional<std::string> given = value();
@@ -102,6 +109,12 @@ Options:
                        strokeHints        the strokes left to type beside each candidate, and
                                           strokes for digits in the marked text 1/0, true/false, on/off
                        readCandidates     read each new list of candidates aloud 1/0, true/false, on/off
+  --add-word WORD    add a word of your own to $XDG_DATA_HOME/numberinput/words.txt, then exit
+                     (or go on with --keys); its code comes from the word rule (three strokes
+                     of each of two characters, two of each of three, 2-2-1-1 for four or
+                     more), or give one: --add-word '赵贵翁 122534'. Type it in word mode (.)
+  --remove-word WORD remove the word (every line of it) from the word list
+  --list-words       print the word list: word, codes, and "# auto" for words made by use
   --defaults FILE    the user defaults file (default: $XDG_CONFIG_HOME/numberinput/defaults),
                      an INI file that may be edited by hand; comments are kept
   --resources DIR    the folder of the code tables QorUsb.db and Qor_CHT.dat

@@ -21,9 +21,11 @@
 #include "frontends/terminal/terminal_form.h"
 #include "frontends/terminal/terminal_host.h"
 #include "frontends/terminal/terminal_screen.h"
+#include "frontends/terminal/word_commands.h"
 #include "platform/log.h"
 #include "platform/text.h"
 #include "settings/file_user_defaults.h"
+#include "store/user_words.h"
 
 namespace numberinput {
 namespace {
@@ -106,6 +108,10 @@ int runScripted(const CliOptions& options, const std::string& resourceDir,
   TerminalHost host(resourceDir, defaultsPath, &forms);
   if (!host.tablesWarning().empty())
     std::cerr << "numberinput: warning: " << host.tablesWarning() << "\n";
+  // A script's keys come at once, sooner than any person's: its output must not depend on
+  // whether the word list was read yet, so the run starts once it is (the list's own reading,
+  // begun at activation; no key waits on it in any host).
+  UserWords::shared().waitIdle();
   ScriptedRun run(host, options.trace, &forms, std::cout, std::cerr, isatty(STDOUT_FILENO) != 0);
   if (steps) {
     for (const ScriptStep& step : *steps) run.play(step);
@@ -219,6 +225,12 @@ int run(int argc, char** argv) {
   }
   const std::string resourceDir =
       options->resources.empty() ? defaultResourceDir() : options->resources;
+  if (!options->addWords.empty() || !options->removeWords.empty() || options->listWords) {
+    if (int status = runWordCommands(options->addWords, options->removeWords, options->listWords,
+                                     resourceDir, UserWords::defaultPath(), std::cout, std::cerr))
+      return status;
+    if (!options->keys) return 0;
+  }
   if (options->keys || !isatty(STDIN_FILENO))
     return runScripted(*options, resourceDir, defaultsPath);
   return runInteractive(resourceDir, defaultsPath);

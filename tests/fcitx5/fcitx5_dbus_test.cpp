@@ -53,6 +53,7 @@ struct Start {
   std::map<std::string, std::string> defaults;
   std::string resourceDir = NUMBERINPUT_RESOURCE_DIR;
   uint64_t capabilities = kToolkit;
+  std::string words;  // the user's word list
 };
 
 class Fcitx5Dbus : public ::testing::Test {
@@ -68,6 +69,7 @@ class Fcitx5Dbus : public ::testing::Test {
     PrivateFcitx::Setup setup;
     if (!how.defaults.empty()) setup.defaults = FileUserDefaults::serialize(how.defaults);
     setup.resourceDir = how.resourceDir;
+    setup.words = how.words;
     daemon_ = std::make_unique<PrivateFcitx>(setup);
     std::string error;
     EXPECT_TRUE(daemon_->start(&error)) << error;
@@ -113,17 +115,31 @@ TEST_F(Fcitx5Dbus, CodeShowsUnderlinedPreeditAndTheFirstPageVertically) {
 
 // Each case ends its composition, so one context runs them in turn.
 TEST_F(Fcitx5Dbus, SpaceCommaDigitAndReturnCommit) {
-  DbusContext& context = start();
+  Start how;
+  how.words = "# made by hand\n赵贵翁\n";
+  DbusContext& context = start(how);
   std::vector<std::string> rows = characterRows(2512);
   ASSERT_GE(rows.size(), 2u);
+  // The addon reads the word list off its typing thread once it is active: no key waits for
+  // it, so the test does, retyping the code until the word is offered.
+  ASSERT_TRUE(waitFor(
+      [&] {
+        context.type("122534.");
+        bool offered = !context.panel.candidates.empty() && context.panel.candidates[0] == "赵贵翁";
+        context.type("\r");
+        context.commits.clear();
+        return offered;
+      },
+      std::chrono::seconds(30)));
   struct Case {
     std::string keys;
     std::string committed;
   };
   const Case cases[] = {
-      {"2512 ", rows[0]},   // Space: the first of the page
-      {"2512,2", rows[1]},  // "," then 2: the second
-      {"2512\r", "2512"},   // Return: the digits themselves
+      {"2512 ", rows[0]},      // Space: the first of the page
+      {"2512,2", rows[1]},     // "," then 2: the second
+      {"2512\r", "2512"},      // Return: the digits themselves
+      {"122534. ", "赵贵翁"},  // a word of the user's own, ahead of the table's words
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.keys);

@@ -121,6 +121,10 @@ bool PrivateFcitx::start(std::string* error) {
   if (!setup_.defaults.empty()) {
     std::ofstream(runDir_ / "config/numberinput/defaults") << setup_.defaults;
   }
+  if (!setup_.words.empty()) {
+    fs::create_directories(runDir_ / "data/numberinput");
+    std::ofstream(runDir_ / "data/numberinput/words.txt") << setup_.words;
+  }
   // Without a profile naming our input method, choosing it is silently ignored.
   std::ofstream profile(runDir_ / "config/fcitx5/profile");
   profile << "[Groups/0]\nName=Default\nDefault Layout=us\nDefaultIM=" << setup_.inputMethods.back()

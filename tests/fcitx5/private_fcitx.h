@@ -41,6 +41,8 @@ class PrivateFcitx {
     std::vector<std::string> dataDirs;
     // The profile's one group, in order.
     std::vector<std::string> inputMethods = {"keyboard-us", "numberinput"};
+    // The user's word list (words.txt) the addon reads; none when empty.
+    std::string words;
   };
 
   explicit PrivateFcitx(Setup setup);

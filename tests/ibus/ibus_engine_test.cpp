@@ -136,6 +136,7 @@ struct Start {
   bool ownPanel = false;
   bool display = false;
   std::string resourceDir = NUMBERINPUT_RESOURCE_DIR;
+  std::string words;  // the user's word list
 };
 
 class IbusEngineTest : public ::testing::Test {
@@ -154,6 +155,7 @@ class IbusEngineTest : public ::testing::Test {
     if (!how.defaults.empty()) setup.defaults = FileUserDefaults::serialize(how.defaults);
     setup.display = how.display;
     setup.resourceDir = how.resourceDir;
+    setup.words = how.words;
     daemon_ = std::make_unique<PrivateDaemon>(setup);
     std::string error;
     EXPECT_TRUE(daemon_->start(&error)) << error;
@@ -214,17 +216,33 @@ TEST_F(IbusEngineTest, CodeShowsUnderlinedPreeditAndTheFirstPageVertically) {
 
 // Each case ends its composition, so one context runs them in turn.
 TEST_F(IbusEngineTest, SpaceCommaDigitAndReturnCommit) {
-  TestContext& context = start();
+  Start how;
+  how.words = "# made by hand\n赵贵翁\n";
+  TestContext& context = start(how);
   std::vector<std::string> rows = characterRows(2512);
   ASSERT_GE(rows.size(), 2u);
+  // The engine reads the word list off its typing thread once it is active: no key waits for
+  // it, so the test does, retyping the code until the word is offered.
+  ASSERT_TRUE(waitFor(
+      [&] {
+        context.commits.clear();
+        context.type("122534.");
+        bool offered = waitFor([&] { return context.table.visible; }) &&
+                       !context.table.candidates.empty() && context.table.candidates[0] == "赵贵翁";
+        context.type("\r");
+        waitFor([&] { return !context.commits.empty(); });
+        return offered;
+      },
+      std::chrono::seconds(30)));
   struct Case {
     std::string keys;
     std::string committed;
   };
   const Case cases[] = {
-      {"2512 ", rows[0]},   // Space: the first of the page
-      {"2512,2", rows[1]},  // "," then 2: the second
-      {"2512\r", "2512"},   // Return: the digits themselves
+      {"2512 ", rows[0]},      // Space: the first of the page
+      {"2512,2", rows[1]},     // "," then 2: the second
+      {"2512\r", "2512"},      // Return: the digits themselves
+      {"122534. ", "赵贵翁"},  // a word of the user's own, ahead of the table's words
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.keys);

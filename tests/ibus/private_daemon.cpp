@@ -42,6 +42,10 @@ bool PrivateDaemon::start(std::string* error) {
   if (!setup_.defaults.empty()) {
     std::ofstream(runDir_ / "config/numberinput/defaults") << setup_.defaults;
   }
+  if (!setup_.words.empty()) {
+    fs::create_directories(runDir_ / "data/numberinput");
+    std::ofstream(runDir_ / "data/numberinput/words.txt") << setup_.words;
+  }
   std::string componentPath;
   for (const fs::path& dir : setup_.componentDirs) {
     if (!componentPath.empty()) componentPath += ":";

@@ -33,6 +33,8 @@ class PrivateDaemon {
     bool display = false;
     // NUMBERINPUT_RESOURCES of the engines; unset when empty.
     std::string resourceDir;
+    // The user's word list (words.txt) the engine reads; none when empty.
+    std::string words;
   };
 
   explicit PrivateDaemon(Setup setup);

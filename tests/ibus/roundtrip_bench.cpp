@@ -52,7 +52,8 @@ int main(int argc, char** argv) {
       "",
       false,
       false,
-      NUMBERINPUT_RESOURCE_DIR});
+      NUMBERINPUT_RESOURCE_DIR,
+      ""});
   std::string error;
   if (!daemon.start(&error)) {
     std::fprintf(stderr, "%s\n%s", error.c_str(), daemon.logs().c_str());

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "store/word_code_rule.h"
 #include "tools/tablegen/table_rows.h"
 
 namespace numberinput::tablegen {
@@ -53,7 +54,7 @@ struct Settings {
   CharacterLayout layout{.firstPage = 8, .prefixLimit = 26, .yieldServed = true};
   // Bounds the codes of a word whose characters have several stroke orders;
   // no word of the Debian data reaches it.
-  size_t maxWordCodes = 16;
+  size_t maxWordCodes = kMaxWordCodes;
 };
 
 struct EditionTables {

@@ -1,0 +1,180 @@
+// The user's word list: what opening it costs, and what it adds to a word-mode key.
+//
+//   user_words_bench              times: reading the tables' stroke codes, reading and coding a
+//                                 list of 10,000 words, a word-mode key with and without it
+//   user_words_bench --callgrind N
+//                                 only the word-mode workload with a list of N words (0: empty),
+//     instrumented: valgrind --tool=callgrind --instr-atstart=no build/bench/user_words_bench
+//     --callgrind 10000; divide the instructions by the keys it prints.
+#include <valgrind/callgrind.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+
+#include "bench/bench_support.h"
+#include "platform/guarded_file.h"
+#include "store/character_strokes.h"
+#include "store/user_word_index.h"
+#include "store/user_words.h"
+
+namespace numberinput::bench {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr size_t kWords = 10000;
+
+double millisecondsSince(Clock::time_point start) {
+  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+// This thread's processor time: on a shared, busy machine the wall time also counts the
+// waits for a core.
+double threadMilliseconds() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
+std::filesystem::path scratch() {
+  return std::filesystem::temp_directory_path() / "numberinput-bench-own-words";
+}
+
+// A list of `count` words in a scratch data folder, read by the shared list.
+std::vector<std::string> prepareList(const std::vector<TypedCharacter>& characters, size_t count) {
+  std::filesystem::remove_all(scratch());
+  setenv("XDG_DATA_HOME", scratch().c_str(), 1);
+  UserWords::resetShared();
+  return writeWordList(UserWords::defaultPath(), characters, count);
+}
+
+// The word-mode keys: the codes of the list's first words (or of the same words when the list
+// is empty), each typed stroke by stroke, then "." and Return (which commits the digits: a
+// Space would commit different words with and without the list, and different associations
+// would follow).
+size_t typeWords(BenchEngine& e, const std::vector<std::string>& codes) {
+  size_t keys = 0;
+  for (const std::string& code : codes) {
+    for (char digit : code) e.key(std::string(1, digit)), ++keys;
+    e.key("."), ++keys;
+    e.key("\r", KeyEvent::kReturn), ++keys;
+  }
+  return keys;
+}
+
+std::vector<std::string> codesOf(const std::vector<std::string>& words, size_t count) {
+  CharacterStrokes strokes;
+  strokes.addTable(resourceDir() + "/QorUsb.db", nullptr);
+  std::vector<std::string> codes;
+  for (size_t i = 0; i < words.size() && codes.size() < count; ++i) {
+    auto own = UserWordIndex::codesOf(UserWord{words[i], "", false, 0}, strokes, nullptr);
+    if (!own.empty()) codes.push_back(own.front());
+  }
+  return codes;
+}
+
+int callgrind(const std::vector<TypedCharacter>& characters, size_t count) {
+  // The same keys either way: the codes of the words a full list holds.
+  std::vector<std::string> codes = codesOf(prepareList(characters, kWords), 2000);
+  prepareList(characters, count);
+  size_t keys = 0;
+  {
+    BenchEngine e;
+    UserWords::shared().waitIdle();
+    typeWords(e, codes);  // warm
+    CALLGRIND_START_INSTRUMENTATION;
+    keys = typeWords(e, codes);
+    CALLGRIND_STOP_INSTRUMENTATION;
+  }
+  std::printf("own words %zu, keys %zu\n", count, keys);
+  return 0;
+}
+
+int times(const std::vector<TypedCharacter>& characters) {
+  std::vector<std::string> words = prepareList(characters, kWords);
+  const std::string chs = resourceDir() + "/QorUsb.db";
+  const std::string cht = resourceDir() + "/Qor_CHT.dat";
+
+  Clock::time_point start = Clock::now();
+  CharacterStrokes strokes;
+  strokes.addTable(chs, nullptr);
+  strokes.addTable(cht, nullptr);
+  std::printf(
+      "stroke codes of both tables (once per process, off the typing thread): %.1f ms, "
+      "%zu characters\n",
+      millisecondsSince(start), strokes.size());
+
+  double best = 1e9;
+  double bestProcessor = 1e9;
+  size_t coded = 0;
+  for (int round = 0; round < 10; ++round) {
+    start = Clock::now();
+    const double processor = threadMilliseconds();
+    auto file = guarded_file::read(UserWords::defaultPath());
+    auto document = UserWordsDocument::parse(file.text);
+    auto index = UserWordIndex::build(document.words(), strokes, nullptr);
+    best = std::min(best, millisecondsSince(start));
+    bestProcessor = std::min(bestProcessor, threadMilliseconds() - processor);
+    coded = index->size();
+  }
+  std::printf(
+      "opening a list of %zu words (read, parse, code, index; best of 10): %.2f ms "
+      "(processor time %.2f ms)\n",
+      coded, best, bestProcessor);
+  {
+    auto file = guarded_file::read(UserWords::defaultPath());
+    double parse = 1e9, build = 1e9;
+    for (int round = 0; round < 10; ++round) {
+      start = Clock::now();
+      auto document = UserWordsDocument::parse(file.text);
+      parse = std::min(parse, millisecondsSince(start));
+      start = Clock::now();
+      auto index = UserWordIndex::build(document.words(), strokes, nullptr);
+      build = std::min(build, millisecondsSince(start));
+    }
+    std::printf("  of which parsing %.2f ms, coding and indexing %.2f ms\n", parse, build);
+  }
+
+  start = Clock::now();
+  {
+    UserWords list(UserWords::defaultPath());
+    list.refreshSoon(chs, cht);
+    list.waitIdle();
+  }
+  std::printf("a host's first read, stroke codes included: %.1f ms\n", millisecondsSince(start));
+
+  std::vector<std::string> codes = codesOf(words, 2000);
+  for (size_t count : {size_t{0}, kWords}) {
+    prepareList(characters, count);
+    BenchEngine e;
+    UserWords::shared().waitIdle();
+    typeWords(e, codes);
+    start = Clock::now();
+    size_t keys = typeWords(e, codes);
+    std::printf("word-mode keys with %5zu own words: %.2f us a key (%zu keys)\n", count,
+                millisecondsSince(start) * 1000 / static_cast<double>(keys), keys);
+  }
+  return 0;
+}
+
+}  // namespace
+}  // namespace numberinput::bench
+
+int main(int argc, char** argv) {
+  using namespace numberinput::bench;
+  if (!openTables()) {
+    std::fprintf(stderr, "code tables not found in %s\n", resourceDir().c_str());
+    return 1;
+  }
+  std::vector<TypedCharacter> characters = mostFrequentCharacters(3000);
+  int status = argc > 2 && std::strcmp(argv[1], "--callgrind") == 0
+                   ? callgrind(characters, std::strtoul(argv[2], nullptr, 10))
+                   : times(characters);
+  numberinput::UserWords::resetShared();
+  std::filesystem::remove_all(scratch());
+  return status;
+}

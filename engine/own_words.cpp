@@ -1,0 +1,59 @@
+// The user's own words: the newest index of the list, and words made by use.
+#include "engine/number_input_controller.h"
+#include "platform/log.h"
+#include "store/learned_store.h"
+#include "store/user_words.h"
+
+namespace numberinput {
+namespace {
+
+// A run of this many characters may become a word.
+constexpr size_t kShortestRun = 2;
+constexpr size_t kLongestRun = 4;
+// The learned store's lists of runs seen once: the run is the list's name and its only entry.
+constexpr char kRunKey[] = "run:";
+constexpr char kTableWordSql[] = "SELECT 1 FROM cimb WHERE HZ = ?1 LIMIT 1";
+
+}  // namespace
+
+const UserWordIndex* NumberInputController::ownWords() {
+  UserWords& list = UserWords::shared();
+  // One atomic read while nothing changed: the index is taken only when a new one was built.
+  if (const uint64_t version = list.version(); version != ownWordsVersion_) {
+    ownWords_ = list.index();
+    ownWordsVersion_ = version;
+  }
+  return ownWords_.get();
+}
+
+void NumberInputController::noteCommit(const std::string& text) {
+  if (!committingCharacter_ || !learningOn() || UserWordsDocument::characters(text).size() != 1) {
+    endRun();
+    return;
+  }
+  run_.push_back(text);
+}
+
+void NumberInputController::endRun() {
+  if (run_.empty()) return;
+  std::vector<std::string> run;
+  run.swap(run_);
+  // Never learned where learning is off, in a private field or in direct mode.
+  if (run.size() < kShortestRun || run.size() > kLongestRun || !learningOn()) return;
+  std::string word;
+  for (const std::string& character : run) word += character;
+  const UserWordIndex* own = ownWords();
+  if (own && own->holds(word)) return;
+  if (!query(kTableWordSql, {word}).empty()) return;
+  LearnedStore& learned = LearnedStore::shared();
+  const std::string key = kRunKey + word;
+  if (learned.chosen(key, 1).empty()) {
+    // The first time: remembered for as long as the learned store keeps it.
+    learned.record(key, word);
+    return;
+  }
+  NI_LOG("run typed again: a word made by use");
+  UserWords::shared().addMadeByUse(word);
+}
+
+}  // namespace numberinput

@@ -1,0 +1,48 @@
+// Reading and writing a small file the user owns (the settings file, the word list) so that
+// nothing of it is lost: reads refuse what is no regular file, writes replace the file whole
+// (temporary file, fsync, rename) under a lock that every writing process takes, and a file
+// set aside never replaces another.
+#pragma once
+
+#include <string>
+
+namespace numberinput::guarded_file {
+
+struct ReadResult {
+  enum class Kind { kRead, kAbsent, kUnreadable };
+  Kind kind = Kind::kAbsent;
+  std::string text;  // kRead: the whole file
+  std::string why;   // kUnreadable: for the user, e.g. "is a folder", "cannot be read (...)"
+};
+
+// Reads a regular file whole. Absent (also a symlink whose target is absent) is no error; a
+// folder, a device, a FIFO or a file that cannot be read is kUnreadable and never blocks.
+ReadResult read(const std::string& path);
+
+// The file a path stands for: the final target when it is a symlink, so that writing it keeps
+// the symlink.
+std::string target(const std::string& path);
+
+// Replaces `file` by `text` atomically, keeping its permissions (newMode for a new file).
+// False and *savedErrno when it could not be written; the old file then stands as it was.
+bool replace(const std::string& file, const std::string& text, unsigned newMode, int* savedErrno);
+
+// Renames from to base, or base-1, base-2 ... without ever replacing what stands at a name;
+// *chosen receives the name used. False and *savedErrno when no name could be had.
+bool renameAside(const std::string& from, const std::string& base, std::string* chosen,
+                 int* savedErrno);
+
+// Holds an exclusive advisory lock on a folder for as long as it lives: every process that
+// reads, merges and writes a file of that folder takes it, and no lock file is left about.
+class FolderLock {
+ public:
+  explicit FolderLock(const std::string& folder);
+  ~FolderLock();
+  FolderLock(const FolderLock&) = delete;
+  FolderLock& operator=(const FolderLock&) = delete;
+
+ private:
+  int fd_;
+};
+
+}  // namespace numberinput::guarded_file

@@ -1,0 +1,118 @@
+#include "store/character_strokes.h"
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <chrono>
+#include <utility>
+
+namespace numberinput {
+namespace {
+
+// A table whose rows never end (a view, a damaged file) must not hold the list's thread or
+// its memory: the generated tables hold about 120,000 character rows each.
+constexpr auto kTimeLimit = std::chrono::seconds(3);
+constexpr size_t kMaxRows = 2'000'000;
+
+int pastDeadline(void* deadline) {
+  return std::chrono::steady_clock::now() >
+                 *static_cast<std::chrono::steady_clock::time_point*>(deadline)
+             ? 1
+             : 0;
+}
+
+// The code point of a text that is one character, else 0.
+uint32_t codePoint(std::string_view text) {
+  if (text.empty()) return 0;
+  const auto byte = [&](size_t i) { return static_cast<uint32_t>(static_cast<uint8_t>(text[i])); };
+  const uint32_t lead = byte(0);
+  size_t length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : 4;
+  if (text.size() != length) return 0;
+  uint32_t point = length == 1   ? lead
+                   : length == 2 ? lead & 0x1F
+                   : length == 3 ? lead & 0x0F
+                                 : lead & 0x07;
+  for (size_t i = 1; i < length; ++i) point = (point << 6) | (byte(i) & 0x3F);
+  return point;
+}
+
+int digits(uint32_t code) {
+  int n = 0;
+  for (; code > 0; code /= 10) ++n;
+  return n;
+}
+
+// Whether shorter's digits begin longer's.
+bool isPrefix(uint32_t shorter, uint32_t longer) {
+  for (int drop = digits(longer) - digits(shorter); drop > 0; --drop) longer /= 10;
+  return longer == shorter;
+}
+
+}  // namespace
+
+bool CharacterStrokes::addTable(const std::string& path, std::string* error) {
+  sqlite3* db = nullptr;
+  auto fail = [&](const char* what) {
+    if (error) *error = path + ": " + (db ? sqlite3_errmsg(db) : what);
+    sqlite3_close(db);
+    return false;
+  };
+  if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
+    return fail("cannot be opened");
+  sqlite3_stmt* statement = nullptr;
+  // Every row of the characters: a character's codes, full ones and the prefixes it is also
+  // stored under.
+  if (sqlite3_prepare_v2(db, "SELECT HZ, SRM FROM zimb", -1, &statement, nullptr) != SQLITE_OK)
+    return fail("no character table");
+  auto deadline = std::chrono::steady_clock::now() + kTimeLimit;
+  sqlite3_progress_handler(db, 10000, pastDeadline, &deadline);
+  std::vector<std::pair<uint32_t, uint32_t>> rows;  // (code point, code)
+  int rc;
+  while ((rc = sqlite3_step(statement)) == SQLITE_ROW && rows.size() < kMaxRows) {
+    const char* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
+    const uint32_t point =
+        text ? codePoint({text, static_cast<size_t>(sqlite3_column_bytes(statement, 0))}) : 0;
+    const int64_t code = sqlite3_column_int64(statement, 1);
+    if (point != 0 && code > 0 && code <= 999999)
+      rows.emplace_back(point, static_cast<uint32_t>(code));
+  }
+  sqlite3_finalize(statement);
+  sqlite3_close(db);
+  if (rc != SQLITE_DONE) {
+    if (error) *error = path + ": the character table cannot be read whole";
+    return false;
+  }
+  // A second table adds the stroke orders the first did not know.
+  for (const auto& [point, codes] : codes_) {
+    for (const std::string& code : codes)
+      rows.emplace_back(point, static_cast<uint32_t>(std::stoul(code)));
+  }
+  // By character, and each character's codes longest first, so that a prefix meets the codes
+  // that contain it.
+  std::sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) {
+    if (a.first != b.first) return a.first < b.first;
+    if (digits(a.second) != digits(b.second)) return digits(a.second) > digits(b.second);
+    return a.second < b.second;
+  });
+  codes_.clear();
+  std::vector<uint32_t> kept;
+  for (size_t i = 0; i < rows.size();) {
+    const uint32_t point = rows[i].first;
+    kept.clear();
+    for (; i < rows.size() && rows[i].first == point; ++i) {
+      const uint32_t code = rows[i].second;
+      if (std::none_of(kept.begin(), kept.end(), [&](uint32_t k) { return isPrefix(code, k); }))
+        kept.push_back(code);
+    }
+    std::vector<std::string>& out = codes_[point];
+    for (uint32_t code : kept) out.push_back(std::to_string(code));
+  }
+  return true;
+}
+
+const std::vector<std::string>* CharacterStrokes::codes(std::string_view character) const {
+  auto found = codes_.find(codePoint(character));
+  return found == codes_.end() ? nullptr : &found->second;
+}
+
+}  // namespace numberinput

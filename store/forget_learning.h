@@ -1,0 +1,10 @@
+// "清除学习记录": forgets what learning gathered, the choices and the words made by use; the
+// words the user made by hand stay.
+#pragma once
+
+namespace numberinput {
+
+// False when something could not be forgotten (logged).
+bool forgetLearning();
+
+}  // namespace numberinput

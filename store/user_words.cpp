@@ -1,0 +1,212 @@
+#include "store/user_words.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <system_error>
+
+#include "platform/guarded_file.h"
+#include "platform/log.h"
+#include "platform/user_dirs.h"
+#include "store/character_strokes.h"
+
+namespace numberinput {
+namespace fs = std::filesystem;
+
+namespace {
+
+std::unique_ptr<UserWords>& sharedSlot() {
+  static std::unique_ptr<UserWords> list;
+  return list;
+}
+
+std::mutex& sharedMutex() {
+  static std::mutex mutex;
+  return mutex;
+}
+
+// What tells one version of a file from another without reading it.
+std::string fileStamp(const std::string& path) {
+  struct stat status {};
+  if (::stat(path.c_str(), &status) != 0) return "absent";
+  return std::to_string(status.st_dev) + ":" + std::to_string(status.st_ino) + ":" +
+         std::to_string(status.st_size) + ":" + std::to_string(status.st_mtim.tv_sec) + "." +
+         std::to_string(status.st_mtim.tv_nsec) + ":" + std::to_string(status.st_ctim.tv_sec) +
+         "." + std::to_string(status.st_ctim.tv_nsec);
+}
+
+}  // namespace
+
+struct UserWords::Stamp {
+  std::string file;
+  std::string tables;
+};
+
+std::string UserWords::defaultPath() {
+  return (fs::path(userBaseDir("XDG_DATA_HOME", ".local/share")) / "numberinput" / "words.txt")
+      .string();
+}
+
+UserWords& UserWords::shared() {
+  std::lock_guard<std::mutex> lock(sharedMutex());
+  if (!sharedSlot()) sharedSlot() = std::make_unique<UserWords>(defaultPath());
+  return *sharedSlot();
+}
+
+void UserWords::resetShared() {
+  std::lock_guard<std::mutex> lock(sharedMutex());
+  sharedSlot().reset();
+}
+
+UserWords::UserWords(std::string path) : path_(std::move(path)) {
+  thread_ = std::thread([this] { loop(); });
+}
+
+UserWords::~UserWords() {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    stopping_ = true;
+  }
+  wake_.notify_all();
+  thread_.join();
+}
+
+void UserWords::refreshSoon(const std::string& simplifiedTable,
+                            const std::string& traditionalTable) {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    tables_[0] = simplifiedTable;
+    tables_[1] = traditionalTable;
+    refreshWanted_ = true;
+  }
+  wake_.notify_all();
+}
+
+std::shared_ptr<const UserWordIndex> UserWords::index() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return index_;
+}
+
+void UserWords::addMadeByUse(const std::string& word) {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    pendingMadeByUse_.push_back(word);
+  }
+  wake_.notify_all();
+}
+
+void UserWords::waitIdle() {
+  std::unique_lock<std::mutex> lock(mutex_);
+  idle_.wait(lock, [&] { return !busy_ && !refreshWanted_ && pendingMadeByUse_.empty(); });
+}
+
+void UserWords::loop() {
+  std::unique_lock<std::mutex> lock(mutex_);
+  for (;;) {
+    wake_.wait(lock, [&] { return stopping_ || refreshWanted_ || !pendingMadeByUse_.empty(); });
+    if (stopping_) return;
+    busy_ = true;
+    std::vector<std::string> madeByUse;
+    madeByUse.swap(pendingMadeByUse_);
+    refreshWanted_ = false;
+    lock.unlock();
+    for (const std::string& word : madeByUse) {
+      std::string message;
+      if (edit(
+              path_,
+              [&](UserWordsDocument& document) {
+                return !document.contains(word) && document.add(word, "", true);
+              },
+              &message)) {
+        NI_LOG("words: %s made by use", word.c_str());
+      } else {
+        NI_WARN("word list %s: %s", path_.c_str(), message.c_str());
+      }
+    }
+    reload();
+    lock.lock();
+    busy_ = false;
+    idle_.notify_all();
+  }
+}
+
+void UserWords::reload() {
+  std::string tables[2];
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    tables[0] = tables_[0];
+    tables[1] = tables_[1];
+  }
+  Stamp stamp{fileStamp(path_), tables[0] + "|" + fileStamp(tables[0]) + "|" + tables[1] + "|" +
+                                    fileStamp(tables[1])};
+  if (loaded_ && loaded_->file == stamp.file && loaded_->tables == stamp.tables) return;
+
+  if (!strokes_ || strokesFrom_ != stamp.tables) {
+    strokes_ = std::make_unique<CharacterStrokes>();
+    strokesFrom_ = stamp.tables;
+    for (const std::string& table : tables) {
+      std::string error;
+      if (!table.empty() && !strokes_->addTable(table, &error))
+        NI_LOG("words: no stroke codes from %s", error.c_str());
+    }
+  }
+  guarded_file::ReadResult file = guarded_file::read(path_);
+  if (file.kind == guarded_file::ReadResult::Kind::kUnreadable)
+    NI_WARN("word list %s %s; no words of it are offered", path_.c_str(), file.why.c_str());
+  std::vector<std::string> problems;
+  UserWordsDocument document = UserWordsDocument::parse(file.text, &problems);
+  // Rejected words are reported once per version of the file, and only when the tables could
+  // code anything at all (no tables: every word would be rejected).
+  std::vector<std::string> rejected;
+  auto index = UserWordIndex::build(document.words(), *strokes_, &rejected);
+  if (!loaded_ || loaded_->file != stamp.file) {
+    for (const std::string& problem : problems)
+      NI_WARN("word list %s, %s", path_.c_str(), problem.c_str());
+    if (strokes_->size() > 0) {
+      for (const std::string& problem : rejected)
+        NI_WARN("word list %s, %s; the word is not offered", path_.c_str(), problem.c_str());
+    }
+  }
+  loaded_ = std::make_unique<Stamp>(std::move(stamp));
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    index_ = std::move(index);
+  }
+  version_.fetch_add(1, std::memory_order_acq_rel);
+}
+
+bool UserWords::edit(const std::string& path, const std::function<bool(UserWordsDocument&)>& change,
+                     std::string* message) {
+  const std::string file = guarded_file::target(path);
+  fs::path folder = fs::path(file).parent_path();
+  std::error_code error;
+  if (!folder.empty()) fs::create_directories(folder, error);
+  guarded_file::FolderLock lock(folder.empty() ? "." : folder.string());
+  guarded_file::ReadResult read = guarded_file::read(file);
+  if (read.kind == guarded_file::ReadResult::Kind::kUnreadable) {
+    if (message) *message = file + " " + read.why + "; it is left as it is";
+    return false;
+  }
+  UserWordsDocument document = UserWordsDocument::parse(read.text);
+  if (!change(document)) return true;
+  int savedErrno = 0;
+  if (!guarded_file::replace(file, document.text(), 0644, &savedErrno)) {
+    if (message) *message = "cannot write " + file + " (" + std::strerror(savedErrno) + ")";
+    return false;
+  }
+  return true;
+}
+
+bool UserWords::removeMadeByUse(const std::string& path) {
+  std::string message;
+  if (edit(
+          path, [](UserWordsDocument& document) { return document.removeMadeByUse() > 0; },
+          &message))
+    return true;
+  NI_WARN("word list %s: %s", path.c_str(), message.c_str());
+  return false;
+}
+
+}  // namespace numberinput

@@ -1,0 +1,88 @@
+// The user's own word list, $XDG_DATA_HOME/numberinput/words.txt, as the hosts see it.
+//
+// The typing thread never waits on the file: a thread of the list's own reads it (when its
+// size, time or identity changed, or the tables did) and codes its words, then publishes a new
+// index; the typing thread takes it at its next lookup (index(): one atomic read while nothing
+// changed). Words made by use are written by that thread too. Edits from the command line and
+// the settings read, change and write the file under the folder's lock, so that concurrent
+// writers all land; the file is replaced atomically, a symlink stays a symlink, and a file
+// that cannot be read is never written.
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "store/user_word_index.h"
+#include "store/user_words_document.h"
+
+namespace numberinput {
+
+class CharacterStrokes;
+
+class UserWords {
+ public:
+  // $XDG_DATA_HOME/numberinput/words.txt, or ~/.local/share/numberinput/words.txt.
+  static std::string defaultPath();
+  // The list of defaultPath() as it was at the first call after start or reset.
+  static UserWords& shared();
+  // Tests: the next shared() reads the path again.
+  static void resetShared();
+
+  explicit UserWords(std::string path);
+  ~UserWords();
+  UserWords(const UserWords&) = delete;
+  UserWords& operator=(const UserWords&) = delete;
+
+  const std::string& path() const { return path_; }
+
+  // Has the list's thread look at the file and at these tables (a host's activation).
+  void refreshSoon(const std::string& simplifiedTable, const std::string& traditionalTable);
+  // The newest index; null until the first read finished.
+  std::shared_ptr<const UserWordIndex> index();
+  uint64_t version() const { return version_.load(std::memory_order_acquire); }
+  // Adds a word made by use, on the list's thread (the file is written there).
+  void addMadeByUse(const std::string& word);
+  // Returns when what was asked of the list's thread is done (tests, tools).
+  void waitIdle();
+
+  // A change of the file: read, edit, write as one step among processes. The edit returns
+  // whether it changed the document; *message says why not when the file cannot be read or
+  // written. Returns false only then.
+  static bool edit(const std::string& path, const std::function<bool(UserWordsDocument&)>& change,
+                   std::string* message);
+  // Removes the words made by use from the file; false (logged) when it cannot.
+  static bool removeMadeByUse(const std::string& path);
+
+ private:
+  struct Stamp;
+  void loop();
+  void reload();
+
+  std::string path_;
+  std::atomic<uint64_t> version_{0};
+
+  std::mutex mutex_;  // guards what follows
+  std::condition_variable wake_;
+  std::condition_variable idle_;
+  std::shared_ptr<const UserWordIndex> index_;
+  std::string tables_[2];
+  bool refreshWanted_ = false;
+  bool busy_ = false;
+  bool stopping_ = false;
+  std::vector<std::string> pendingMadeByUse_;
+  std::thread thread_;
+
+  // The list's thread alone.
+  std::unique_ptr<Stamp> loaded_;
+  std::unique_ptr<CharacterStrokes> strokes_;
+  std::string strokesFrom_;
+};
+
+}  // namespace numberinput

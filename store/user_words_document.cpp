@@ -1,0 +1,153 @@
+#include "store/user_words_document.h"
+
+#include <algorithm>
+#include <string_view>
+
+#include "platform/text.h"
+
+namespace numberinput {
+namespace {
+
+bool isBlank(char c) {
+  return c == ' ' || c == '\t';
+}
+
+std::string_view trimmed(std::string_view text) {
+  while (!text.empty() && isBlank(text.front())) text.remove_prefix(1);
+  while (!text.empty() && isBlank(text.back())) text.remove_suffix(1);
+  return text;
+}
+
+// One line read: nothing (blank, comment) or a word; *problem when it makes no sense.
+bool readLine(std::string_view line, UserWord& out, std::string& problem) {
+  std::string_view body = trimmed(line);
+  if (body.empty() || body[0] == '#') return false;
+  // A comment after the word: " # ..." ; "# auto" marks a word made by use.
+  size_t hash = body.find('#');
+  if (hash != std::string_view::npos) {
+    out.madeByUse = trimmed(body.substr(hash + 1)) == UserWordsDocument::kMadeByUseMark;
+    body = trimmed(body.substr(0, hash));
+  }
+  size_t blank = body.find_first_of(" \t");
+  out.word = std::string(body.substr(0, blank));
+  out.code = blank == std::string_view::npos ? "" : std::string(trimmed(body.substr(blank)));
+  problem = UserWordsDocument::checkWord(out.word);
+  if (problem.empty() && !out.code.empty()) problem = UserWordsDocument::checkCode(out.code);
+  return problem.empty();
+}
+
+}  // namespace
+
+std::vector<std::string> UserWordsDocument::characters(const std::string& word) {
+  std::vector<std::string> out;
+  for (size_t i = 0; i < word.size();) {
+    const unsigned char lead = static_cast<unsigned char>(word[i]);
+    size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+    out.push_back(word.substr(i, length));
+    i += length;
+  }
+  return out;
+}
+
+std::string UserWordsDocument::checkWord(const std::string& word) {
+  if (word.empty()) return "no word";
+  if (!text::isValidUtf8(word)) return "not UTF-8 text";
+  for (unsigned char c : word) {
+    if (c < 0x20 || c == 0x7F || c == ' ' || c == '#') return "a word has no blanks, controls or #";
+  }
+  if (word.size() > 256) return "longer than any word";
+  return "";
+}
+
+std::string UserWordsDocument::checkCode(const std::string& code) {
+  if (code.empty() || code.size() > kMaxCodeLength ||
+      !std::all_of(code.begin(), code.end(), [](char c) { return c >= '1' && c <= '5'; }))
+    return "the code \"" + code + "\" is not 1 to 6 strokes 1-5";
+  return "";
+}
+
+UserWordsDocument UserWordsDocument::parse(const std::string& text,
+                                           std::vector<std::string>* problems) {
+  UserWordsDocument document;
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    std::string line = text.substr(start, end - start);
+    if (!line.empty() && line.back() == '\r') {
+      line.pop_back();
+      document.crlf_ = true;
+    }
+    document.lines_.push_back(std::move(line));
+    start = end + 1;
+  }
+  for (size_t i = 0; i < document.lines_.size(); ++i) {
+    UserWord word;
+    std::string problem;
+    std::string_view line = document.lines_[i];
+    // A byte-order mark some editors write stays in the file but is no part of the word.
+    if (i == 0 && line.substr(0, 3) == "\xEF\xBB\xBF") line.remove_prefix(3);
+    if (readLine(line, word, problem)) {
+      word.line = i + 1;
+      document.words_.push_back(std::move(word));
+    } else if (!problem.empty() && problems) {
+      problems->push_back("line " + std::to_string(i + 1) + ": " + problem + ", skipped");
+    }
+  }
+  return document;
+}
+
+void UserWordsDocument::reindex() {
+  std::string joined;
+  for (const std::string& line : lines_) joined += line + "\n";
+  bool crlf = crlf_;
+  *this = parse(joined);
+  crlf_ = crlf;
+}
+
+bool UserWordsDocument::contains(const std::string& word) const {
+  return std::any_of(words_.begin(), words_.end(),
+                     [&](const UserWord& entry) { return entry.word == word; });
+}
+
+bool UserWordsDocument::add(const std::string& word, const std::string& code, bool madeByUse) {
+  for (const UserWord& entry : words_) {
+    if (entry.word == word && entry.code == code) return false;
+  }
+  std::string line = word;
+  if (!code.empty()) line += "\t" + code;
+  if (madeByUse) line += std::string("\t# ") + kMadeByUseMark;
+  lines_.push_back(std::move(line));
+  reindex();
+  return true;
+}
+
+size_t UserWordsDocument::remove(const std::string& word) {
+  size_t removed = 0;
+  for (auto entry = words_.rbegin(); entry != words_.rend(); ++entry) {
+    if (entry->word != word) continue;
+    lines_.erase(lines_.begin() + static_cast<std::ptrdiff_t>(entry->line - 1));
+    ++removed;
+  }
+  if (removed) reindex();
+  return removed;
+}
+
+size_t UserWordsDocument::removeMadeByUse() {
+  size_t removed = 0;
+  for (auto entry = words_.rbegin(); entry != words_.rend(); ++entry) {
+    if (!entry->madeByUse) continue;
+    lines_.erase(lines_.begin() + static_cast<std::ptrdiff_t>(entry->line - 1));
+    ++removed;
+  }
+  if (removed) reindex();
+  return removed;
+}
+
+std::string UserWordsDocument::text() const {
+  std::string out;
+  for (const std::string& line : lines_) out += line + (crlf_ ? "\r\n" : "\n");
+  return out;
+}
+
+}  // namespace numberinput

@@ -1,0 +1,54 @@
+// The text of the user's word list as the user may write it by hand: one word a line, an
+// optional code after a tab or blanks, "#" comments, blank lines. Reading keeps every line, so
+// that adding or removing a word rewrites only that word's line and every comment, the order
+// and the lines that make no sense survive a write. Words made by use carry "# auto".
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace numberinput {
+
+struct UserWord {
+  std::string word;
+  std::string code;  // digits 1-5 given on the line; empty: the word rule gives the codes
+  bool madeByUse = false;
+  size_t line = 0;  // 1-based, for messages
+};
+
+class UserWordsDocument {
+ public:
+  static constexpr const char* kMadeByUseMark = "auto";
+  static constexpr size_t kMaxCodeLength = 6;
+
+  // Lines that make no sense are kept, not read, and described in *problems, one each
+  // ("line 3: ...").
+  static UserWordsDocument parse(const std::string& text,
+                                 std::vector<std::string>* problems = nullptr);
+
+  // Empty when text can be a word of the list, else why not (for the user).
+  static std::string checkWord(const std::string& word);
+  // Empty when code can be a word's code, else why not.
+  static std::string checkCode(const std::string& code);
+  // The word's characters, one string each (the text is valid UTF-8).
+  static std::vector<std::string> characters(const std::string& word);
+
+  const std::vector<UserWord>& words() const { return words_; }
+  bool contains(const std::string& word) const;
+  // Adds a line at the end; false when the word is there already with that code (or with no
+  // code, when code is empty).
+  bool add(const std::string& word, const std::string& code, bool madeByUse);
+  // Removes every line of the word; how many.
+  size_t remove(const std::string& word);
+  size_t removeMadeByUse();
+  std::string text() const;
+
+ private:
+  void reindex();
+
+  std::vector<std::string> lines_;  // without their line ends
+  std::vector<UserWord> words_;
+  bool crlf_ = false;
+};
+
+}  // namespace numberinput

@@ -1,0 +1,94 @@
+// --add-word, --remove-word and --list-words on the generated tables, and the words they make
+// typed in the same binary.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+
+#include "tests/harness.h"
+#include "tests/terminal/run_numberinput.h"
+
+namespace numberinput::testing {
+namespace {
+
+class WordCommands : public ::testing::Test {
+ protected:
+  WordCommands() { setenv("XDG_DATA_HOME", data.path().c_str(), 1); }
+  ~WordCommands() override { unsetenv("XDG_DATA_HOME"); }
+
+  RunResult run(std::vector<std::string> args) {
+    args.insert(args.begin(), {"--resources", NUMBERINPUT_TABLES});
+    return runNumberinput(args);
+  }
+  std::string file() const {
+    std::ifstream in(data.path() / "numberinput" / "words.txt");
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+  }
+
+  TempDir data;
+};
+
+TEST_F(WordCommands, AddListTypeAndRemove) {
+  struct Step {
+    std::vector<std::string> args;
+    int exitCode;
+    std::string out;
+    std::string err;  // a part of standard error; empty: nothing there
+  };
+  const Step steps[] = {
+      {{"--add-word", "赵贵翁"}, 0, "", ""},
+      {{"--add-word", "鲁镇 3525"}, 0, "", ""},
+      {{"--add-word", "赵贵翁"}, 0, "", ""},  // there already: nothing to do
+      {{"--add-word", "赵A"}, 2, "", "--add-word: 赵A: A has no stroke code in the tables"},
+      {{"--add-word", "鲁镇 3527"}, 2, "", "the code \"3527\" is not 1 to 6 strokes 1-5"},
+      {{"--list-words"}, 0, "赵贵翁\t122534\n鲁镇\t3525\n", ""},
+      {{"--keys", "122534. 3525."}, 0, "赵贵翁\n", ""},
+      {{"--keys", "3525.,1"}, 0, "鲁镇\n", ""},
+      {{"--remove-word", "鲁镇"}, 0, "", ""},
+      {{"--remove-word", "鲁镇"}, 2, "", "--remove-word: 鲁镇 is not in the word list"},
+      {{"--list-words"}, 0, "赵贵翁\t122534\n", ""},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.args.front() + " " + step.args.back());
+    RunResult result = run(step.args);
+    EXPECT_EQ(result.exitCode, step.exitCode) << describe(result);
+    EXPECT_EQ(result.out, step.out);
+    if (step.err.empty()) {
+      EXPECT_EQ(result.err, "");
+    } else {
+      EXPECT_NE(result.err.find(step.err), std::string::npos) << result.err;
+    }
+  }
+  EXPECT_EQ(file(), "赵贵翁\n");
+}
+
+TEST_F(WordCommands, FiveAtOnceAllLand) {
+  const std::vector<std::string> words = {"赵贵", "贵翁", "鲁镇", "镇上", "上海人"};
+  std::vector<std::unique_ptr<RunningNumberinput>> running;
+  for (const std::string& word : words) {
+    running.push_back(std::make_unique<RunningNumberinput>(
+        std::vector<std::string>{"--resources", NUMBERINPUT_TABLES, "--add-word", word}));
+  }
+  for (auto& process : running) {
+    RunResult result = process->finish();
+    EXPECT_EQ(result.exitCode, 0) << describe(result);
+  }
+  std::string text = file();
+  for (const std::string& word : words)
+    EXPECT_NE(text.find(word + "\n"), std::string::npos) << word << " missing from\n" << text;
+  EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 5);
+}
+
+TEST_F(WordCommands, AnUnreadableListIsReportedAndLeftAlone) {
+  std::filesystem::create_directories(data.path() / "numberinput" / "words.txt");
+  RunResult result = run({"--add-word", "赵贵翁"});
+  EXPECT_EQ(result.exitCode, 1) << describe(result);
+  EXPECT_NE(result.err.find("is a folder; it is left as it is"), std::string::npos) << result.err;
+}
+
+}  // namespace
+}  // namespace numberinput::testing

@@ -1,0 +1,301 @@
+// The user's own word list: words made by hand (the file, the command line's edits) and made by
+// use, as the engine offers them.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <fstream>
+#include <mutex>
+#include <sstream>
+
+#include "store/character_strokes.h"
+#include "store/forget_learning.h"
+#include "store/learned_store.h"
+#include "store/user_word_edits.h"
+#include "store/user_words.h"
+#include "tests/harness.h"
+
+namespace numberinput::testing {
+namespace {
+
+using Texts = std::vector<std::string>;
+
+// Characters with their stroke codes as the generator stores them: under the full code and a
+// prefix. 乐 has two stroke orders.
+Edition simplifiedWords() {
+  Edition e;
+  e.characters = {{12, "赵", 10},    {121234, "赵", 10}, {25, "贵", 10},   {251213, "贵", 10},
+                  {34, "翁", 10},    {345541, "翁", 10}, {4425, "快", 10}, {35234, "乐", 10},
+                  {32534, "乐", 10}, {35, "乐", 10},     {3525, "鲁", 10}, {311152, "镇", 10},
+                  {125434, "速", 10}};
+  e.words = {{122534, "赵某某", 900}, {442352, "快速", 10}};
+  return e;
+}
+
+Edition traditionalWords() {
+  Edition e;
+  e.characters = {{121234, "趙", 10}, {251213, "貴", 10}, {345541, "翁", 10}};
+  e.words = {{122534, "趙某某", 900}};
+  return e;
+}
+
+class UserWordsTest : public ::testing::Test {
+ protected:
+  UserWordsTest() {
+    setenv("XDG_DATA_HOME", data.path().c_str(), 1);
+    UserWords::resetShared();
+    LearnedStore::resetShared();
+    std::filesystem::create_directories(data.path() / "numberinput");
+    setWarningSink([this](std::string_view line) {
+      std::lock_guard<std::mutex> lock(warningsMutex);
+      warnings.emplace_back(line);
+    });
+  }
+  ~UserWordsTest() override {
+    setWarningSink(nullptr);
+    UserWords::resetShared();
+    LearnedStore::resetShared();
+    unsetenv("XDG_DATA_HOME");
+  }
+
+  std::string file() const { return (data.path() / "numberinput" / "words.txt").string(); }
+  void write(const std::string& text) { std::ofstream(file()) << text; }
+  std::string read() const {
+    std::ifstream in(file());
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+  }
+
+  // An engine, activated, once the list's thread read the file.
+  std::unique_ptr<Engine> engine(bool learning = false, bool associations = false,
+                                 bool traditional = false) {
+    auto e = std::make_unique<Engine>();
+    e->set("learning", learning ? "1" : "0");
+    e->set("autoComplete", associations ? "1" : "0");
+    e->set("switchSimplified", traditional ? "繁體" : "简体");
+    e->restart();
+    UserWords::shared().waitIdle();
+    return e;
+  }
+
+  Texts shownFor(Engine& e, const std::string& keys) {
+    e.type(keys);
+    Texts shown = e.shown();
+    e.type("<Esc>");
+    e.c().resetEnteredText();
+    return shown;
+  }
+
+  bool warned(const std::string& part) {
+    std::lock_guard<std::mutex> lock(warningsMutex);
+    return std::any_of(warnings.begin(), warnings.end(), [&](const std::string& line) {
+      return line.find(part) != std::string::npos;
+    });
+  }
+
+  TempDir data;
+  FixtureTables tables{simplifiedWords(), traditionalWords()};
+  std::mutex warningsMutex;
+  std::vector<std::string> warnings;
+};
+
+struct ShownCase {
+  const char* name;
+  const char* file;
+  const char* keys;
+  bool associations;
+  bool traditional;
+  Texts front;  // the first entries shown
+};
+
+// Each case: the word list, then the keys; the user's words come before the table's.
+const ShownCase kShownCases[] = {
+    {"computed code, ahead of the table's word",
+     "赵贵翁\n",
+     "122534.",
+     false,
+     false,
+     {"赵贵翁", "赵某某"}},
+    {"code given after a tab", "# my places\n鲁镇\t5555\n", "5555.", false, false, {"鲁镇"}},
+    {"after a byte-order mark, CRLF line ends",
+     "\xEF\xBB\xBF赵贵翁\r\n",
+     "122534.",
+     false,
+     false,
+     {"赵贵翁", "赵某某"}},
+    {"code given after blanks", "鲁镇   3525 # the town\n", "3525.", false, false, {"鲁镇"}},
+    {"first stroke order of 乐", "快乐\n", "442352.", false, false, {"快乐", "快速"}},
+    {"second stroke order of 乐", "快乐\n", "442325.", false, false, {"快乐"}},
+    {"hand-made before made by use",
+     "快乐 # auto\n快鲁\n",
+     "442352.",
+     false,
+     false,
+     {"快鲁", "快乐", "快速"}},
+    {"association after its first character", "赵贵翁\n", "121234 ", true, false, {"贵翁", "某某"}},
+    {"wildcard", "赵贵翁\n", "122536.", false, false, {"赵贵翁", "赵某某"}},
+    {"traditional edition", "趙貴翁\n", "122534.", false, true, {"趙貴翁", "趙某某"}},
+    {"not in character mode", "赵贵翁\n", "122534", false, false, {"122534"}},
+};
+
+TEST_F(UserWordsTest, WordsShowWhereTheUserLooksForThem) {
+  for (const ShownCase& c : kShownCases) {
+    SCOPED_TRACE(c.name);
+    write(c.file);
+    auto e = engine(false, c.associations, c.traditional);
+    Texts shown = shownFor(*e, c.keys);
+    ASSERT_GE(shown.size(), c.front.size());
+    EXPECT_EQ(Texts(shown.begin(), shown.begin() + static_cast<long>(c.front.size())), c.front);
+  }
+}
+
+TEST_F(UserWordsTest, TheFirstCharacterCommitsTheWholeWord) {
+  write("赵贵翁\n");
+  auto e = engine();
+  e->type("122534. ");
+  EXPECT_EQ(e->client.inserted, Texts{"赵贵翁"});
+}
+
+TEST_F(UserWordsTest, AWordTheTablesCannotCodeIsRejectedWithItsLine) {
+  write("赵贵翁\n# 鑫 is in no table\n赵鑫\n鲁镇\t12x\n");
+  auto e = engine();
+  EXPECT_TRUE(warned("line 3: 赵鑫: 鑫 has no stroke code in the tables"));
+  EXPECT_TRUE(warned("line 4: the code \"12x\" is not 1 to 6 strokes 1-5, skipped"));
+  EXPECT_EQ(shownFor(*e, "122534.").front(), "赵贵翁");
+
+  CharacterStrokes strokes;
+  ASSERT_TRUE(strokes.addTable((tables.dir() / "QorUsb.db").string(), nullptr));
+  WordEdit added = addUserWord(file(), "赵鑫", strokes);
+  EXPECT_EQ(added.status, WordEdit::Status::kRejected);
+  EXPECT_EQ(added.message, "赵鑫: 鑫 has no stroke code in the tables");
+  EXPECT_EQ(read(), "赵贵翁\n# 鑫 is in no table\n赵鑫\n鲁镇\t12x\n");
+}
+
+TEST_F(UserWordsTest, AnotherProcessesChangeShowsAtTheNextActivation) {
+  write("赵贵翁\n");
+  auto e = engine();
+  EXPECT_EQ(shownFor(*e, "5555.").front(), "5555");
+  write("赵贵翁\n鲁镇\t5555\n");
+  e->restart();
+  UserWords::shared().waitIdle();
+  EXPECT_EQ(shownFor(*e, "5555.").front(), "鲁镇");
+  std::filesystem::remove(file());
+  e->restart();
+  UserWords::shared().waitIdle();
+  EXPECT_EQ(shownFor(*e, "122534.").front(), "赵某某");
+}
+
+TEST_F(UserWordsTest, EditsKeepCommentsOrderAndSymlinks) {
+  std::filesystem::path real = data.path() / "versioned-words.txt";
+  std::ofstream(real) << "# mine\n鲁镇\t3525\n\n快乐\n";
+  std::filesystem::create_symlink(real, file());
+  CharacterStrokes strokes;
+  ASSERT_TRUE(strokes.addTable((tables.dir() / "QorUsb.db").string(), nullptr));
+  WordEdit added = addUserWord(file(), "赵贵翁", strokes);
+  EXPECT_EQ(added.status, WordEdit::Status::kDone);
+  EXPECT_EQ(added.codes, Texts{"122534"});
+  EXPECT_EQ(removeUserWord(file(), "鲁镇").status, WordEdit::Status::kDone);
+  EXPECT_EQ(removeUserWord(file(), "鲁镇").status, WordEdit::Status::kRejected);
+  EXPECT_TRUE(std::filesystem::is_symlink(file()));
+  EXPECT_EQ(read(), "# mine\n\n快乐\n赵贵翁\n");
+  std::string problem;
+  auto listed = listUserWords(file(), strokes, &problem);
+  ASSERT_EQ(listed.size(), 2u);
+  Texts codes = listed[0].codes;
+  std::sort(codes.begin(), codes.end());
+  EXPECT_EQ(codes, (Texts{"442325", "442352"}));
+}
+
+TEST_F(UserWordsTest, AnUnreadableListIsNeverWritten) {
+  std::filesystem::create_directories(file());  // a folder where the file should be
+  CharacterStrokes strokes;
+  WordEdit added = addUserWord(file(), "赵贵翁 122534", strokes);
+  EXPECT_EQ(added.status, WordEdit::Status::kFileError);
+  EXPECT_NE(added.message.find("is a folder"), std::string::npos) << added.message;
+  EXPECT_TRUE(std::filesystem::is_directory(file()));
+}
+
+TEST_F(UserWordsTest, FiveProcessesAddingAtOnceAllLand) {
+  const Texts words = {"赵贵", "贵翁", "翁赵", "快乐", "乐快"};
+  CharacterStrokes strokes;
+  ASSERT_TRUE(strokes.addTable((tables.dir() / "QorUsb.db").string(), nullptr));
+  std::vector<pid_t> children;
+  for (const std::string& word : words) {
+    pid_t child = fork();
+    if (child == 0) {
+      for (int i = 0; i < 20; ++i) addUserWord(file(), i == 0 ? word : word + "镇 1", strokes);
+      _exit(addUserWord(file(), word, strokes).status == WordEdit::Status::kDone ? 0 : 1);
+    }
+    children.push_back(child);
+  }
+  for (pid_t child : children) {
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  }
+  std::string problem;
+  auto listed = listUserWords(file(), strokes, &problem);
+  for (const std::string& word : words) {
+    EXPECT_EQ(std::count_if(listed.begin(), listed.end(),
+                            [&](const ListedWord& w) { return w.word == word; }),
+              1)
+        << word;
+    EXPECT_EQ(std::count_if(listed.begin(), listed.end(),
+                            [&](const ListedWord& w) { return w.word == word + "镇"; }),
+              1)
+        << word;
+  }
+  EXPECT_EQ(listed.size(), 10u);
+}
+
+// Types 快 and 乐 one by one from their character lists, then a key the application takes.
+void typeRun(Engine& e) {
+  e.type("4425 35234 a");
+}
+
+TEST_F(UserWordsTest, ARunTypedTwiceBecomesAWordMadeByUse) {
+  write("赵贵翁\n");
+  auto e = engine(/*learning=*/true);
+  typeRun(*e);
+  UserWords::shared().waitIdle();
+  EXPECT_EQ(read(), "赵贵翁\n") << "after one run";
+  typeRun(*e);
+  UserWords::shared().waitIdle();
+  EXPECT_EQ(read(), "赵贵翁\n快乐\t# auto\n");
+  EXPECT_EQ(shownFor(*e, "442325.").front(), "快乐");
+
+  // Clearing learning forgets it and keeps the hand-made word.
+  EXPECT_TRUE(forgetLearning());
+  EXPECT_EQ(read(), "赵贵翁\n");
+}
+
+TEST_F(UserWordsTest, NoWordIsMadeByUseWhereNothingIsLearned) {
+  struct Case {
+    const char* name;
+    bool learning;
+    bool privateField;
+    const char* run;
+  };
+  const Case cases[] = {
+      {"learning off", false, false, "4425 35234 a"},
+      {"private field", true, true, "4425 35234 a"},
+      {"something typed between", true, false, "4425 a35234 a"},
+      {"one character", true, false, "4425 a"},
+      {"a word of the list already", true, false, "4425 3525 a"},
+      {"a word of the tables", true, false, "4425 125434 a"},
+  };
+  write("# none yet\n快鲁 # auto\n");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto e = engine(c.learning);
+    e->c().setPrivateField(c.privateField);
+    for (int i = 0; i < 3; ++i) e->type(c.run);
+    UserWords::shared().waitIdle();
+    EXPECT_EQ(read(), "# none yet\n快鲁 # auto\n");
+  }
+}
+
+}  // namespace
+}  // namespace numberinput::testing
