@@ -43,13 +43,24 @@ class NullPanel : public CandidatePanel {
   int type_;
 };
 
+// Takes utterances and drops them: what read-aloud costs the engine, without the sound.
+class NullSpeech : public SpeechSynthesizer {
+ public:
+  void speak(const std::string& text, const std::string&, float) override { bytes += text.size(); }
+  void stopSpeaking() override { ++stops; }
+  size_t bytes = 0;
+  size_t stops = 0;
+};
+
 class NullServer : public Server {
  public:
   NullServer() : Server("NumberInput_1_Connection", "org.numberinput.bench", nullptr) {}
   std::unique_ptr<CandidatePanel> createCandidatePanel(Client&, int type) override {
     return std::make_unique<NullPanel>(type);
   }
-  std::unique_ptr<SpeechSynthesizer> createSpeechSynthesizer() override { return nullptr; }
+  std::unique_ptr<SpeechSynthesizer> createSpeechSynthesizer() override {
+    return std::make_unique<NullSpeech>();
+  }
   UserDefaults& userDefaults() override { return defaults; }
   WindowSystem* windowSystem() override { return nullptr; }
   testing::MemoryUserDefaults defaults;

@@ -13,6 +13,8 @@
 //     round of choices). With a kind of key, only the keys of that kind are counted: run it with
 //     --collect-atstart=no as well. Add --separate-threads=yes to tell the store's thread apart.
 //   typing_bench --callgrind [first|other|space] counts one kind with learning off.
+//   typing_bench --callgrind-with KEY=VALUE...   the workload with those settings on, e.g.
+//     strokeHints=1 or readCandidates=1 (speech goes to a synthesizer that drops it).
 //   NUMBERINPUT_BENCH_WORDS=N typing_bench --callgrind
 //                                the same with a word list of N words of the user's own (0: an
 //                                empty list), read before the workload starts.
@@ -290,7 +292,8 @@ void wildcard(const std::vector<TypedCharacter>& characters) {
 }
 
 // The workload under callgrind, learning off or on; see the top of this file.
-int callgrindWorkload(const std::vector<TypedCharacter>& characters, bool learning, Kind kind) {
+int callgrindWorkload(const std::vector<TypedCharacter>& characters, bool learning, Kind kind,
+                      BenchEngine::Settings settings = {}) {
   std::filesystem::path data =
       std::filesystem::temp_directory_path() / "numberinput-bench-callgrind";
   if (learning) {
@@ -310,7 +313,8 @@ int callgrindWorkload(const std::vector<TypedCharacter>& characters, bool learni
   }
   size_t keys = 0;
   {
-    BenchEngine e(learning ? BenchEngine::Settings{{"learning", "1"}} : BenchEngine::Settings{});
+    if (learning) settings.push_back({"learning", "1"});
+    BenchEngine e(settings);
     UserWords::shared().waitIdle();
     if (words) {
       auto index = UserWords::shared().index();
@@ -329,7 +333,8 @@ int callgrindWorkload(const std::vector<TypedCharacter>& characters, bool learni
   return 0;
 }
 
-int run(bool callgrind, bool callgrindLearning, Kind kind, bool learningOnly) {
+int run(bool callgrind, bool callgrindLearning, Kind kind, bool learningOnly,
+        const BenchEngine::Settings& settings) {
   if (!openTables()) {
     std::fprintf(stderr, "code tables not found in %s\n", resourceDir().c_str());
     return 1;
@@ -340,8 +345,8 @@ int run(bool callgrind, bool callgrindLearning, Kind kind, bool learningOnly) {
     fullLearnedStore();
     return 0;
   }
-  if (callgrind || callgrindLearning) {
-    return callgrindWorkload(characters, callgrindLearning, kind);
+  if (callgrind || callgrindLearning || !settings.empty()) {
+    return callgrindWorkload(characters, callgrindLearning, kind, settings);
   }
 
   std::printf("typing workload: %zu characters, first six strokes each, Space after each\n",
@@ -405,13 +410,25 @@ int main(int argc, char** argv) {
   bool callgrind = is(1, "--callgrind");
   bool callgrindLearning = is(1, "--callgrind-learning");
   bool learningOnly = is(1, "--learning");
+  numberinput::bench::BenchEngine::Settings settings;
+  if (is(1, "--callgrind-with")) {
+    for (int i = 2; i < argc; ++i) {
+      const char* equals = std::strchr(argv[i], '=');
+      if (!equals) {
+        std::fprintf(stderr, "expected KEY=VALUE, got %s\n", argv[i]);
+        return 2;
+      }
+      settings.push_back({std::string(argv[i], static_cast<size_t>(equals - argv[i])), equals + 1});
+    }
+    if (settings.empty()) settings.push_back({"none", "0"});  // the workload with no setting
+  }
   Kind kind = is(2, "first")   ? Kind::kFirst
               : is(2, "other") ? Kind::kOther
               : is(2, "space") ? Kind::kSpace
                                : Kind::kAll;
-  if (argc > 2 && kind == Kind::kAll) {
+  if (argc > 2 && kind == Kind::kAll && settings.empty()) {
     std::fprintf(stderr, "unknown kind of key: %s (first, other or space)\n", argv[2]);
     return 2;
   }
-  return numberinput::bench::run(callgrind, callgrindLearning, kind, learningOnly);
+  return numberinput::bench::run(callgrind, callgrindLearning, kind, learningOnly, settings);
 }

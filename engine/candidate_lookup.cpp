@@ -1,5 +1,6 @@
 // Candidate lookup: the code's characters or words, or the continuations of a commit.
 #include <algorithm>
+#include <map>
 
 #include "engine/number_input_controller.h"
 #include "platform/log.h"
@@ -26,7 +27,48 @@ constexpr char kWordSql[] = "SELECT HZ FROM cimb WHERE SRM = ?1";
 // How many chosen entries of one list are brought forward.
 constexpr size_t kLearnedPerList = 16;
 
+// The entry of a packed list (texts or codes, a NUL after each) that begins at `at`, moving
+// `at` past it.
+std::string_view nextPacked(const std::string& packed, size_t& at) {
+  size_t end = packed.find('\0', at);
+  if (end == std::string::npos) end = packed.size();
+  std::string_view entry(packed.data() + at, end - at);
+  at = end + 1;
+  return entry;
+}
+
 }  // namespace
+
+std::string NumberInputController::fullCodes(bool simplified, bool words,
+                                             const std::vector<std::string>& texts,
+                                             const std::vector<int64_t>& matched) {
+  // A row's code is the character's full code or a prefix of it; the list of that code says
+  // which. One lookup per code the wildcard matched, none per candidate.
+  std::map<int64_t, std::pair<std::string, std::string>> lists;
+  std::string out;
+  for (size_t i = 0; i < texts.size() && i < matched.size(); ++i) {
+    std::string full = std::to_string(matched[i]);
+    if (!words) {
+      auto [found, added] = lists.try_emplace(matched[i]);
+      auto& [packed, codes] = found->second;
+      if (added) {
+        DatabaseManager::getInstance().packedCandidates(simplified, false, matched[i], packed,
+                                                        &codes);
+      }
+      for (size_t at = 0, codeAt = 0; at < packed.size() && codeAt < codes.size();) {
+        std::string_view text = nextPacked(packed, at);
+        std::string_view code = nextPacked(codes, codeAt);
+        if (text == texts[i]) {
+          if (!code.empty()) full = code;
+          break;
+        }
+      }
+    }
+    out += full;
+    out.push_back('\0');
+  }
+  return out;
+}
 
 bool NumberInputController::learningOn() {
   return settingsStore().getBool(settings::kLearning) && !privateField_ && !isDirectMode();
@@ -164,16 +206,24 @@ void NumberInputController::updateCodeCandidates() {
     listKey_.clear();
   }
 
+  // With stroke hints, each entry's full code comes with the list (packed as the texts are).
+  const bool hints = settingsStore().getBool(settings::kStrokeHints);
+  std::string codes;
   std::string packed;
   std::vector<std::string> rows;
   bool isPacked = false;
   if (WildcardLookup::hasWildcard(enteredText_)) {
-    rows = WildcardLookup::lookup(simplified, words, enteredText_);
+    std::vector<int64_t> matched;
+    rows = WildcardLookup::lookup(simplified, words, enteredText_, WildcardLookup::Method::kAuto,
+                                  hints ? &matched : nullptr);
+    if (hints) codes = fullCodes(simplified, words, rows, matched);
   } else if (!enteredText_.empty()) {
-    // The code is digits only: bound as the number the code column holds.
+    // The code is digits only: bound as the number the code column holds. Words are listed
+    // under their whole word code only: nothing is left to hint.
     int64_t code = 0;
     for (char digit : enteredText_) code = code * 10 + (digit - '0');
-    isPacked = DatabaseManager::getInstance().packedCandidates(simplified, words, code, packed);
+    isPacked = DatabaseManager::getInstance().packedCandidates(simplified, words, code, packed,
+                                                               hints && !words ? &codes : nullptr);
     if (!isPacked) rows = query(words ? kWordSql : kCharacterSql, {code});
   }
   startPages();
@@ -182,6 +232,7 @@ void NumberInputController::updateCodeCandidates() {
   } else {
     pages_.setRest(std::move(rows));
   }
+  if (!codes.empty()) pages_.setCodes(std::move(codes), enteredText_);
   bringLearnedForward(std::move(chosen), front, excluded);
   if (front.empty() && pages_.restIsEmpty()) front.push_back(enteredText_);
   pages_.setFront(std::move(front), std::move(excluded));

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "engine/stroke_hints.h"
 #include "platform/log.h"
 #include "platform/text.h"
 
@@ -36,6 +37,11 @@ void CandidatePages::start(bool vertical, uint64_t perPage) {
   packed_.clear();
   isPacked_ = false;
   countOverride_.reset();
+  codes_.clear();
+  typed_.clear();
+  codesAt_ = 0;
+  hintSizes_.clear();
+  pendingHint_ = 0;
   taken_ = 0;
   frontAt_ = 0;
   restAt_ = 0;
@@ -58,6 +64,43 @@ void CandidatePages::setFront(std::vector<std::string> front, std::vector<std::s
   excluded_ = std::move(excluded);
 }
 
+void CandidatePages::setCodes(std::string codes, std::string typed) {
+  codes_ = std::move(codes);
+  typed_ = std::move(typed);
+}
+
+std::string_view CandidatePages::nextCode() const {
+  if (codesAt_ >= codes_.size()) return {};
+  std::string_view code = packedEntry(codes_, codesAt_);
+  codesAt_ += code.size() + 1;
+  return code;
+}
+
+std::string_view CandidatePages::codeInRest(std::string_view text) const {
+  size_t at = 0;
+  for (size_t i = 0, codeAt = 0; codeAt < codes_.size(); ++i) {
+    std::string_view code = packedEntry(codes_, codeAt);
+    codeAt += code.size() + 1;
+    std::string_view entry;
+    if (isPacked_) {
+      if (at >= packed_.size()) break;
+      entry = packedEntry(packed_, at);
+      at += entry.size() + 1;
+    } else {
+      if (i >= rest_.size()) break;
+      entry = rest_[i];
+    }
+    if (entry == text) return code;
+  }
+  return {};
+}
+
+void CandidatePages::addHint(std::string_view code) const {
+  size_t before = pending_->size();
+  pendingUnits_ += strokes::appendHint(*pending_, typed_, code);
+  pendingHint_ = pending_->size() - before;
+}
+
 void CandidatePages::setPlaceholder() {
   start(vertical_, perPage_);
   pages_ = {Page{""}};
@@ -68,9 +111,12 @@ void CandidatePages::setPlaceholder() {
 bool CandidatePages::peek() const {
   if (pending_) return true;
   if (done_) return false;
+  pendingHint_ = 0;
+  const bool hints = !codes_.empty();
   if (frontAt_ < front_.size()) {
     pending_ = std::move(front_[frontAt_++]);
     pendingUnits_ = text::utf16Length(*pending_);
+    if (hints) addHint(codeInRest(*pending_));
     return true;
   }
   auto excluded = [this](std::string_view entry) {
@@ -80,18 +126,22 @@ bool CandidatePages::peek() const {
     while (restAt_ < packed_.size()) {
       std::string_view entry = packedEntry(packed_, restAt_);
       restAt_ += entry.size() + 1;
+      std::string_view code = hints ? nextCode() : std::string_view();
       size_t units = text::utf16LengthIfValid(entry);
       if (units == std::string_view::npos || excluded(entry)) continue;
       pending_.emplace(entry);
       pendingUnits_ = units;
+      if (hints) addHint(code);
       return true;
     }
   } else {
     while (restAt_ < rest_.size()) {
       std::string& entry = rest_[restAt_++];
+      std::string_view code = hints ? nextCode() : std::string_view();
       if (excluded(entry)) continue;
       pending_ = std::move(entry);
       pendingUnits_ = text::utf16Length(*pending_);
+      if (hints) addHint(code);
       return true;
     }
   }
@@ -104,6 +154,8 @@ void CandidatePages::buildPage() const {
   uint64_t n = 0;
   Page page;
   page.reserve(perPage_);
+  std::vector<size_t> hints;
+  if (!codes_.empty()) hints.reserve(perPage_);
   while (peek()) {
     ++n;
     width += candidateWidth(pendingUnits_, taken_);
@@ -113,6 +165,7 @@ void CandidatePages::buildPage() const {
     if (!fits && !vertical_) break;
     NI_LOG("%lu %lu", static_cast<unsigned long>(width), static_cast<unsigned long>(n));
     page.push_back(std::move(*pending_));
+    if (!codes_.empty()) hints.push_back(pendingHint_);
     pending_.reset();
     ++taken_;
   }
@@ -122,6 +175,17 @@ void CandidatePages::buildPage() const {
     NI_LOG("%s", shown.c_str());
   }
   pages_.push_back(std::move(page));
+  if (!codes_.empty()) hintSizes_.push_back(std::move(hints));
+}
+
+std::string_view CandidatePages::withoutHint(size_t n, size_t index) const {
+  const Page* shown = page(n);
+  if (!shown || index >= shown->size()) return {};
+  std::string_view entry = (*shown)[index];
+  if (n < hintSizes_.size() && index < hintSizes_[n].size()) {
+    entry.remove_suffix(hintSizes_[n][index]);
+  }
+  return entry;
 }
 
 const Page* CandidatePages::page(size_t n) const {

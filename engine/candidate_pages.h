@@ -25,6 +25,10 @@ class CandidatePages {
   // Entries shown before the rest, and texts of which the rest loses every copy. Given before
   // any page is asked for.
   void setFront(std::vector<std::string> front, std::vector<std::string> excluded);
+  // Each rest entry's code, packed as the texts are (digits, a NUL after each), and the code
+  // typed: the rest's entries, and front entries the rest holds, then carry their stroke hint
+  // ("中{丨一}"), and the horizontal width budget counts it. Given after the rest.
+  void setCodes(std::string codes, std::string typed);
   // No entries, but one page holding an empty entry and a page count of 0: the state before
   // the first lookup.
   void setPlaceholder();
@@ -38,11 +42,18 @@ class CandidatePages {
   // Whether the rest, before exclusion, holds a text; whether it holds nothing.
   bool holdsInRest(std::string_view text) const;
   bool restIsEmpty() const;
+  // Entry `index` of page `n` as the list holds it, without the hint added to it.
+  std::string_view withoutHint(size_t n, size_t index) const;
 
  private:
   // The next entry, read into pending_ unless one waits there; false at the end.
   bool peek() const;
   void buildPage() const;
+  // The code of the rest entry just read; empty without codes.
+  std::string_view nextCode() const;
+  // The code of a text of the rest, for a front entry.
+  std::string_view codeInRest(std::string_view text) const;
+  void addHint(std::string_view code) const;
 
   uint64_t perPage_ = 9;
   bool vertical_ = true;
@@ -53,6 +64,8 @@ class CandidatePages {
   std::string packed_;
   bool isPacked_ = false;
   std::optional<uint64_t> countOverride_;
+  std::string codes_;
+  std::string typed_;
 
   // Reading position: entries taken so far (the index of the next one in the whole list),
   // the next front entry, the next rest entry or byte of packed_.
@@ -61,8 +74,12 @@ class CandidatePages {
   mutable size_t restAt_ = 0;
   mutable std::optional<std::string> pending_;
   mutable size_t pendingUnits_ = 0;  // its UTF-16 length
+  mutable size_t codesAt_ = 0;
   mutable bool done_ = false;
   mutable std::vector<Page> pages_;
+  // With codes: the bytes of each built entry's hint, by page.
+  mutable size_t pendingHint_ = 0;
+  mutable std::vector<std::vector<size_t>> hintSizes_;
 };
 
 }  // namespace numberinput

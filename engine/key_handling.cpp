@@ -2,6 +2,7 @@
 #include <cstdlib>
 
 #include "engine/number_input_controller.h"
+#include "engine/stroke_hints.h"
 #include "platform/log.h"
 #include "platform/text.h"
 #include "store/learned_store.h"
@@ -124,6 +125,10 @@ bool NumberInputController::handleKey(const KeyEvent& event) {
     return false;
   }
   if (isDirectMode()) return false;
+  // Read-aloud: what is still queued for an older list is not wanted any more.
+  speechPrefix_.clear();
+  if (speechQueued_ && sythesizer_) sythesizer_->stopSpeaking();
+  speechQueued_ = false;
   const std::string& characters = event.characters;
   // An empty text (dead key, bare modifier) is no digit: it must not start a composition.
   if (!characters.empty() && isNumeric(characters)) {
@@ -142,8 +147,10 @@ bool NumberInputController::handleKey(const KeyEvent& event) {
       candidatesState_ = 0;
     }
     enteredText_ += digits.substr(0, kMaxCodeLength - enteredText_.size());
-    updateMarkedText();
-    updateCandidate();
+    if (settingsStore().getBool(settings::kReadCandidates)) {
+      speechPrefix_ = strokes::name(enteredText_.back());
+    }
+    lookUpCode();
     return true;
   }
   const bool chinesePunctuation = settingsStore().getBool(settings::kChinesePunctuation);
@@ -174,8 +181,7 @@ bool NumberInputController::handleKey(const KeyEvent& event) {
         resetEnteredText();
       } else {
         enteredText_.pop_back();
-        updateMarkedText();
-        updateCandidate();
+        lookUpCode();
       }
       return true;
     case KeyEvent::kReturn:
@@ -191,22 +197,23 @@ bool NumberInputController::handleKey(const KeyEvent& event) {
     default:
       break;
   }
-  if (characters == "=") {
-    if (pages_.page(pageNumber_ + 1)) {
+  if (characters == "=" || characters == "-") {
+    if (characters == "-") {
+      if (pageNumber_ > 0) --pageNumber_;
+    } else if (pages_.page(pageNumber_ + 1)) {
       ++pageNumber_;
     } else if (uint64_t count = pages_.pageCount(); count > 0) {
       pageNumber_ = std::min(pageNumber_ + 1, count - 1);
     }
+    if (settingsStore().getBool(settings::kReadCandidates)) {
+      speechPrefix_ = "第" + std::to_string(pageNumber_ + 1) + "页";
+    }
     updateCandidateWindow();
-  } else if (characters == "-") {
-    if (pageNumber_ > 0) --pageNumber_;
-    updateCandidateWindow();
-  } else if (characters == "/") {
-    candidatesState_ = 0;
+  } else if (characters == "/" || characters == ".") {
+    candidatesState_ = characters == "." ? 1 : 0;
     updateCandidate();
-  } else if (characters == ".") {
-    candidatesState_ = 1;
-    updateCandidate();
+    // With stroke hints the marked text tells whether the code has candidates.
+    if (settingsStore().getBool(settings::kStrokeHints)) updateMarkedText();
   } else if (characters == ",") {
     selectState_ = 1;
   }
@@ -242,9 +249,31 @@ void NumberInputController::resetEnteredText() {
   updateMarkedText();
 }
 
+void NumberInputController::lookUpCode() {
+  // With stroke hints the marked text depends on whether the code has candidates: the lookup
+  // comes first.
+  if (settingsStore().getBool(settings::kStrokeHints)) {
+    updateCandidate();
+    updateMarkedText();
+  } else {
+    updateMarkedText();
+    updateCandidate();
+  }
+}
+
 void NumberInputController::updateMarkedText() {
   Range marked = client().markedRange();
-  client().setMarkedText(enteredText_, Range{0, text::utf16Length(enteredText_)}, marked);
+  // Stroke hints draw a code that has candidates as its strokes; Return still commits digits.
+  if (!enteredText_.empty() && settingsStore().getBool(settings::kStrokeHints) &&
+      !pages_.restIsEmpty() && enteredText_.find_first_not_of("123456") == std::string::npos) {
+    // Every shape is one UTF-16 unit. The client copies the text: one buffer serves every call.
+    static std::string shown;
+    shown.clear();
+    strokes::appendShapes(shown, enteredText_);
+    client().setMarkedText(shown, Range{0, enteredText_.size()}, marked);
+  } else {
+    client().setMarkedText(enteredText_, Range{0, text::utf16Length(enteredText_)}, marked);
+  }
   updateComposition();
 }
 

@@ -40,6 +40,8 @@ class NumberInputController : public InputController {
   // Composition (key handling).
   void resetEnteredText();
   void updateMarkedText();
+  // The code changed: shows it and looks it up.
+  void lookUpCode();
   static bool isNumeric(const std::string& text);
   static bool isLetter(const std::string& text);
 
@@ -118,6 +120,10 @@ class NumberInputController : public InputController {
   // gives the entries the user chose from it before, most wanted first.
   std::vector<std::string> learnedFor(const char* kind, const std::string& key);
   void updateCodeCandidates();
+  // The full codes (packed: digits, a NUL after each) of the texts a wildcard lookup found
+  // under the codes `matched`.
+  std::string fullCodes(bool simplified, bool words, const std::vector<std::string>& texts,
+                        const std::vector<int64_t>& matched);
   // Puts the user's own words in front (once each) and leaves them out of the rest.
   void putOwnWordsFirst(std::vector<std::string> own, std::vector<std::string>& front,
                         std::vector<std::string>& excluded);
@@ -149,6 +155,12 @@ class NumberInputController : public InputController {
   bool privateField_ = false;
   // The learned store's name of the list shown; empty when nothing is learned from it.
   std::string listKey_;
+  // Read-aloud of lists: what is said before the next list (the stroke, the page), and whether
+  // anything was given to the synthesizer since the last key.
+  std::string speechPrefix_;
+  bool speechQueued_ = false;
+  // Reads the shown page aloud, after speechPrefix_.
+  void readList();
   std::shared_ptr<const UserWordIndex> ownWords_;
   uint64_t ownWordsVersion_ = 0;
   // Set while a character chosen from a character list is committed.

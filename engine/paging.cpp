@@ -8,6 +8,8 @@ namespace {
 
 constexpr size_t kShortenAbove = 5;
 constexpr size_t kShortenedLength = 3;
+// Entries of a list read aloud: about what a listener takes in before the next stroke key.
+constexpr size_t kCandidatesRead = 3;
 
 }  // namespace
 
@@ -36,9 +38,13 @@ Page NumberInputController::shownPage() const {
   if (!page) return {};
   Page shown = *page;
   if (shortensEntries()) {
+    // With stroke hints only the text is shortened: the hint (from "{" on) stays whole.
+    const bool hints = settingsWindowController_->getBool(settings::kStrokeHints);
     for (std::string& entry : shown) {
-      if (!isNumeric(entry) && text::utf16Length(entry) > kShortenAbove) {
-        entry = text::utf16Prefix(entry, kShortenedLength) + "...";
+      std::string_view text = hints ? text::splitAnnotation(entry).first : entry;
+      if (!isNumeric(entry) && text::utf16Length(text) > kShortenAbove) {
+        std::string rest = entry.substr(text.size());
+        entry = text::utf16Prefix(text, kShortenedLength) + "..." + rest;
       }
     }
   }
@@ -56,6 +62,30 @@ void NumberInputController::updateCandidateWindow() {
     candidateWindow_->setCandidates(shownPage());
   }
   candidateWindow_->show(CandidatePanel::kBelowInsertionPoint);
+  if (settingsStore().getBool(settings::kReadCandidates)) readList();
+}
+
+void NumberInputController::readList() {
+  if (!sythesizer_) return;
+  if (!speechPrefix_.empty()) {
+    sythesizer_->speak(speechPrefix_, kSpeechLanguage, kSpeechRate);
+    speechPrefix_.clear();
+    speechQueued_ = true;
+  }
+  const Page* page = currentPage();
+  if (!page) return;
+  // The number and text of the first entries, without what is shown only (a hint, a reading).
+  std::string said;
+  for (size_t i = 0; i < page->size() && i < kCandidatesRead; ++i) {
+    std::string_view text = text::splitAnnotation((*page)[i]).first;
+    if (text.empty()) continue;
+    if (!said.empty()) said += "，";
+    said += std::to_string(i + 1) + " ";
+    said += text;
+  }
+  if (said.empty()) return;
+  sythesizer_->speak(said, kSpeechLanguage, kSpeechRate);
+  speechQueued_ = true;
 }
 
 }  // namespace numberinput

@@ -10,6 +10,8 @@ class SpeechSynthesizer {
   virtual ~SpeechSynthesizer() = default;
   // language is a BCP 47 tag ("zh-CN"); rate 0.5 is normal speed, 0 slowest, 1 fastest.
   virtual void speak(const std::string& text, const std::string& language, float rate) = 0;
+  // Drops what is queued and stops what is being said.
+  virtual void stopSpeaking() = 0;
 };
 
 }  // namespace numberinput

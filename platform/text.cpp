@@ -157,4 +157,12 @@ int decimalDigitValue(std::string_view character) {
   return -1;
 }
 
+std::pair<std::string_view, std::string_view> splitAnnotation(std::string_view candidate) {
+  size_t brace = candidate.find('{');
+  if (brace == std::string_view::npos || brace == 0) return {candidate, {}};
+  std::string_view annotation = candidate.substr(brace + 1);
+  if (!annotation.empty() && annotation.back() == '}') annotation.remove_suffix(1);
+  return {candidate.substr(0, brace), annotation};
+}
+
 }  // namespace numberinput::text

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace numberinput::text {
 
@@ -22,6 +23,11 @@ std::string utf16Prefix(std::string_view s, size_t units);
 
 // Everything from UTF-16 index `units` on (empty when the text is shorter).
 std::string utf16Suffix(std::string_view s, size_t units);
+
+// A candidate split into the text that is committed and what is only shown: from its first
+// "{" on, without that brace and a closing "}" at the end ("中{丨一}" gives 中 and 丨一). A
+// text that begins with "{" is all text, as it is committed whole.
+std::pair<std::string_view, std::string_view> splitAnnotation(std::string_view candidate);
 
 // The decimal value (0-9) of a Unicode decimal digit (Nd), or -1 for anything else. Takes
 // one whole character: the full UTF-8 text of a single code point.

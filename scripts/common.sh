@@ -10,7 +10,7 @@ PACKAGES=(
   libsqlite3-dev libgtest-dev libgmock-dev libbenchmark-dev
   rime-data-stroke rime-essay libopencc-dev libopencc-data unicode-data libbz2-dev python3-jieba
   debian-reference-zh-cn debian-reference-zh-tw
-  libespeak-ng-dev espeak-ng-data
+  libespeak-ng-dev espeak-ng-data libspeechd-dev speech-dispatcher
   ibus libibus-1.0-dev
   fcitx5 libfcitx5core-dev libfcitx5config-dev libfcitx5utils-dev fcitx5-modules-dev dbus
   libgtk-4-dev xvfb xauth x11-utils fonts-wqy-microhei imagemagick

@@ -32,6 +32,14 @@ const SettingDescription* describeSetting(std::string_view key) {
        N_("Learning"),
        N_("Characters and words chosen before come earlier next time"),
        {}},
+      {settings::kStrokeHints,
+       N_("Stroke hints"),
+       N_("Show beside each candidate the strokes still to type, and the code as strokes"),
+       {}},
+      {settings::kReadCandidates,
+       N_("Read candidates aloud"),
+       N_("Read each new candidate list aloud"),
+       {}},
   };
   for (const SettingDescription& description : kDescriptions) {
     if (key == description.key) return &description;

@@ -8,13 +8,9 @@ namespace numberinput {
 
 SettingsWindowController::SettingsWindowController(UserDefaults& defaults,
                                                    WindowSystem* windowSystem)
-    : WindowController("SettingsWindowController", windowSystem),
-      defaults_(defaults),
-      name_{settings::kSwitchSimplified, settings::kSwitchHorizontal,
-            settings::kAutoComplete,     settings::kAutoChineseDigits,
-            settings::kAutoRead,         settings::kChinesePunctuation,
-            settings::kLearning} {
+    : WindowController("SettingsWindowController", windowSystem), defaults_(defaults) {
   NI_LOG("window init");
+  for (size_t i = 0; i < kCount; ++i) name_[i] = settings::kNames[i];
   bool changed = false;
   if (!defaults_.stringForKey(settings::kSwitchSimplified)) {
     defaults_.setObject(settings::kSimplified, settings::kSwitchSimplified);
@@ -27,7 +23,8 @@ SettingsWindowController::SettingsWindowController(UserDefaults& defaults,
   if (changed) defaults_.synchronize();
   states_[0] = *defaults_.stringForKey(settings::kSwitchSimplified);
   states_[1] = *defaults_.stringForKey(settings::kSwitchHorizontal);
-  for (size_t i = 2; i < kCount; ++i) states_[i] = defaults_.boolForKey(name_[i]);
+  for (size_t i = settings::kTextCount; i < kCount; ++i)
+    states_[i] = defaults_.boolForKey(name_[i]);
 }
 
 int SettingsWindowController::indexOf(std::string_view key) const {
@@ -38,12 +35,8 @@ int SettingsWindowController::indexOf(std::string_view key) const {
 }
 
 int SettingsWindowController::indexOf(const char* key) const {
-  static constexpr const char* kNames[kCount] = {
-      settings::kSwitchSimplified,  settings::kSwitchHorizontal, settings::kAutoComplete,
-      settings::kAutoChineseDigits, settings::kAutoRead,         settings::kChinesePunctuation,
-      settings::kLearning};
   for (size_t i = 0; i < kCount; ++i) {
-    if (kNames[i] == key) return static_cast<int>(i);
+    if (settings::kNames[i] == key) return static_cast<int>(i);
   }
   return key ? indexOf(std::string_view(key)) : -1;
 }

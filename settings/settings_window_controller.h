@@ -6,6 +6,8 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
+#include <iterator>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -24,6 +26,16 @@ inline constexpr const char* kAutoChineseDigits = "autoChineseDigits";
 inline constexpr const char* kAutoRead = "autoRead";
 inline constexpr const char* kChinesePunctuation = "chinesePunctuation";
 inline constexpr const char* kLearning = "learning";
+inline constexpr const char* kStrokeHints = "strokeHints";
+inline constexpr const char* kReadCandidates = "readCandidates";
+
+// Every setting, by its position (the tag of its control): the two texts first, then the
+// switches. A new setting is one more row here; the window, the terminal form and --set
+// follow this table.
+inline constexpr const char* kNames[] = {kSwitchSimplified,  kSwitchHorizontal, kAutoComplete,
+                                         kAutoChineseDigits, kAutoRead,         kChinesePunctuation,
+                                         kLearning,          kStrokeHints,      kReadCandidates};
+inline constexpr size_t kTextCount = 2;
 
 inline constexpr const char* kSimplified = "简体";
 inline constexpr const char* kTraditional = "繁體";
@@ -35,7 +47,7 @@ class SettingsWindowController : public WindowController {
  public:
   // A text for the two script and orientation settings, a boolean for the others.
   using State = std::variant<std::string, bool>;
-  static constexpr size_t kCount = 7;
+  static constexpr size_t kCount = std::size(settings::kNames);
 
   // windowSystem may be null: the store then works without a window.
   SettingsWindowController(UserDefaults& defaults, WindowSystem* windowSystem);
@@ -43,7 +55,7 @@ class SettingsWindowController : public WindowController {
   const std::array<std::string, kCount>& name() const { return name_; }
   const std::array<State, kCount>& states() const { return states_; }
 
-  // The current value of one of the five keys; any other key reads as false.
+  // The current value of one of the settings; any other key reads as false.
   State getState(std::string_view key) const;
   std::string getText(std::string_view key) const { return textAt(indexOf(key)); }
   std::string getText(const char* key) const { return textAt(indexOf(key)); }

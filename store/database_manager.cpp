@@ -22,6 +22,9 @@ struct DatabaseManager::Connection {
   bool warnedSlow = false;
   // The lookups of zimb_lists and cimb_lists, when the table has them filled.
   sqlite3_stmt* lists[2] = {nullptr, nullptr};
+  // Whether the lookup also gives each entry's full code (a table older than the stroke
+  // hints has no CODES).
+  bool listCodes[2] = {false, false};
 
   static int progress(void* self) {
     return std::chrono::steady_clock::now() > static_cast<Connection*>(self)->deadline ? 1 : 0;
@@ -47,9 +50,14 @@ struct DatabaseManager::Connection {
         NI_LOG("%s: no candidate lists, codes read row by row", table.c_str());
         continue;
       }
-      const std::string sql = "SELECT HZ FROM " + table + " WHERE SRM = ?1";
-      if (sqlite3_prepare_v3(db, sql.c_str(), -1, SQLITE_PREPARE_PERSISTENT, &lists[words],
-                             nullptr) != SQLITE_OK) {
+      for (const char* columns : {"HZ, CODES", "HZ"}) {
+        const std::string sql =
+            std::string("SELECT ") + columns + " FROM " + table + " WHERE SRM = ?1";
+        if (sqlite3_prepare_v3(db, sql.c_str(), -1, SQLITE_PREPARE_PERSISTENT, &lists[words],
+                               nullptr) == SQLITE_OK) {
+          listCodes[words] = sqlite3_column_count(lists[words]) == 2;
+          break;
+        }
         sqlite3_finalize(lists[words]);
         lists[words] = nullptr;
       }
@@ -244,11 +252,12 @@ bool DatabaseManager::bind(sqlite3_stmt* statement, const std::vector<SqlValue>&
 }
 
 bool DatabaseManager::packedCandidates(bool simplified, bool words, int64_t code,
-                                       std::string& packed) {
+                                       std::string& packed, std::string* codes) {
   Connection* connection = simplified ? chs_.get() : cht_.get();
   sqlite3_stmt* statement = connection ? connection->lists[words ? 1 : 0] : nullptr;
   if (!statement) return false;
   packed.clear();
+  if (codes) codes->clear();
   sqlite3_bind_int64(statement, 1, code);
   connection->deadline = std::chrono::steady_clock::now() + timeLimit_;
   int rc = sqlite3_step(statement);
@@ -256,6 +265,10 @@ bool DatabaseManager::packedCandidates(bool simplified, bool words, int64_t code
   if (rc == SQLITE_ROW) {
     const char* data = static_cast<const char*>(sqlite3_column_blob(statement, 0));
     if (data) packed.assign(data, static_cast<size_t>(sqlite3_column_bytes(statement, 0)));
+    if (codes && connection->listCodes[words ? 1 : 0]) {
+      const char* full = static_cast<const char*>(sqlite3_column_blob(statement, 1));
+      if (full) codes->assign(full, static_cast<size_t>(sqlite3_column_bytes(statement, 1)));
+    }
   } else if (rc != SQLITE_DONE) {
     NI_LOG("query failed: %s", sqlite3_errmsg(connection->db));
   }

@@ -57,8 +57,10 @@ class DatabaseManager {
   // code lookup ("SELECT HZ FROM zimb WHERE SRM = ?1", cimb for words) returns, in its order,
   // each followed by a NUL byte; empty for a code without rows. One lookup instead of a step
   // per candidate. False when the table has no such lists (an older or hand-made table, or one
-  // whose rows were edited since): then run the lookup.
-  bool packedCandidates(bool simplified, bool words, int64_t code, std::string& packed);
+  // whose rows were edited since): then run the lookup. With `codes`, also each entry's full
+  // code, packed the same way, when the table holds them (left empty otherwise).
+  bool packedCandidates(bool simplified, bool words, int64_t code, std::string& packed,
+                        std::string* codes = nullptr);
 
   // The current row of a statement, by column name.
   static Row stmt2Dict(sqlite3_stmt* statement);

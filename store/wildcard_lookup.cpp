@@ -163,29 +163,37 @@ const Index& indexFor(bool simplified, bool words) {
   return c.indexes.emplace(std::make_pair(simplified, words), std::move(index)).first->second;
 }
 
-// Adds text unless it is already there or is not text at all.
-void add(std::string_view text, std::vector<std::string>& out,
-         std::unordered_set<std::string>& seen) {
+// Adds text unless it is already there or is not text at all, and the code of its row when
+// codes are asked for.
+void add(std::string_view text, int64_t code, std::vector<std::string>& out,
+         std::unordered_set<std::string>& seen, std::vector<int64_t>* codes) {
   if (text.empty() || !text::isValidUtf8(text)) return;
   std::string value(text);
-  if (seen.insert(value).second) out.push_back(std::move(value));
+  if (!seen.insert(value).second) return;
+  out.push_back(std::move(value));
+  if (codes) codes->push_back(code);
 }
 
-std::vector<std::string> fromIndex(bool simplified, bool words, const Pattern& pattern) {
+std::vector<std::string> fromIndex(bool simplified, bool words, const Pattern& pattern,
+                                   std::vector<int64_t>* codes) {
   const Index& index = indexFor(simplified, words);
   DatabaseManager& store = DatabaseManager::getInstance();
-  std::string sql = std::string("SELECT HZ FROM ") + table(words) + " WHERE rowid = ?1";
+  std::string sql = std::string(codes ? "SELECT HZ, SRM FROM " : "SELECT HZ FROM ") + table(words) +
+                    " WHERE rowid = ?1";
   std::vector<std::string> out;
   std::unordered_set<std::string> seen;
   for (size_t i = 0; i < index.keys.size() && out.size() < WildcardLookup::kMaxResults; ++i) {
     if (!pattern.matches(index.keys[i])) continue;
     store.forEachRow(simplified, sql, {index.rowids[i]},
-                     [&](const DatabaseManager::RowReader& row) { add(row.text(0), out, seen); });
+                     [&](const DatabaseManager::RowReader& row) {
+                       add(row.text(0), codes ? row.integer(1) : 0, out, seen, codes);
+                     });
   }
   return out;
 }
 
-std::vector<std::string> fromEachCode(bool simplified, bool words, const Pattern& pattern) {
+std::vector<std::string> fromEachCode(bool simplified, bool words, const Pattern& pattern,
+                                      std::vector<int64_t>* matched) {
   // Every code the pattern stands for, smallest first.
   std::vector<int64_t> codes{0};
   for (char digit : pattern.digits) {
@@ -203,7 +211,7 @@ std::vector<std::string> fromEachCode(bool simplified, bool words, const Pattern
   // The same rows, in the same order, as the exact lookup; a code adds at most a full result.
   std::string sql = "SELECT HZ, " + weightColumn(simplified, words) + " FROM " + table(words) +
                     " WHERE SRM = ?1 LIMIT ?2";
-  std::vector<std::pair<Ranked, std::string>> rows;
+  std::vector<std::pair<Ranked, std::string>> rows;  // the row's code is in Ranked
   for (int64_t code : codes) {
     size_t rank = 0;
     int64_t weight = INT64_MAX;
@@ -219,7 +227,7 @@ std::vector<std::string> fromEachCode(bool simplified, bool words, const Pattern
   std::unordered_set<std::string> seen;
   for (const auto& row : rows) {
     if (out.size() >= WildcardLookup::kMaxResults) break;
-    add(row.second, out, seen);
+    add(row.second, row.first.code, out, seen, matched);
   }
   return out;
 }
@@ -231,7 +239,9 @@ bool WildcardLookup::hasWildcard(const std::string& code) {
 }
 
 std::vector<std::string> WildcardLookup::lookup(bool simplified, bool words,
-                                                const std::string& code, Method method) {
+                                                const std::string& code, Method method,
+                                                std::vector<int64_t>* codes) {
+  if (codes) codes->clear();
   Pattern pattern = parse(code);
   if (pattern.wildcards == 0) return {};
   if (method == Method::kAuto) {
@@ -239,8 +249,8 @@ std::vector<std::string> WildcardLookup::lookup(bool simplified, bool words,
     for (size_t i = 0; i < pattern.wildcards; ++i) expansions *= 5;
     method = expansions <= kMaxCodesLookedUp ? Method::kEachCode : Method::kIndex;
   }
-  return method == Method::kEachCode ? fromEachCode(simplified, words, pattern)
-                                     : fromIndex(simplified, words, pattern);
+  return method == Method::kEachCode ? fromEachCode(simplified, words, pattern, codes)
+                                     : fromIndex(simplified, words, pattern, codes);
 }
 
 void WildcardLookup::clear() {

@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -31,9 +32,11 @@ class WildcardLookup {
 
   static bool hasWildcard(const std::string& code);
   // The matching rows of the character table (words false) or the word table of the simplified
-  // (true) or traditional edition of the open tables. Empty when nothing matches.
+  // (true) or traditional edition of the open tables. Empty when nothing matches. With
+  // `codes`, also the code of each text's row (what the wildcards stood for there).
   static std::vector<std::string> lookup(bool simplified, bool words, const std::string& code,
-                                         Method method = Method::kAuto);
+                                         Method method = Method::kAuto,
+                                         std::vector<int64_t>* codes = nullptr);
   // Drops the indexes built so far (they are rebuilt when the tables change anyway).
   static void clear();
 };

@@ -68,6 +68,7 @@ struct Utterance {
   std::string text;
   std::string language;
   float rate;
+  bool cancel = false;  // stopSpeaking(): what was queued before is dropped
 };
 
 class RecordingSpeech : public SpeechSynthesizer {
@@ -76,6 +77,7 @@ class RecordingSpeech : public SpeechSynthesizer {
   void speak(const std::string& text, const std::string& language, float rate) override {
     spoken_.push_back({text, language, rate});
   }
+  void stopSpeaking() override { spoken_.push_back({"", "", 0, true}); }
 
  private:
   std::vector<Utterance>& spoken_;

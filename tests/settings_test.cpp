@@ -61,7 +61,8 @@ TEST(SettingsStore, ExistingValuesAreKeptAndBooleansRead) {
   EXPECT_EQ(defaults.values["switchHorizontal"], "竖排");
 }
 
-// A file written before 中文标点 and 学习 existed: both read as off, the five as they were.
+// A file written before 中文标点, 学习, 笔画提示 and 朗读候选 existed: they read as off, the five
+// as they were.
 TEST(SettingsStore, AnOldDefaultsFileReadsTheNewSettingsAsOff) {
   TempDir dir;
   fs::path file = dir.path() / "defaults";
@@ -79,8 +80,12 @@ TEST(SettingsStore, AnOldDefaultsFileReadsTheNewSettingsAsOff) {
   EXPECT_TRUE(store.getBool("autoRead"));
   EXPECT_FALSE(store.getBool("chinesePunctuation"));
   EXPECT_FALSE(store.getBool("learning"));
+  EXPECT_FALSE(store.getBool("strokeHints"));
+  EXPECT_FALSE(store.getBool("readCandidates"));
   EXPECT_EQ(store.name()[5], "chinesePunctuation");
   EXPECT_EQ(store.name()[6], "learning");
+  EXPECT_EQ(store.name()[7], "strokeHints");
+  EXPECT_EQ(store.name()[8], "readCandidates");
 }
 
 TEST(UserDefaultsFile, ChangesSurviveANewStoreAndTextsRoundTrip) {

@@ -2,7 +2,7 @@
 
 #include "engine/number_input_controller.h"
 #include "frontends/desktop/context_output.h"
-#include "frontends/speech/espeak_synthesizer.h"
+#include "frontends/speech/desktop_speech.h"
 #include "platform/log.h"
 
 namespace numberinput::desktop {
@@ -28,7 +28,7 @@ std::unique_ptr<CandidatePanel> DesktopServer::createCandidatePanel(Client& clie
 }
 
 std::unique_ptr<SpeechSynthesizer> DesktopServer::createSpeechSynthesizer() {
-  return std::make_unique<EspeakSynthesizer>();
+  return std::make_unique<DesktopSpeech>();
 }
 
 }  // namespace numberinput::desktop

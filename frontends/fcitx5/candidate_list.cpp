@@ -1,14 +1,25 @@
 #include "frontends/fcitx5/candidate_list.h"
 
 #include "platform/log.h"
+#include "platform/text.h"
 
 namespace numberinput::fcitx5 {
 namespace {
 
+// What a candidate carries from its first "{" on is shown, never committed: a segment of its
+// own after the text, marked not to be committed (Fcitx5 5.0 has no separate comment field).
+fcitx::Text candidateText(const std::string& candidate) {
+  auto [text, annotation] = text::splitAnnotation(candidate);
+  if (annotation.empty()) return fcitx::Text(candidate);
+  fcitx::Text shown{std::string(text)};
+  shown.append(" " + std::string(annotation), fcitx::TextFormatFlag::DontCommit);
+  return shown;
+}
+
 class PageWord : public fcitx::CandidateWord {
  public:
   PageWord(const std::string& text, size_t index, PanelActionsLookup lookup)
-      : CandidateWord(fcitx::Text(text)), index_(index), lookup_(lookup) {}
+      : CandidateWord(candidateText(text)), index_(index), lookup_(lookup) {}
 
   // The click may replace the list this entry belongs to: nothing of this object is used
   // after the action.

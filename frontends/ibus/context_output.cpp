@@ -1,6 +1,7 @@
 #include "frontends/ibus/context_output.h"
 
 #include "platform/log.h"
+#include "platform/text.h"
 
 namespace numberinput::ibus {
 namespace {
@@ -14,6 +15,24 @@ void sendOwned(T* object, F&& send) {
   g_object_ref_sink(object);
   send(object);
   g_object_unref(object);
+}
+
+// A quiet grey, readable on the light and the dark panel themes.
+constexpr guint kAnnotationColor = 0x808080;
+
+// What a candidate carries from its first "{" on is shown, never committed: it follows the text
+// in a quieter colour, as an annotation of its own.
+IBusText* candidateText(const std::string& candidate) {
+  auto [text, annotation] = text::splitAnnotation(candidate);
+  if (annotation.empty()) return ibus_text_new_from_string(candidate.c_str());
+  std::string shown = std::string(text) + " " + std::string(annotation);
+  IBusText* result = ibus_text_new_from_string(shown.c_str());
+  // Attributes count characters.
+  guint start =
+      static_cast<guint>(g_utf8_strlen(text.data(), static_cast<gssize>(text.size())) + 1);
+  guint end = static_cast<guint>(g_utf8_strlen(shown.c_str(), -1));
+  ibus_text_append_attribute(result, IBUS_ATTR_TYPE_FOREGROUND, kAnnotationColor, start, end);
+  return result;
 }
 
 }  // namespace
@@ -47,7 +66,7 @@ void ContextOutput::sendCandidates(const std::vector<std::string>& page, int pan
       NI_LOG("lookup table: page of %zu cut to %u", page.size(), kPageSize);
       break;
     }
-    ibus_lookup_table_append_candidate(table, ibus_text_new_from_string(candidate.c_str()));
+    ibus_lookup_table_append_candidate(table, candidateText(candidate));
     std::string label = std::to_string(index + 1);
     ibus_lookup_table_set_label(table, index, ibus_text_new_from_string(label.c_str()));
     ++index;

@@ -26,6 +26,7 @@ struct EspeakLibrary {
   decltype(&espeak_Synth) synth;
   decltype(&espeak_Synchronize) synchronize;
   decltype(&espeak_TextToPhonemes) textToPhonemes;
+  decltype(&espeak_Cancel) cancel;
 };
 
 template <typename Function>
@@ -56,7 +57,8 @@ const EspeakLibrary* espeakLibrary() {
            resolve(handle, "espeak_SetParameter", library.setParameter) &&
            resolve(handle, "espeak_Synth", library.synth) &&
            resolve(handle, "espeak_Synchronize", library.synchronize) &&
-           resolve(handle, "espeak_TextToPhonemes", library.textToPhonemes);
+           resolve(handle, "espeak_TextToPhonemes", library.textToPhonemes) &&
+           resolve(handle, "espeak_Cancel", library.cancel);
   return usable ? &library : nullptr;
 }
 
@@ -150,6 +152,12 @@ void EspeakSynthesizer::speak(const std::string& text, const std::string& langua
   espeak_ERROR result = espeak->synth(text.c_str(), text.size() + 1, 0, POS_CHARACTER, 0,
                                       espeakCHARS_UTF8, nullptr, nullptr);
   if (result != EE_OK) NI_LOG("speech: espeak_Synth failed (%d)", static_cast<int>(result));
+}
+
+void EspeakSynthesizer::stopSpeaking() {
+  std::lock_guard lock(engineMutex);
+  if (engineOutput != Output::kPlayback || !engineUsable) return;
+  if (const EspeakLibrary* espeak = espeakLibrary()) espeak->cancel();
 }
 
 std::optional<Synthesis> synthesizeToBuffer(const std::string& text, const std::string& language) {

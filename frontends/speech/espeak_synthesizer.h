@@ -15,6 +15,8 @@ namespace numberinput {
 class EspeakSynthesizer : public SpeechSynthesizer {
  public:
   void speak(const std::string& text, const std::string& language, float rate) override;
+  // Never starts the engine: with nothing said there is nothing to stop.
+  void stopSpeaking() override;
 };
 
 // The espeak-ng voice for a language tag ("zh-CN" reads characters as Mandarin).

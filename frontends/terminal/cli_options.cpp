@@ -108,6 +108,9 @@ Options:
                        autoRead           read every commit aloud          1/0, true/false, on/off
                        chinesePunctuation punctuation keys type ，。？！ etc. 1/0, true/false, on/off
                        learning           chosen entries come first next time 1/0, true/false, on/off
+                       strokeHints        the strokes left to type beside each candidate, and
+                                          strokes for digits in the marked text 1/0, true/false, on/off
+                       readCandidates     read each new list of candidates aloud 1/0, true/false, on/off
   --add-word WORD    add a word of your own to $XDG_DATA_HOME/numberinput/words.txt, then exit
                      (or go on with --keys); its code comes from the word rule (three strokes
                      of each of two characters, two of each of three, 2-2-1-1 for four or

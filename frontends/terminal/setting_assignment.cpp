@@ -53,18 +53,18 @@ std::optional<SettingAssignment> parseSettingAssignment(const std::string& argum
     setting.text = found->second;
     return setting;
   }
-  if (setting.key == settings::kAutoComplete || setting.key == settings::kAutoChineseDigits ||
-      setting.key == settings::kAutoRead || setting.key == settings::kChinesePunctuation ||
-      setting.key == settings::kLearning) {
+  const auto* switchesEnd = std::end(settings::kNames);
+  if (std::find(std::begin(settings::kNames) + settings::kTextCount, switchesEnd, setting.key) !=
+      switchesEnd) {
     setting.isBool = true;
     std::optional<bool> on = parseSwitch(value);
     if (!on) return fail(setting.key + " takes 1/0, true/false or on/off, not \"" + value + "\"");
     setting.value = *on;
     return setting;
   }
-  return fail("unknown setting \"" + setting.key +
-              "\": the settings are switchSimplified, switchHorizontal, autoComplete, "
-              "autoChineseDigits, autoRead, chinesePunctuation and learning");
+  std::string known;
+  for (const char* name : settings::kNames) known += std::string(known.empty() ? "" : ", ") + name;
+  return fail("unknown setting \"" + setting.key + "\": the settings are " + known);
 }
 
 void applySetting(const SettingAssignment& setting, UserDefaults& defaults) {

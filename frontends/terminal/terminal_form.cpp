@@ -10,17 +10,14 @@
 namespace numberinput {
 namespace {
 
-constexpr const char* kKeys[] = {"switchSimplified",  "switchHorizontal", "autoComplete",
-                                 "autoChineseDigits", "autoRead",         "chinesePunctuation",
-                                 "learning"};
-constexpr int kSettingCount = 7;
-constexpr int kRowCount = 8;  // the settings, then the action that empties what was learned
+constexpr int kSettingCount = static_cast<int>(SettingsWindowController::kCount);
+constexpr int kRowCount = kSettingCount + 1;  // then the action that empties what was learned
 
 // A row's caption in the reader's language.
 std::string caption(int row) {
   if (row == kSettingCount) return tr(SettingsWindowController::kClearLearnedTitle);
-  const SettingDescription* description = describeSetting(kKeys[row]);
-  return description ? tr(description->caption) : kKeys[row];
+  const SettingDescription* description = describeSetting(settings::kNames[row]);
+  return description ? tr(description->caption) : settings::kNames[row];
 }
 
 }  // namespace
@@ -123,7 +120,7 @@ std::string TerminalFormWindow::summary() const {
   std::vector<FormRow> all = rows();
   for (int i = 0; i < kSettingCount; ++i) {
     if (i) line += ' ';
-    line += std::string(kKeys[i]) + "=" + all[static_cast<size_t>(i)].value;
+    line += std::string(settings::kNames[i]) + "=" + all[static_cast<size_t>(i)].value;
   }
   return line;
 }

@@ -90,9 +90,10 @@ class TerminalFormWindow : public Window {
   TerminalWindowSystem& system_;
   TerminalComboBox script_{0, {"简体", "繁體"}};
   TerminalComboBox orientation_{1, {"竖排", "横排"}};
-  TerminalSwitch switches_[5] = {TerminalSwitch(2), TerminalSwitch(3), TerminalSwitch(4),
-                                 TerminalSwitch(5), TerminalSwitch(6)};
-  TerminalButton clearLearned_{7};
+  TerminalSwitch switches_[7] = {TerminalSwitch(2), TerminalSwitch(3), TerminalSwitch(4),
+                                 TerminalSwitch(5), TerminalSwitch(6), TerminalSwitch(7),
+                                 TerminalSwitch(8)};
+  TerminalButton clearLearned_{100};
   std::string question_;
   std::string message_;
   std::function<void()> onYes_;

@@ -13,6 +13,7 @@ constexpr const char* kNoUnderline = "\x1b[24m";
 constexpr const char* kReverse = "\x1b[7m";
 constexpr const char* kBold = "\x1b[1m";
 constexpr const char* kDim = "\x1b[2m";
+constexpr const char* kNormalIntensity = "\x1b[22m";
 constexpr const char* kPlain = "\x1b[0m";
 // Each line clears what an earlier drawing left right of it: no flicker of a full clear.
 constexpr const char* kNewline = "\x1b[K\r\n";
@@ -58,6 +59,13 @@ size_t displayWidth(std::string_view text) {
     i += length;
   }
   return columns;
+}
+
+// What a candidate carries from its first "{" on is shown, never committed: dim, after a blank.
+std::string drawCandidate(std::string_view candidate) {
+  auto [text, annotation] = text::splitAnnotation(candidate);
+  if (annotation.empty()) return drawable(candidate);
+  return drawable(text) + " " + kDim + drawable(annotation) + kNormalIntensity;
 }
 
 std::string drawable(std::string_view text, bool keepNewlines) {
@@ -114,12 +122,12 @@ std::vector<std::string> panelLines(const PanelView& panel, uint64_t pageNumber,
   if (panel.panelType == CandidatePanel::kHorizontal) {
     std::string row;
     for (size_t i = 0; i < panel.candidates.size(); ++i)
-      row += std::to_string(i + 1) + "." + drawable(panel.candidates[i]) + "  ";
+      row += std::to_string(i + 1) + "." + drawCandidate(panel.candidates[i]) + "  ";
     lines.push_back(row + page);
     return lines;
   }
   for (size_t i = 0; i < panel.candidates.size(); ++i)
-    lines.push_back(std::to_string(i + 1) + ". " + drawable(panel.candidates[i]));
+    lines.push_back(std::to_string(i + 1) + ". " + drawCandidate(panel.candidates[i]));
   lines.push_back(page);
   return lines;
 }

@@ -1,7 +1,7 @@
 #include "frontends/terminal/terminal_server.h"
 
 #include "engine/number_input_controller.h"
-#include "frontends/speech/espeak_synthesizer.h"
+#include "frontends/speech/desktop_speech.h"
 
 namespace numberinput {
 
@@ -19,7 +19,7 @@ std::unique_ptr<CandidatePanel> TerminalServer::createCandidatePanel(Client&, in
 }
 
 std::unique_ptr<SpeechSynthesizer> TerminalServer::createSpeechSynthesizer() {
-  return std::make_unique<EspeakSynthesizer>();
+  return std::make_unique<DesktopSpeech>();
 }
 
 }  // namespace numberinput

@@ -609,6 +609,30 @@ TEST(Fcitx5Addon, SettingsChangedElsewhereTakeEffectAtTheNextActivation) {
             fcitx::CandidateLayoutHint::Horizontal);
 }
 
+// The hint is a segment of its own after the candidate's text, marked not to be committed.
+TEST(Fcitx5Addon, StrokeHintsReachThePanelAsASegmentBesideTheText) {
+  TestInstance::Setup setup;
+  setup.defaults = {{"strokeHints", "1"}};
+  TestInstance fcitx(setup);
+  TestContext& context = fcitx.open("editor", fcitx::CapabilityFlag::Preedit);
+  context.type("25");
+  ASSERT_TRUE(context.listShown());
+  EXPECT_EQ(context.preedit(), "丨乙");
+  auto list = context.ic().inputPanel().candidateList();
+  int index = -1;
+  for (int i = 0; i < list->size(); ++i) {
+    if (list->candidate(i).text().stringAt(0) == "里") index = i;
+  }
+  ASSERT_GE(index, 0) << ::testing::PrintToString(context.candidates());
+  const fcitx::Text& text = list->candidate(index).text();
+  ASSERT_EQ(text.size(), 2u);
+  EXPECT_EQ(text.stringAt(1), " 一一丨一");  // 里 is 251121
+  EXPECT_TRUE(text.formatAt(1).test(fcitx::TextFormatFlag::DontCommit));
+  EXPECT_FALSE(text.formatAt(0).test(fcitx::TextFormatFlag::DontCommit));
+  context.click(index);
+  EXPECT_EQ(context.commits, std::vector<std::string>{"里"});
+}
+
 TEST(Fcitx5Addon, WithoutCodeTablesTheTypedDigitsAreTheCandidate) {
   testing::TempDir empty;
   TestInstance::Setup setup;

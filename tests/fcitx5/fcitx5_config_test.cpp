@@ -189,7 +189,8 @@ TEST_F(Fcitx5Config, TheConfigurationShowsEverySettingFromTheDefaultsFileInTheRe
           {"switchSimplified", "繁體"}, {"switchHorizontal", "竖排"},
           {"autoComplete", "False"},    {"autoChineseDigits", "False"},
           {"autoRead", "True"},         {"chinesePunctuation", "False"},
-          {"learning", "False"}};
+          {"learning", "False"},        {"strokeHints", "False"},
+          {"readCandidates", "False"}};
       for (const auto& [key, value] : expected) EXPECT_EQ(config.values[key], value) << key;
       ASSERT_EQ(config.options.size(), expected.size());
       // The two text settings are a choice among their stored values.

@@ -184,7 +184,7 @@ TEST_F(SettingsWindowE2E, NewSwitchesAndTheClearButtonThatAsksFirst) {
   GtkWidget* button = nullptr;
   for (int response : {GTK_RESPONSE_CANCEL, GTK_RESPONSE_OK}) {
     SCOPED_TRACE(response);
-    // The button is tag 7 of the layout; the window's controls hold it.
+    // The button is tag 100 of the layout; the window's controls hold it.
     GtkWindow* gtkWindow = gtkWindowOf(*window);
     if (!button) {
       GtkWidget* child = gtk_widget_get_first_child(gtk_window_get_child(gtkWindow));
@@ -353,17 +353,19 @@ TEST_F(SettingsWindowE2E, CaptionsFollowTheReadersLanguage) {
     std::vector<std::string> captions;
     std::string scriptTooltip;
   };
-  const Case cases[] = {
-      {"zh_TW",
-       {"字形", "候選排列", "聯想", "中文數字", "朗讀", "中文標點", "學習", "清除學習記錄"},
-       "候選字詞用簡體字還是繁體字"},
-      {"zh_CN",
-       {"字形", "候选排列", "联想", "中文数字", "朗读", "中文标点", "学习", "清除学习记录"},
-       "候选字词用简体字还是繁体字"},
-      {"en",
-       {"Script", "Candidate layout", "Associations", "Chinese numerals", "Read aloud",
-        "Chinese punctuation", "Learning", "Clear learned choices"},
-       "Simplified or traditional characters in the candidates"}};
+  const Case cases[] = {{"zh_TW",
+                         {"字形", "候選排列", "聯想", "中文數字", "朗讀", "中文標點", "學習",
+                          "筆畫提示", "朗讀候選", "清除學習記錄"},
+                         "候選字詞用簡體字還是繁體字"},
+                        {"zh_CN",
+                         {"字形", "候选排列", "联想", "中文数字", "朗读", "中文标点", "学习",
+                          "笔画提示", "朗读候选", "清除学习记录"},
+                         "候选字词用简体字还是繁体字"},
+                        {"en",
+                         {"Script", "Candidate layout", "Associations", "Chinese numerals",
+                          "Read aloud", "Chinese punctuation", "Learning", "Stroke hints",
+                          "Read candidates aloud", "Clear learned choices"},
+                         "Simplified or traditional characters in the candidates"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.language);
     ReaderLanguage language(c.language);

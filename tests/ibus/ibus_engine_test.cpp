@@ -642,6 +642,34 @@ TEST_F(IbusEngineTest, ChinesePunctuationWhenSetAndLearningKeepsItsFile) {
   EXPECT_EQ(info.st_mode & 0777, 0600u);
 }
 
+TEST_F(IbusEngineTest, StrokeHintsReachThePanelAsAnAnnotationBesideTheText) {
+  Start how;
+  how.defaults = {{"strokeHints", "1"}};
+  TestContext& context = start(how);
+  context.type("25");
+  // 里 is 251121: the strokes left follow the text in a colour of their own.
+  const std::string hinted = "里 一一丨一";
+  auto shown = [&] {
+    return std::find(context.table.candidates.begin(), context.table.candidates.end(), hinted);
+  };
+  ASSERT_TRUE(waitFor([&] {
+    return context.table.visible && shown() != context.table.candidates.end();
+  })) << ::testing::PrintToString(context.table.candidates);
+  auto found = shown();
+  const size_t index = static_cast<size_t>(found - context.table.candidates.begin());
+  EXPECT_EQ(context.table.annotations[index], "一一丨一");
+  EXPECT_EQ(context.preedit.text, "丨乙");  // the strokes typed, as shapes
+  context.type("," + std::to_string(index + 1));
+  ASSERT_TRUE(waitFor([&] { return context.commits.size() == 1; }));
+  EXPECT_EQ(context.commits[0], "里");  // the hint is never committed
+  // Return still commits the digits.
+  context.type("25");
+  ASSERT_TRUE(waitFor([&] { return context.preedit.text == "丨乙"; }));
+  context.key(IBUS_KEY_Return);
+  ASSERT_TRUE(waitFor([&] { return context.commits.size() == 2; }));
+  EXPECT_EQ(context.commits[1], "25");
+}
+
 TEST_F(IbusEngineTest, BackspaceAndEscCloseTheAssociationsAfterAPick) {
   Start how;
   how.defaults = {{"autoComplete", "1"}};

@@ -61,12 +61,29 @@ void onHidePreedit(IBusInputContext*, gpointer data) {
   record(data, "HidePreeditText");
 }
 
+// The characters of a text under a foreground colour attribute.
+std::string colouredPart(IBusText* text) {
+  IBusAttrList* attributes = ibus_text_get_attributes(text);
+  const char* utf8 = ibus_text_get_text(text);
+  for (guint i = 0; attributes && utf8; ++i) {
+    IBusAttribute* attribute = ibus_attr_list_get(attributes, i);
+    if (!attribute) break;
+    if (ibus_attribute_get_attr_type(attribute) != IBUS_ATTR_TYPE_FOREGROUND) continue;
+    const char* begin = g_utf8_offset_to_pointer(utf8, ibus_attribute_get_start_index(attribute));
+    const char* end = g_utf8_offset_to_pointer(utf8, ibus_attribute_get_end_index(attribute));
+    return std::string(begin, end);
+  }
+  return {};
+}
+
 void onUpdateTable(IBusInputContext*, IBusLookupTable* lookup, gboolean visible, gpointer data) {
   Table& table = self(data)->table;
   table = Table{};
   guint count = ibus_lookup_table_get_number_of_candidates(lookup);
   for (guint i = 0; i < count; ++i) {
-    table.candidates.push_back(textOf(ibus_lookup_table_get_candidate(lookup, i)));
+    IBusText* candidate = ibus_lookup_table_get_candidate(lookup, i);
+    table.candidates.push_back(textOf(candidate));
+    table.annotations.push_back(colouredPart(candidate));
     table.labels.push_back(textOf(ibus_lookup_table_get_label(lookup, i)));
   }
   table.orientation = ibus_lookup_table_get_orientation(lookup);

@@ -12,6 +12,8 @@ namespace numberinput::ibus_testing {
 
 struct Table {
   std::vector<std::string> candidates;
+  // Of each candidate, the part drawn in a colour of its own (an annotation); empty if none.
+  std::vector<std::string> annotations;
   std::vector<std::string> labels;
   int orientation = -1;
   bool visible = false;

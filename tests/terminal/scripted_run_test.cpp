@@ -228,6 +228,28 @@ TEST_F(Scripted, SettingsWrittenWithSetTakeEffectAtTheNextStart) {
   EXPECT_EQ(menu.out, "中\n");
 }
 
+// On the generated tables: each candidate carries the strokes left to its own code, 里 those of
+// 251121; the marked text is drawn in strokes; what is committed is the character alone.
+TEST_F(Scripted, StrokeHintsSetWithSetShowTheStrokesLeftOnTheRealTables) {
+  ASSERT_EQ(run({"--set", "strokeHints=on"}).exitCode, 0);
+  std::vector<Json> lines = trace("25");
+  std::vector<std::string> page = lines[1]["candidates"].strings();
+  EXPECT_TRUE(contains(page, "里{一一丨一}")) << ::testing::PrintToString(page);
+  EXPECT_EQ(lines[1]["marked"].str(), "丨乙");
+  lines = trace("2512");
+  page = lines[3]["candidates"].strings();
+  EXPECT_TRUE(contains(page, "中")) << ::testing::PrintToString(page);  // nothing left to type
+  EXPECT_TRUE(contains(page, "由{一}")) << ::testing::PrintToString(page);
+  // 野 has two stroke orders (251112, 251121): the hint follows the one typed.
+  for (const char* code : {"25111", "25112"}) {
+    page = trace(code)[4]["candidates"].strings();
+    const std::string expected = std::string(code) == "25111" ? "野{丨}" : "野{一}";
+    EXPECT_TRUE(contains(page, expected)) << code << ::testing::PrintToString(page);
+  }
+  RunResult typed = run({"--keys", "2512 25<Return>"});
+  EXPECT_EQ(typed.out, "中25\n");
+}
+
 TEST_F(Scripted, KeysFromStandardInputAndFullWidthDigits) {
   std::string first = type("2512 ");
   RunResult piped = run({}, "2512 \n");

@@ -54,6 +54,10 @@ INSTANTIATE_TEST_SUITE_P(
                       AssignmentCase{"learning=1", "learning", "1"},
                       AssignmentCase{"learning=off", "learning", "0"},
                       AssignmentCase{"learning=sometimes", "", ""},
+                      AssignmentCase{"strokeHints=on", "strokeHints", "1"},
+                      AssignmentCase{"strokeHints=0", "strokeHints", "0"},
+                      AssignmentCase{"readCandidates=true", "readCandidates", "1"},
+                      AssignmentCase{"readCandidates=loud", "", ""},
                       AssignmentCase{"autoRead=2", "", ""}, AssignmentCase{"autoRead=", "", ""},
                       AssignmentCase{"autoRead", "", ""},
                       AssignmentCase{"switchSimplified=繁体", "", ""},
@@ -85,8 +89,8 @@ TEST_F(SettingsForm, OpensFilledFromTheDefaultsAndStoresEachChangeAtOnce) {
   controller.showWindow();
   ASSERT_NE(forms.frontWindow(), nullptr);
   EXPECT_TRUE(controller.window()->isKeyWindow());
-  EXPECT_EQ(values(),
-            (std::vector<std::string>{"繁體", "竖排", "off", "on", "off", "off", "off", "…"}));
+  EXPECT_EQ(values(), (std::vector<std::string>{"繁體", "竖排", "off", "on", "off", "off", "off",
+                                                "off", "off", "…"}));
 
   int writes = defaults.synchronizeCount;
   TerminalFormWindow& form = *forms.frontWindow();
@@ -105,17 +109,20 @@ TEST_F(SettingsForm, OpensFilledFromTheDefaultsAndStoresEachChangeAtOnce) {
   form.handleKey(key("<Space>"));  // read aloud: off -> on
   EXPECT_EQ(defaults.values["autoRead"], "1");
   EXPECT_EQ(defaults.synchronizeCount, writes + 4);
-  EXPECT_EQ(values(),
-            (std::vector<std::string>{"简体", "横排", "off", "off", "on", "off", "off", "…"}));
+  EXPECT_EQ(values(), (std::vector<std::string>{"简体", "横排", "off", "off", "on", "off", "off",
+                                                "off", "off", "…"}));
   EXPECT_EQ(form.summary(),
             "switchSimplified=简体 switchHorizontal=横排 autoComplete=off "
-            "autoChineseDigits=off autoRead=on chinesePunctuation=off learning=off");
+            "autoChineseDigits=off autoRead=on chinesePunctuation=off learning=off "
+            "strokeHints=off readCandidates=off");
 }
 
 TEST_F(SettingsForm, ClosesOnEscAndOpensAgainWithItsValues) {
   SettingsWindowController controller(defaults, &forms);
   controller.showWindow();
   forms.frontWindow()->handleKey(key("<Up>"));  // wraps to the last row
+  forms.frontWindow()->handleKey(key("<Up>"));  // readCandidates
+  forms.frontWindow()->handleKey(key("<Up>"));  // strokeHints
   forms.frontWindow()->handleKey(key("<Up>"));  // learning
   forms.frontWindow()->handleKey(key("<Space>"));
   forms.frontWindow()->handleKey(key("<Esc>"));
@@ -142,13 +149,14 @@ TEST_F(SettingsForm, ClearingWhatWasLearnedAsksFirst) {
   } steps[] = {{"n", 1}, {"<Esc>", 1}, {"y", 0}};
   for (const Step& step : steps) {
     SCOPED_TRACE(step.answer);
-    form.handleKey(key("8"));
+    form.handleKey(key("9"));
+    form.handleKey(key("<Down>"));  // the tenth row, after the nine settings
     form.handleKey(key("<Return>"));
-    ASSERT_EQ(form.rows().size(), 9u);
+    ASSERT_EQ(form.rows().size(), 11u);
     EXPECT_EQ(form.rows().back().caption, SettingsWindowController::kClearLearnedQuestion);
     EXPECT_EQ(LearnedStore::shared().size(), 1u);  // nothing happens before the answer
     form.handleKey(key(step.answer));
-    EXPECT_EQ(form.rows().size(), 8u);
+    EXPECT_EQ(form.rows().size(), 10u);
     EXPECT_TRUE(form.isVisible());  // the answer does not close the form
     EXPECT_EQ(LearnedStore::shared().size(), step.left);
   }
@@ -170,13 +178,14 @@ TEST_F(SettingsForm, AClearThatFailsSaysSoAndKeepsWhatWasLearned) {
     SettingsWindowController controller(defaults, &forms);
     controller.showWindow();
     TerminalFormWindow& form = *forms.frontWindow();
-    form.handleKey(key("8"));
+    form.handleKey(key("9"));  // the last setting; the clear row is under it
+    form.handleKey(key("<Down>"));
     form.handleKey(key("<Return>"));
     form.handleKey(key("y"));
-    ASSERT_EQ(form.rows().size(), 9u);
+    ASSERT_EQ(form.rows().size(), 11u);
     EXPECT_EQ(form.rows().back().caption, SettingsWindowController::kClearLearnedFailed);
     form.handleKey(key("<Down>"));
-    EXPECT_EQ(form.rows().size(), 8u);
+    EXPECT_EQ(form.rows().size(), 10u);
   }
   EXPECT_EQ(LearnedStore::shared().size(), 1u);
   LearnedStore::resetShared();
@@ -210,10 +219,10 @@ TEST_F(SettingsForm, CaptionsFollowTheReadersLanguage) {
     controller.showWindow();
     ASSERT_NE(forms.frontWindow(), nullptr);
     std::vector<FormRow> rows = forms.frontWindow()->rows();
-    ASSERT_EQ(rows.size(), 8u);
+    ASSERT_EQ(rows.size(), 10u);
     EXPECT_EQ(rows[0].caption, c.script);
     EXPECT_EQ(rows[1].caption, c.layout);
-    EXPECT_EQ(rows[7].caption, c.clear);
+    EXPECT_EQ(rows[9].caption, c.clear);
     EXPECT_EQ(rows[1].value, "竖排");
   }
 }

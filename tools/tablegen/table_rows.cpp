@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <tuple>
 #include <unordered_map>
 
@@ -47,6 +48,32 @@ struct Member {
 bool heavierFirst(const Member& a, const Member& b) {
   if (a.weight != b.weight) return a.weight > b.weight;
   return *a.character < *b.character;
+}
+
+// Each row's full code: the character's code that continues the row's code; of several, the
+// one under which the character stands earliest in its own list, then the first in the data.
+void assignFullCodes(std::vector<Row>& rows, const StrokeData& strokes) {
+  std::unordered_map<std::string, size_t> place;  // "code\tcharacter" -> place in its list
+  for (size_t i = 0, start = 0; i < rows.size(); ++i) {
+    if (i == 0 || rows[i].srm != rows[i - 1].srm) start = i;
+    place.emplace(std::to_string(rows[i].srm) + '\t' + rows[i].hz, i - start);
+  }
+  for (Row& row : rows) {
+    const auto codes = strokes.codes.find(row.hz);
+    if (codes == strokes.codes.end()) continue;
+    const std::string prefix = std::to_string(row.srm);
+    size_t best = SIZE_MAX;
+    for (const auto& strokeCode : codes->second) {
+      std::string code = characterCode(strokeCode);
+      if (code.compare(0, prefix.size(), prefix) != 0) continue;
+      const auto found = place.find(code + '\t' + row.hz);
+      const size_t at = found == place.end() ? SIZE_MAX - 1 : found->second;
+      if (row.code.empty() || at < best) {
+        row.code = std::move(code);
+        best = at;
+      }
+    }
+  }
 }
 
 }  // namespace
@@ -152,6 +179,7 @@ std::vector<Row> buildCharacterRows(const std::set<std::string>& ranked,
   }
   for (const auto& [code, characters] : unranked) emit(code);
   std::sort(rows.begin(), rows.end(), storageOrder);
+  assignFullCodes(rows, strokes);
   return rows;
 }
 

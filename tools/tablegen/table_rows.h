@@ -20,6 +20,9 @@ struct Row {
   std::string hz;   // character or word
   int64_t pd = 0;   // words: frequency weight; characters: place in the code (see below)
   int64_t wt = 0;   // characters: frequency weight (zimb's WT), for merging several codes
+  // Characters: the full code (first six strokes) the row lists the character for; of several
+  // stroke orders that continue srm, the one whose own list ranks the character first.
+  std::string code{};
 };
 
 bool operator==(const Row& a, const Row& b);

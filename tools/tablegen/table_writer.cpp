@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <memory>
 #include <tuple>
+#include <unordered_map>
 
 namespace numberinput::tablegen {
 
@@ -36,7 +37,8 @@ constexpr const char* kIndexes =
 // Derived from the rows, never edited on its own: any change to the rows empties it, and an
 // empty list table makes the engine read the rows again.
 constexpr const char* kListSchema =
-    "CREATE TABLE zimb_lists(SRM INTEGER PRIMARY KEY, HZ BLOB NOT NULL);"
+    // CODES: each character's full code, packed the same way (digits), for the stroke hints.
+    "CREATE TABLE zimb_lists(SRM INTEGER PRIMARY KEY, HZ BLOB NOT NULL, CODES BLOB);"
     "CREATE TABLE cimb_lists(SRM INTEGER PRIMARY KEY, HZ BLOB NOT NULL);";
 constexpr const char* kListTriggers =
     "CREATE TRIGGER zimb_lists_insert AFTER INSERT ON zimb BEGIN DELETE FROM zimb_lists; END;"
@@ -123,15 +125,22 @@ Statement prepare(sqlite3* db, const std::string& sql, const std::string& path) 
 // Fills <table>_lists from the finished rows with the very statement the engine runs for a
 // code, so the list and the rows cannot disagree on order. Rows the engine leaves out (not
 // UTF-8) are left out here too.
-void insertLists(sqlite3* db, const std::string& table, const std::string& path) {
+// Characters also get each entry's full code (from `fullCodes`, "code\ttext" -> full code).
+void insertLists(sqlite3* db, const std::string& table, const std::string& path,
+                 const std::unordered_map<std::string, std::string>* fullCodes = nullptr) {
   Statement codes = prepare(db, "SELECT DISTINCT SRM FROM " + table, path);
   Statement lookup = prepare(db, "SELECT HZ FROM " + table + " WHERE SRM = ?1", path);
-  Statement insert =
-      prepare(db, "INSERT INTO " + table + "_lists(SRM, HZ) VALUES (?1, ?2)", path);
+  Statement insert = prepare(db,
+                             "INSERT INTO " + table + "_lists(SRM, HZ" +
+                                 (fullCodes ? ", CODES) VALUES (?1, ?2, ?3)" : ") VALUES (?1, ?2)"),
+                             path);
   std::string packed;
+  std::string packedCodes;
   while (sqlite3_step(codes.get()) == SQLITE_ROW) {
     const sqlite3_int64 code = sqlite3_column_int64(codes.get(), 0);
     packed.clear();
+    packedCodes.clear();
+    const std::string prefix = std::to_string(code) + '\t';
     sqlite3_bind_int64(lookup.get(), 1, code);
     while (sqlite3_step(lookup.get()) == SQLITE_ROW) {
       const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(lookup.get(), 0));
@@ -140,11 +149,20 @@ void insertLists(sqlite3* db, const std::string& table, const std::string& path)
       if (entry.find('\0') != std::string_view::npos || !splitCodePoints(entry)) continue;
       packed.append(entry);
       packed.push_back('\0');
+      if (fullCodes) {
+        const auto found = fullCodes->find(prefix + std::string(entry));
+        if (found != fullCodes->end()) packedCodes.append(found->second);
+        packedCodes.push_back('\0');
+      }
     }
     sqlite3_reset(lookup.get());
     sqlite3_bind_int64(insert.get(), 1, code);
     sqlite3_bind_blob(insert.get(), 2, packed.data(), static_cast<int>(packed.size()),
                       SQLITE_STATIC);
+    if (fullCodes) {
+      sqlite3_bind_blob(insert.get(), 3, packedCodes.data(), static_cast<int>(packedCodes.size()),
+                        SQLITE_STATIC);
+    }
     if (sqlite3_step(insert.get()) != SQLITE_DONE) {
       throw WriteError(path + ": " + sqlite3_errmsg(db));
     }
@@ -195,7 +213,11 @@ void writeCodeTables(const std::string& path, const std::vector<Row>& characters
     insertRows(raw, "cimb", wordStorageOrder(words), temporary.path(), false);
     exec(raw, kIndexes, temporary.path());
     exec(raw, kListSchema, temporary.path());
-    insertLists(raw, "zimb", temporary.path());
+    std::unordered_map<std::string, std::string> fullCodes;
+    for (const Row& row : characters) {
+      if (!row.code.empty()) fullCodes.emplace(std::to_string(row.srm) + '\t' + row.hz, row.code);
+    }
+    insertLists(raw, "zimb", temporary.path(), &fullCodes);
     insertLists(raw, "cimb", temporary.path());
     exec(raw, kListTriggers, temporary.path());
     exec(raw, "COMMIT", temporary.path());

@@ -34,6 +34,33 @@ std::map<int64_t, std::vector<std::string>> listed(const std::vector<Row>& rows)
 
 using Listing = std::map<int64_t, std::vector<std::string>>;
 
+TEST(CharacterRows, EachRowNamesTheFullCodeThatContinuesItsCode) {
+  // 里 has two stroke orders; 黑 stands before it in the list of 251112, so every code both
+  // orders continue gives 里 the other one. A code only one order continues gives that one.
+  const StrokeData data = strokes(
+      {{"里", {"251112", "251121"}}, {"黑", {"251112"}}, {"中", {"2512"}}, {"己", {"1234567"}}});
+  const std::set<std::string> characters = {"里", "黑", "中", "己"};
+  const std::map<std::string, int64_t> weights = {{"里", 50}, {"黑", 90}, {"中", 70}, {"己", 5}};
+  std::map<std::pair<int64_t, std::string>, std::string> full;
+  for (const Row& row : buildCharacterRows(characters, weights, {}, data, {})) {
+    full[std::make_pair(row.srm, row.hz)] = row.code;
+  }
+  struct Case {
+    int64_t code;
+    const char* character;
+    const char* full;
+  } cases[] = {
+      {2, "里", "251121"},      {25, "里", "251121"},     {2511, "里", "251121"},
+      {25111, "里", "251112"},  {251112, "里", "251112"}, {251121, "里", "251121"},
+      {251112, "黑", "251112"}, {25, "中", "2512"},       {2512, "中", "2512"},
+      {123456, "己", "123456"},  // the first six strokes
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(full[std::make_pair(c.code, std::string(c.character))], c.full)
+        << c.code << " " << c.character;
+  }
+}
+
 TEST(CharacterRows, PrefixesKeepTheHeaviestAndFullCodesKeepAll) {
   const StrokeData data = strokes({
       {"甲", {"121"}},

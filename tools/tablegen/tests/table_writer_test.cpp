@@ -118,9 +118,9 @@ TEST_F(TableWriterTest, WritesSchemaIndexesAndRowsInStorageOrder) {
 
 // A code's packed list, split at its NUL bytes; nullopt when the code has no list row.
 std::optional<std::vector<std::string>> packedList(sqlite3* db, const std::string& table,
-                                                   int64_t code) {
+                                                   int64_t code, const std::string& column = "HZ") {
   sqlite3_stmt* statement = nullptr;
-  const std::string sql = "SELECT HZ FROM " + table + "_lists WHERE SRM = ?1";
+  const std::string sql = "SELECT " + column + " FROM " + table + "_lists WHERE SRM = ?1";
   EXPECT_EQ(sqlite3_prepare_v2(db, sql.c_str(), -1, &statement, nullptr), SQLITE_OK);
   sqlite3_bind_int64(statement, 1, code);
   std::optional<std::vector<std::string>> out;
@@ -180,6 +180,22 @@ TEST_F(TableWriterTest, ListsHoldEachCodesLookupAndEmptyWhenTheRowsChange) {
     EXPECT_EQ(column(db, "SELECT COUNT(*) FROM cimb_lists"), std::vector<std::string>{"0"})
         << edit;
   }
+  sqlite3_close(db);
+}
+
+TEST_F(TableWriterTest, CharacterListsCarryEachEntrysFullCodeInTheSameOrder) {
+  std::vector<Row> characters = {
+      {12, "十", 900, 30}, {12, "丁", 800, 40}, {12, "一", 1, 0}, {121, "干", 70, 7}};
+  characters[0].code = "12";
+  characters[1].code = "1212";
+  characters[3].code = "1211";  // 一 (characters[2]) has none: an empty code, no hint
+  const fs::path path = dir_ / "QorUsb.db";
+  writeCodeTables(path.string(), characters, {{251251, "中国", 500}});
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+  EXPECT_EQ(packedList(db, "zimb", 12), (std::vector<std::string>{"十", "丁", "一"}));
+  EXPECT_EQ(packedList(db, "zimb", 12, "CODES"), (std::vector<std::string>{"12", "1212", ""}));
+  EXPECT_EQ(packedList(db, "zimb", 121, "CODES"), (std::vector<std::string>{"1211"}));
   sqlite3_close(db);
 }
 
