@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <charconv>
 #include <chrono>
 #include <utility>
 
@@ -57,7 +58,9 @@ bool CharacterStrokes::addTable(const std::string& path, std::string* error) {
     sqlite3_close(db);
     return false;
   };
-  if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
+  // This connection is this thread's alone: no locking in every call of the scan.
+  if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) !=
+      SQLITE_OK)
     return fail("cannot be opened");
   sqlite3_stmt* statement = nullptr;
   // Every row of the characters: a character's codes, full ones and the prefixes it is also
@@ -66,15 +69,20 @@ bool CharacterStrokes::addTable(const std::string& path, std::string* error) {
     return fail("no character table");
   auto deadline = std::chrono::steady_clock::now() + kTimeLimit;
   sqlite3_progress_handler(db, 10000, pastDeadline, &deadline);
-  std::vector<std::pair<uint32_t, uint32_t>> rows;  // (code point, code)
+  // One number a row, so that sorting compares integers: the code point, then the code's
+  // length longest first, then the code. A code has six digits at most (below 2^20).
+  const auto row = [](uint32_t point, uint32_t code) {
+    return (uint64_t{point} << 24) | (uint64_t(7 - digits(code)) << 20) | code;
+  };
+  std::vector<uint64_t> rows;
+  rows.reserve(250000);  // room for both tables' rows
   int rc;
   while ((rc = sqlite3_step(statement)) == SQLITE_ROW && rows.size() < kMaxRows) {
     const char* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
     const uint32_t point =
         text ? codePoint({text, static_cast<size_t>(sqlite3_column_bytes(statement, 0))}) : 0;
     const int64_t code = sqlite3_column_int64(statement, 1);
-    if (point != 0 && code > 0 && code <= 999999)
-      rows.emplace_back(point, static_cast<uint32_t>(code));
+    if (point != 0 && code > 0 && code <= 999999) rows.push_back(row(point, uint32_t(code)));
   }
   sqlite3_finalize(statement);
   sqlite3_close(db);
@@ -84,23 +92,22 @@ bool CharacterStrokes::addTable(const std::string& path, std::string* error) {
   }
   // A second table adds the stroke orders the first did not know.
   for (const auto& [point, codes] : codes_) {
-    for (const std::string& code : codes)
-      rows.emplace_back(point, static_cast<uint32_t>(std::stoul(code)));
+    for (const std::string& code : codes) {
+      uint32_t value = 0;
+      std::from_chars(code.data(), code.data() + code.size(), value);
+      rows.push_back(row(point, value));
+    }
   }
   // By character, and each character's codes longest first, so that a prefix meets the codes
   // that contain it.
-  std::sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) {
-    if (a.first != b.first) return a.first < b.first;
-    if (digits(a.second) != digits(b.second)) return digits(a.second) > digits(b.second);
-    return a.second < b.second;
-  });
+  std::sort(rows.begin(), rows.end());
   codes_.clear();
   std::vector<uint32_t> kept;
   for (size_t i = 0; i < rows.size();) {
-    const uint32_t point = rows[i].first;
+    const uint32_t point = static_cast<uint32_t>(rows[i] >> 24);
     kept.clear();
-    for (; i < rows.size() && rows[i].first == point; ++i) {
-      const uint32_t code = rows[i].second;
+    for (; i < rows.size() && (rows[i] >> 24) == point; ++i) {
+      const uint32_t code = static_cast<uint32_t>(rows[i] & 0xFFFFF);
       if (std::none_of(kept.begin(), kept.end(), [&](uint32_t k) { return isPrefix(code, k); }))
         kept.push_back(code);
     }

@@ -1,6 +1,7 @@
 #include "store/user_word_index.h"
 
 #include <algorithm>
+#include <charconv>
 #include <string_view>
 #include <unordered_map>
 
@@ -13,14 +14,15 @@ std::vector<std::string> UserWordIndex::codesOf(const UserWord& word,
                                                 const CharacterStrokes& strokes,
                                                 std::string* problem) {
   if (!word.code.empty()) return {word.code};
-  const std::vector<std::string> characters = UserWordsDocument::characters(word.word);
+  const std::vector<std::string_view> characters = UserWordsDocument::characters(word.word);
   if (characters.size() < 2) {
     if (problem) *problem = "one character needs its code after a tab";
     return {};
   }
   std::vector<const std::vector<std::string>*> codes;
+  codes.reserve(characters.size());
   std::string missing;
-  for (const std::string& character : characters) {
+  for (std::string_view character : characters) {
     const std::vector<std::string>* known = strokes.codes(character);
     if (!known && missing.find(character) == std::string::npos) missing += character;
     codes.push_back(known);
@@ -60,17 +62,25 @@ std::shared_ptr<const UserWordIndex> UserWordIndex::build(const std::vector<User
         at = ranks.emplace(index->texts_.back(), static_cast<uint32_t>(index->texts_.size() - 1))
                  .first;
       }
-      for (const std::string& code : codes)
-        index->byCode_.emplace_back(static_cast<uint32_t>(std::stoul(code)), at->second);
+      for (const std::string& code : codes) {
+        // Digits 1-5, six at most: checked when the line was read or made by the word rule.
+        uint32_t value = 0;
+        std::from_chars(code.data(), code.data() + code.size(), value);
+        index->byCode_.emplace_back(value, at->second);
+      }
     }
   }
   std::sort(index->byCode_.begin(), index->byCode_.end());
   index->byCode_.erase(std::unique(index->byCode_.begin(), index->byCode_.end()),
                        index->byCode_.end());
-  index->byText_.resize(index->texts_.size());
-  for (uint32_t rank = 0; rank < index->byText_.size(); ++rank) index->byText_[rank] = rank;
-  std::sort(index->byText_.begin(), index->byText_.end(),
-            [&](uint32_t a, uint32_t b) { return index->texts_[a] < index->texts_[b]; });
+  // Sorted as views beside their ranks: no look-up through texts_ in every comparison.
+  std::vector<std::pair<std::string_view, uint32_t>> byText;
+  byText.reserve(index->texts_.size());
+  for (uint32_t rank = 0; rank < index->texts_.size(); ++rank)
+    byText.emplace_back(index->texts_[rank], rank);
+  std::sort(byText.begin(), byText.end());
+  index->byText_.reserve(byText.size());
+  for (const auto& [text, rank] : byText) index->byText_.push_back(rank);
   return index;
 }
 

@@ -38,8 +38,9 @@ bool readLine(std::string_view line, UserWord& out, std::string& problem) {
 
 }  // namespace
 
-std::vector<std::string> UserWordsDocument::characters(const std::string& word) {
-  std::vector<std::string> out;
+std::vector<std::string_view> UserWordsDocument::characters(std::string_view word) {
+  std::vector<std::string_view> out;
+  out.reserve(word.size() / 3 + 1);
   for (size_t i = 0; i < word.size();) {
     const unsigned char lead = static_cast<unsigned char>(word[i]);
     size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace numberinput {
@@ -30,8 +31,8 @@ class UserWordsDocument {
   static std::string checkWord(const std::string& word);
   // Empty when code can be a word's code, else why not.
   static std::string checkCode(const std::string& code);
-  // The word's characters, one string each (the text is valid UTF-8).
-  static std::vector<std::string> characters(const std::string& word);
+  // The word's characters, one view into word each (the text is valid UTF-8).
+  static std::vector<std::string_view> characters(std::string_view word);
 
   const std::vector<UserWord>& words() const { return words_; }
   bool contains(const std::string& word) const;
