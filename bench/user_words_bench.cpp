@@ -6,6 +6,9 @@
 //                                 only the word-mode workload with a list of N words (0: empty),
 //     instrumented: valgrind --tool=callgrind --instr-atstart=no build/bench/user_words_bench
 //     --callgrind 10000; divide the instructions by the keys it prints.
+//   user_words_bench --callgrind-open N
+//                                 only the opening of a list of N words (read, parse, code,
+//     index), once the tables' stroke codes are read, instrumented the same way.
 #include <valgrind/callgrind.h>
 
 #include <algorithm>
@@ -94,6 +97,28 @@ int callgrind(const std::vector<TypedCharacter>& characters, size_t count) {
   return 0;
 }
 
+// Read, parse, code and index the list at path: what the list's thread does when the file
+// changed, once it holds the tables' stroke codes.
+std::shared_ptr<const UserWordIndex> openList(const std::string& path,
+                                              const CharacterStrokes& strokes) {
+  auto file = guarded_file::read(path);
+  auto document = UserWordsDocument::parse(file.text);
+  return UserWordIndex::build(document.words(), strokes, nullptr);
+}
+
+int callgrindOpen(const std::vector<TypedCharacter>& characters, size_t count) {
+  prepareList(characters, count);
+  CharacterStrokes strokes;
+  strokes.addTable(resourceDir() + "/QorUsb.db", nullptr);
+  strokes.addTable(resourceDir() + "/Qor_CHT.dat", nullptr);
+  openList(UserWords::defaultPath(), strokes);  // warm
+  CALLGRIND_START_INSTRUMENTATION;
+  auto index = openList(UserWords::defaultPath(), strokes);
+  CALLGRIND_STOP_INSTRUMENTATION;
+  std::printf("opened a list of %zu words\n", index->size());
+  return 0;
+}
+
 int times(const std::vector<TypedCharacter>& characters) {
   std::vector<std::string> words = prepareList(characters, kWords);
   const std::string chs = resourceDir() + "/QorUsb.db";
@@ -114,9 +139,7 @@ int times(const std::vector<TypedCharacter>& characters) {
   for (int round = 0; round < 10; ++round) {
     start = Clock::now();
     const double processor = threadMilliseconds();
-    auto file = guarded_file::read(UserWords::defaultPath());
-    auto document = UserWordsDocument::parse(file.text);
-    auto index = UserWordIndex::build(document.words(), strokes, nullptr);
+    auto index = openList(UserWords::defaultPath(), strokes);
     best = std::min(best, millisecondsSince(start));
     bestProcessor = std::min(bestProcessor, threadMilliseconds() - processor);
     coded = index->size();
@@ -171,8 +194,10 @@ int main(int argc, char** argv) {
     return 1;
   }
   std::vector<TypedCharacter> characters = mostFrequentCharacters(3000);
-  int status = argc > 2 && std::strcmp(argv[1], "--callgrind") == 0
-                   ? callgrind(characters, std::strtoul(argv[2], nullptr, 10))
+  const size_t count = argc > 2 ? std::strtoul(argv[2], nullptr, 10) : 0;
+  int status = argc > 2 && std::strcmp(argv[1], "--callgrind") == 0 ? callgrind(characters, count)
+               : argc > 2 && std::strcmp(argv[1], "--callgrind-open") == 0
+                   ? callgrindOpen(characters, count)
                    : times(characters);
   numberinput::UserWords::resetShared();
   std::filesystem::remove_all(scratch());

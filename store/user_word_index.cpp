@@ -3,24 +3,24 @@
 #include <algorithm>
 #include <charconv>
 #include <string_view>
-#include <unordered_map>
 
 #include "store/character_strokes.h"
 #include "store/word_code_rule.h"
 
 namespace numberinput {
 
-std::vector<std::string> UserWordIndex::codesOf(const UserWord& word,
-                                                const CharacterStrokes& strokes,
-                                                std::string* problem) {
-  if (!word.code.empty()) return {word.code};
+namespace {
+
+// Each character's stroke codes, in *codes; false and *problem when the word rule cannot code
+// the word.
+bool lookUp(const UserWord& word, const CharacterStrokes& strokes,
+            std::vector<const std::vector<std::string>*>& codes, std::string* problem) {
+  codes.clear();
   const std::vector<std::string_view> characters = UserWordsDocument::characters(word.word);
   if (characters.size() < 2) {
     if (problem) *problem = "one character needs its code after a tab";
-    return {};
+    return false;
   }
-  std::vector<const std::vector<std::string>*> codes;
-  codes.reserve(characters.size());
   std::string missing;
   for (std::string_view character : characters) {
     const std::vector<std::string>* known = strokes.codes(character);
@@ -29,67 +29,132 @@ std::vector<std::string> UserWordIndex::codesOf(const UserWord& word,
   }
   if (!missing.empty()) {
     if (problem) *problem = missing + " has no stroke code in the tables";
-    return {};
+    return false;
   }
+  return true;
+}
+
+// The first eight bytes of a text as one number, in the order of the bytes: most comparisons of
+// two words end there (a word holds no NUL byte, so the padding sorts first, as a shorter text).
+uint64_t head(std::string_view text) {
+  uint64_t value = 0;
+  for (size_t i = 0; i < 8; ++i)
+    value = (value << 8) | (i < text.size() ? static_cast<unsigned char>(text[i]) : 0u);
+  return value;
+}
+
+// A word by text, and the copies of one word by rank.
+struct SortedText {
+  uint64_t head;
+  std::string_view text;
+  uint32_t rank;
+  bool operator<(const SortedText& other) const {
+    if (head != other.head) return head < other.head;
+    const size_t same = std::min<size_t>(8, std::min(text.size(), other.text.size()));
+    if (const int order = text.substr(same).compare(other.text.substr(same))) return order < 0;
+    return rank < other.rank;
+  }
+};
+
+constexpr uint64_t codeRank(uint32_t code, uint32_t rank) {
+  return (uint64_t{code} << 32) | rank;
+}
+
+}  // namespace
+
+std::vector<std::string> UserWordIndex::codesOf(const UserWord& word,
+                                                const CharacterStrokes& strokes,
+                                                std::string* problem) {
+  if (!word.code.empty()) return {word.code};
+  std::vector<const std::vector<std::string>*> codes;
+  if (!lookUp(word, strokes, codes, problem)) return {};
   return wordCodes(codes, kMaxWordCodes);
 }
 
+// Runs for the whole list whenever it changed: codes are numbers, the lists reused from word to
+// word, and texts sorted mostly by integer.
 std::shared_ptr<const UserWordIndex> UserWordIndex::build(const std::vector<UserWord>& words,
                                                           const CharacterStrokes& strokes,
                                                           std::vector<std::string>* rejected) {
   auto index = std::make_shared<UserWordIndex>();
-  index->texts_.reserve(words.size());
-  index->byCode_.reserve(words.size() * 2);
-  // A word given twice (two codes, or again by use) keeps its first, best place.
-  std::unordered_map<std::string_view, uint32_t> ranks;
-  ranks.reserve(words.size());
+  std::vector<std::string>& texts = index->texts_;
+  texts.reserve(words.size());
+  std::vector<uint64_t> byCode;
+  byCode.reserve(words.size() * 2);
+  std::vector<const std::vector<std::string>*> characterCodes;
+  std::vector<uint32_t> codes;
+  std::string problem;
   for (bool madeByUse : {false, true}) {
     for (const UserWord& word : words) {
       if (word.madeByUse != madeByUse) continue;
-      std::string problem;
-      std::vector<std::string> codes = codesOf(word, strokes, &problem);
+      codes.clear();
+      problem.clear();
+      if (!word.code.empty()) {
+        // Digits 1-5, six at most: checked when the line was read.
+        uint32_t value = 0;
+        std::from_chars(word.code.data(), word.code.data() + word.code.size(), value);
+        codes.push_back(value);
+      } else if (lookUp(word, strokes, characterCodes, &problem)) {
+        appendWordCodeValues(characterCodes, kMaxWordCodes, &codes);
+      }
       if (codes.empty()) {
         if (rejected)
           rejected->push_back("line " + std::to_string(word.line) + ": " + word.word + ": " +
                               problem);
         continue;
       }
-      auto [at, fresh] = ranks.try_emplace(word.word, static_cast<uint32_t>(index->texts_.size()));
-      if (fresh) {
-        // The view keys into texts_, which never reallocates (reserved above).
-        index->texts_.push_back(word.word);
-        ranks.erase(at);
-        at = ranks.emplace(index->texts_.back(), static_cast<uint32_t>(index->texts_.size() - 1))
-                 .first;
-      }
-      for (const std::string& code : codes) {
-        // Digits 1-5, six at most: checked when the line was read or made by the word rule.
-        uint32_t value = 0;
-        std::from_chars(code.data(), code.data() + code.size(), value);
-        index->byCode_.emplace_back(value, at->second);
-      }
+      const auto rank = static_cast<uint32_t>(texts.size());
+      texts.push_back(word.word);
+      for (uint32_t code : codes) byCode.push_back(codeRank(code, rank));
     }
   }
-  std::sort(index->byCode_.begin(), index->byCode_.end());
-  index->byCode_.erase(std::unique(index->byCode_.begin(), index->byCode_.end()),
-                       index->byCode_.end());
-  // Sorted as views beside their ranks: no look-up through texts_ in every comparison.
-  std::vector<std::pair<std::string_view, uint32_t>> byText;
-  byText.reserve(index->texts_.size());
-  for (uint32_t rank = 0; rank < index->texts_.size(); ++rank)
-    byText.emplace_back(index->texts_[rank], rank);
-  std::sort(byText.begin(), byText.end());
-  index->byText_.reserve(byText.size());
-  for (const auto& [text, rank] : byText) index->byText_.push_back(rank);
+
+  std::vector<SortedText> sorted;
+  sorted.reserve(texts.size());
+  for (uint32_t rank = 0; rank < texts.size(); ++rank)
+    sorted.push_back({head(texts[rank]), texts[rank], rank});
+  std::sort(sorted.begin(), sorted.end());
+  // A word given twice (two codes, or again by use) keeps its first, best place: its later
+  // copies give it their codes and go.
+  std::vector<uint32_t> first(texts.size());
+  bool copies = false;
+  for (size_t i = 0; i < sorted.size(); ++i) {
+    const bool copy = i > 0 && sorted[i].text == sorted[i - 1].text;
+    first[sorted[i].rank] = copy ? first[sorted[i - 1].rank] : sorted[i].rank;
+    copies = copies || copy;
+  }
+  std::vector<uint32_t> place(texts.size());
+  uint32_t places = 0;
+  for (uint32_t rank = 0; rank < texts.size(); ++rank)
+    place[rank] = first[rank] == rank ? places++ : place[first[rank]];
+  index->byText_.reserve(places);
+  for (const SortedText& entry : sorted) {
+    if (first[entry.rank] == entry.rank) index->byText_.push_back(place[entry.rank]);
+  }
+  if (copies) {
+    // The views in `sorted` are not used past this point.
+    std::vector<std::string> kept;
+    kept.reserve(places);
+    for (uint32_t rank = 0; rank < texts.size(); ++rank) {
+      if (first[rank] == rank) kept.push_back(std::move(texts[rank]));
+    }
+    texts.swap(kept);
+    for (uint64_t& entry : byCode)
+      entry = codeRank(static_cast<uint32_t>(entry >> 32), place[static_cast<uint32_t>(entry)]);
+  }
+  std::sort(byCode.begin(), byCode.end());
+  byCode.erase(std::unique(byCode.begin(), byCode.end()), byCode.end());
+  index->byCode_ = std::move(byCode);
   return index;
 }
 
 std::vector<std::string> UserWordIndex::atCode(int64_t code) const {
   std::vector<std::string> out;
   if (code <= 0 || code > 999999) return out;
-  auto at = std::lower_bound(byCode_.begin(), byCode_.end(),
-                             std::make_pair(static_cast<uint32_t>(code), uint32_t{0}));
-  for (; at != byCode_.end() && at->first == code; ++at) out.push_back(texts_[at->second]);
+  const auto value = static_cast<uint32_t>(code);
+  auto at = std::lower_bound(byCode_.begin(), byCode_.end(), codeRank(value, 0));
+  for (; at != byCode_.end() && (*at >> 32) == value; ++at)
+    out.push_back(texts_[static_cast<uint32_t>(*at)]);
   return out;
 }
 
@@ -116,13 +181,14 @@ std::vector<std::string> UserWordIndex::continuing(const std::string& prefix) co
 
 std::vector<std::string> UserWordIndex::matching(const std::string& pattern, char wildcard) const {
   std::vector<uint32_t> found;
-  for (const auto& [code, rank] : byCode_) {
-    const std::string digits = std::to_string(code);
-    if (digits.size() != pattern.size()) continue;
-    bool match = true;
-    for (size_t i = 0; match && i < pattern.size(); ++i)
-      match = pattern[i] == wildcard || pattern[i] == digits[i];
-    if (match) found.push_back(rank);
+  for (uint64_t entry : byCode_) {
+    // The code's digits from the last, against the pattern's from its end.
+    uint32_t code = static_cast<uint32_t>(entry >> 32);
+    size_t i = pattern.size();
+    for (; i > 0 && code > 0; --i, code /= 10) {
+      if (pattern[i - 1] != wildcard && pattern[i - 1] != static_cast<char>('0' + code % 10)) break;
+    }
+    if (i == 0 && code == 0) found.push_back(static_cast<uint32_t>(entry));
   }
   std::sort(found.begin(), found.end());
   found.erase(std::unique(found.begin(), found.end()), found.end());

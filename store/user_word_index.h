@@ -39,8 +39,8 @@ class UserWordIndex {
  private:
   // Every word once, best first: a word's place here is its rank.
   std::vector<std::string> texts_;
-  // (code, rank), sorted: a code's words are a range, best first.
-  std::vector<std::pair<uint32_t, uint32_t>> byCode_;
+  // code << 32 | rank, sorted: a code's words are a range, best first.
+  std::vector<uint64_t> byCode_;
   // Ranks sorted by text: a beginning is a range.
   std::vector<uint32_t> byText_;
 };

@@ -70,6 +70,9 @@ std::string UserWordsDocument::checkCode(const std::string& code) {
 UserWordsDocument UserWordsDocument::parse(const std::string& text,
                                            std::vector<std::string>* problems) {
   UserWordsDocument document;
+  const size_t lines = static_cast<size_t>(std::count(text.begin(), text.end(), '\n')) + 1;
+  document.lines_.reserve(lines);
+  document.words_.reserve(lines);
   size_t start = 0;
   while (start < text.size()) {
     size_t end = text.find('\n', start);

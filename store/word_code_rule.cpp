@@ -28,14 +28,18 @@ std::vector<size_t> wordCodeTakes(size_t characterCount) {
   return takes;
 }
 
-// Runs once per word of the user's list when it is read, so the choices are views into the
-// given codes: no allocation but the prefixes' list and the result.
-std::vector<std::string> wordCodes(
-    const std::vector<const std::vector<std::string>*>& characterCodes, size_t maxCombinations,
-    size_t* combinations) {
+namespace {
+
+// The rule itself: calls emit(chosen, parts) with each combination of the contributing
+// characters' prefixes (views into the given codes), in the rule's order, at most
+// maxCombinations times. Runs for every word of the user's list when the list is read, so it
+// allocates nothing but the list of prefixes.
+template <class Emit>
+void combine(const std::vector<const std::vector<std::string>*>& characterCodes,
+             size_t maxCombinations, size_t* combinations, Emit emit) {
   if (combinations) *combinations = 0;
   const size_t count = characterCodes.size();
-  if (count < 2 || maxCombinations == 0) return {};
+  if (count < 2 || maxCombinations == 0) return;
 
   // Each contributing character's distinct prefixes, in the order of its codes, one part after
   // another in `prefixes`; part p is [begins[p], begins[p + 1]).
@@ -54,7 +58,7 @@ std::vector<std::string> wordCodes(
                     prefix) == prefixes.end())
         prefixes.push_back(prefix);
     }
-    if (prefixes.size() == begin) return {};
+    if (prefixes.size() == begin) return;
     total *= prefixes.size() - begin;
     begins[parts] = begin;
     begins[++parts] = prefixes.size();
@@ -63,22 +67,50 @@ std::vector<std::string> wordCodes(
 
   // Odometer over the choices, last position fastest.
   std::array<size_t, kMaxParts> choice{};
-  std::vector<std::string> out;
-  std::string code;
+  std::array<std::string_view, kMaxParts> chosen{};
   for (size_t made = 0; made < maxCombinations; ++made) {
-    code.clear();
-    for (size_t p = 0; p < parts; ++p) code += prefixes[begins[p] + choice[p]];
-    if (std::find(out.begin(), out.end(), code) == out.end()) out.push_back(code);
+    for (size_t p = 0; p < parts; ++p) chosen[p] = prefixes[begins[p] + choice[p]];
+    emit(chosen, parts);
 
     size_t p = parts;
     while (p > 0) {
       --p;
       if (++choice[p] < begins[p + 1] - begins[p]) break;
       choice[p] = 0;
-      if (p == 0) return out;
+      if (p == 0) return;
     }
   }
+}
+
+}  // namespace
+
+std::vector<std::string> wordCodes(
+    const std::vector<const std::vector<std::string>*>& characterCodes, size_t maxCombinations,
+    size_t* combinations) {
+  std::vector<std::string> out;
+  std::string code;
+  combine(characterCodes, maxCombinations, combinations,
+          [&](const std::array<std::string_view, kMaxParts>& chosen, size_t parts) {
+            code.clear();
+            for (size_t p = 0; p < parts; ++p) code += chosen[p];
+            if (std::find(out.begin(), out.end(), code) == out.end()) out.push_back(code);
+          });
   return out;
+}
+
+void appendWordCodeValues(const std::vector<const std::vector<std::string>*>& characterCodes,
+                          size_t maxCombinations, std::vector<uint32_t>* out) {
+  const size_t first = out->size();
+  combine(characterCodes, maxCombinations, nullptr,
+          [&](const std::array<std::string_view, kMaxParts>& chosen, size_t parts) {
+            uint32_t value = 0;
+            for (size_t p = 0; p < parts; ++p) {
+              for (char digit : chosen[p]) value = value * 10 + static_cast<uint32_t>(digit - '0');
+            }
+            if (std::find(out->begin() + static_cast<std::ptrdiff_t>(first), out->end(), value) ==
+                out->end())
+              out->push_back(value);
+          });
 }
 
 std::vector<std::string> wordCodes(const std::vector<std::vector<std::string>>& characterCodes,

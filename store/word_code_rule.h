@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -27,5 +28,10 @@ std::vector<std::string> wordCodes(
     size_t* combinations = nullptr);
 std::vector<std::string> wordCodes(const std::vector<std::vector<std::string>>& characterCodes,
                                    size_t maxCombinations, size_t* combinations = nullptr);
+
+// The same codes as numbers (their digits are 1-5, so the number keeps every one), appended to
+// *out; none already appended for this word twice.
+void appendWordCodeValues(const std::vector<const std::vector<std::string>*>& characterCodes,
+                          size_t maxCombinations, std::vector<uint32_t>* out);
 
 }  // namespace numberinput
