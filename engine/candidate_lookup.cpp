@@ -166,6 +166,8 @@ bool NumberInputController::updateAssociations() {
 void NumberInputController::putOwnWordsFirst(std::vector<std::string> own,
                                              std::vector<std::string>& front,
                                              std::vector<std::string>& excluded) {
+  front.reserve(front.size() + own.size());
+  excluded.reserve(excluded.size() + own.size());
   for (std::string& word : own) {
     if (std::find(excluded.begin(), excluded.end(), word) != excluded.end()) continue;
     excluded.push_back(word);

@@ -153,8 +153,9 @@ std::vector<std::string> UserWordIndex::atCode(int64_t code) const {
   if (code <= 0 || code > 999999) return out;
   const auto value = static_cast<uint32_t>(code);
   auto at = std::lower_bound(byCode_.begin(), byCode_.end(), codeRank(value, 0));
-  for (; at != byCode_.end() && (*at >> 32) == value; ++at)
-    out.push_back(texts_[static_cast<uint32_t>(*at)]);
+  auto end = std::lower_bound(at, byCode_.end(), codeRank(value + 1, 0));
+  out.reserve(static_cast<size_t>(end - at));
+  for (; at != end; ++at) out.push_back(texts_[static_cast<uint32_t>(*at)]);
   return out;
 }
 
