@@ -124,14 +124,24 @@ int times(const std::vector<TypedCharacter>& characters) {
   const std::string chs = resourceDir() + "/QorUsb.db";
   const std::string cht = resourceDir() + "/Qor_CHT.dat";
 
-  Clock::time_point start = Clock::now();
+  // The tables' stroke codes, read once per process by the list's thread.
+  Clock::time_point start;
   CharacterStrokes strokes;
-  strokes.addTable(chs, nullptr);
-  strokes.addTable(cht, nullptr);
+  double scan = 1e9;
+  double scanProcessor = 1e9;
+  for (int round = 0; round < 5; ++round) {
+    start = Clock::now();
+    const double processor = threadMilliseconds();
+    strokes = CharacterStrokes();
+    strokes.addTable(chs, nullptr);
+    strokes.addTable(cht, nullptr);
+    scan = std::min(scan, millisecondsSince(start));
+    scanProcessor = std::min(scanProcessor, threadMilliseconds() - processor);
+  }
   std::printf(
-      "stroke codes of both tables (once per process, off the typing thread): %.1f ms, "
-      "%zu characters\n",
-      millisecondsSince(start), strokes.size());
+      "stroke codes of both tables (once per process, off the typing thread; best of 5): "
+      "%.1f ms (processor time %.1f ms), %zu characters\n",
+      scan, scanProcessor, strokes.size());
 
   double best = 1e9;
   double bestProcessor = 1e9;

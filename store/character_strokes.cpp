@@ -49,6 +49,21 @@ bool isPrefix(uint32_t shorter, uint32_t longer) {
   return longer == shorter;
 }
 
+// Sorts numbers below 2^48 in three passes of 16 bits: both tables give some 350,000 rows, and
+// std::sort took more of the scan than reading them did.
+void sortRows(std::vector<uint64_t>& rows) {
+  std::vector<uint64_t> sorted(rows.size());
+  std::vector<uint32_t> starts(size_t{1} << 16);
+  for (int shift = 0; shift < 48; shift += 16) {
+    std::fill(starts.begin(), starts.end(), 0);
+    for (uint64_t row : rows) ++starts[(row >> shift) & 0xFFFF];
+    uint32_t total = 0;
+    for (uint32_t& start : starts) total += std::exchange(start, total);
+    for (uint64_t row : rows) sorted[starts[(row >> shift) & 0xFFFF]++] = row;
+    rows.swap(sorted);
+  }
+}
+
 }  // namespace
 
 bool CharacterStrokes::addTable(const std::string& path, std::string* error) {
@@ -100,8 +115,12 @@ bool CharacterStrokes::addTable(const std::string& path, std::string* error) {
   }
   // By character, and each character's codes longest first, so that a prefix meets the codes
   // that contain it.
-  std::sort(rows.begin(), rows.end());
+  sortRows(rows);
+  size_t characters = 0;
+  for (size_t i = 0; i < rows.size(); ++i)
+    characters += i == 0 || (rows[i] >> 24) != (rows[i - 1] >> 24) ? 1 : 0;
   codes_.clear();
+  codes_.reserve(characters);
   std::vector<uint32_t> kept;
   for (size_t i = 0; i < rows.size();) {
     const uint32_t point = static_cast<uint32_t>(rows[i] >> 24);
@@ -112,6 +131,7 @@ bool CharacterStrokes::addTable(const std::string& path, std::string* error) {
         kept.push_back(code);
     }
     std::vector<std::string>& out = codes_[point];
+    out.reserve(kept.size());
     for (uint32_t code : kept) out.push_back(std::to_string(code));
   }
   return true;
