@@ -19,17 +19,6 @@ size_t takeAt(size_t position, size_t count) {
 // At most four characters contribute strokes (the first three and the last).
 constexpr size_t kMaxParts = 4;
 
-}  // namespace
-
-std::vector<size_t> wordCodeTakes(size_t characterCount) {
-  std::vector<size_t> takes;
-  for (size_t i = 0; i < characterCount && characterCount >= 2; ++i)
-    takes.push_back(takeAt(i, characterCount));
-  return takes;
-}
-
-namespace {
-
 // The rule itself: calls emit(chosen, parts) with each combination of the contributing
 // characters' prefixes (views into the given codes), in the rule's order, at most
 // maxCombinations times. Runs for every word of the user's list when the list is read, so it
@@ -83,6 +72,13 @@ void combine(const std::vector<const std::vector<std::string>*>& characterCodes,
 }
 
 }  // namespace
+
+std::vector<size_t> wordCodeTakes(size_t characterCount) {
+  std::vector<size_t> takes;
+  for (size_t i = 0; i < characterCount && characterCount >= 2; ++i)
+    takes.push_back(takeAt(i, characterCount));
+  return takes;
+}
 
 std::vector<std::string> wordCodes(
     const std::vector<const std::vector<std::string>*>& characterCodes, size_t maxCombinations,
