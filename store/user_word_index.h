@@ -37,6 +37,8 @@ class UserWordIndex {
   size_t size() const { return texts_.size(); }
 
  private:
+  friend class UserWordCache;  // writes and reads the three lists below
+
   // Every word once, best first: a word's place here is its rank.
   std::vector<std::string> texts_;
   // code << 32 | rank, sorted: a code's words are a range, best first.

@@ -11,6 +11,7 @@
 #include "platform/log.h"
 #include "platform/user_dirs.h"
 #include "store/character_strokes.h"
+#include "store/user_word_cache.h"
 
 namespace numberinput {
 namespace fs = std::filesystem;
@@ -60,7 +61,8 @@ void UserWords::resetShared() {
   sharedSlot().reset();
 }
 
-UserWords::UserWords(std::string path) : path_(std::move(path)) {
+UserWords::UserWords(std::string path)
+    : path_(std::move(path)), cachePath_(UserWordCache::defaultPath()) {
   thread_ = std::thread([this] { loop(); });
 }
 
@@ -146,16 +148,44 @@ void UserWords::reload() {
   guarded_file::ReadResult file = guarded_file::read(path_);
   if (file.kind == guarded_file::ReadResult::Kind::kUnreadable)
     NI_WARN("word list %s %s; no words of it are offered", path_.c_str(), file.why.c_str());
+  // Warnings are given once per version of the file.
+  const bool fileChanged = !loaded_ || loaded_->file != stamp.file;
+  const std::string key = UserWordCache::keyOf(file.text, stamp.tables);
+  std::optional<UserWordCache::Entry> entry;
+  if (!file.text.empty()) entry = UserWordCache::load(cachePath_, key);
+  if (entry) {
+    NI_LOG("words: %zu from %s", entry->index->size(), cachePath_.c_str());
+  } else {
+    entry = build(file.text, tables, stamp.tables);
+    // Only what was coded with stroke codes at hand: a list read while the tables could not
+    // be is read again by the next process.
+    if (strokes_->size() > 0 && !UserWordCache::save(cachePath_, key, *entry))
+      NI_LOG("words: cannot write %s", cachePath_.c_str());
+  }
+  if (fileChanged) {
+    for (const std::string& warning : entry->warnings)
+      NI_WARN("word list %s, %s", path_.c_str(), warning.c_str());
+  }
+  loaded_ = std::make_unique<Stamp>(std::move(stamp));
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    index_ = std::move(entry->index);
+  }
+  version_.fetch_add(1, std::memory_order_acq_rel);
+}
+
+UserWordCache::Entry UserWords::build(const std::string& text, const std::string (&tables)[2],
+                                      const std::string& tablesStamp) {
   std::vector<std::string> problems;
-  UserWordsDocument document = UserWordsDocument::parse(file.text, &problems);
+  UserWordsDocument document = UserWordsDocument::parse(text, &problems);
   // The tables are scanned for stroke codes only once there is a word to code: a host whose
   // user keeps no list never reads them (nor holds a read on them) for it.
   const bool toCode = !document.words().empty();
-  if (!strokes_ || (toCode && strokesFrom_ != stamp.tables)) {
+  if (!strokes_ || (toCode && strokesFrom_ != tablesStamp)) {
     strokes_ = std::make_unique<CharacterStrokes>();
     strokesFrom_.clear();
     if (toCode) {
-      strokesFrom_ = stamp.tables;
+      strokesFrom_ = tablesStamp;
       for (const std::string& table : tables) {
         std::string error;
         if (!table.empty() && !strokes_->addTable(table, &error))
@@ -163,24 +193,17 @@ void UserWords::reload() {
       }
     }
   }
-  // Rejected words are reported once per version of the file, and only when the tables could
-  // code anything at all (no tables: every word would be rejected).
+  UserWordCache::Entry entry;
   std::vector<std::string> rejected;
-  auto index = UserWordIndex::build(document.words(), *strokes_, &rejected);
-  if (!loaded_ || loaded_->file != stamp.file) {
-    for (const std::string& problem : problems)
-      NI_WARN("word list %s, %s", path_.c_str(), problem.c_str());
-    if (strokes_->size() > 0) {
-      for (const std::string& problem : rejected)
-        NI_WARN("word list %s, %s; the word is not offered", path_.c_str(), problem.c_str());
-    }
+  entry.index = UserWordIndex::build(document.words(), *strokes_, &rejected);
+  entry.warnings = std::move(problems);
+  // Rejected words are reported only when the tables could code anything at all (no tables:
+  // every word would be rejected).
+  if (strokes_->size() > 0) {
+    for (const std::string& problem : rejected)
+      entry.warnings.push_back(problem + "; the word is not offered");
   }
-  loaded_ = std::make_unique<Stamp>(std::move(stamp));
-  {
-    std::lock_guard<std::mutex> lock(mutex_);
-    index_ = std::move(index);
-  }
-  version_.fetch_add(1, std::memory_order_acq_rel);
+  return entry;
 }
 
 bool UserWords::edit(const std::string& path, const std::function<bool(UserWordsDocument&)>& change,

@@ -1,12 +1,13 @@
 // The user's own word list, $XDG_DATA_HOME/numberinput/words.txt, as the hosts see it.
 //
 // The typing thread never waits on the file: a thread of the list's own reads it (when its
-// size, time or identity changed, or the tables did) and codes its words, then publishes a new
-// index; the typing thread takes it at its next lookup (index(): one atomic read while nothing
-// changed). Words made by use are written by that thread too. Edits from the command line and
-// the settings read, change and write the file under the folder's lock, so that concurrent
-// writers all land; the file is replaced atomically, a symlink stays a symlink, and a file
-// that cannot be read is never written.
+// size, time or identity changed, or the tables did) and codes its words, or takes them from the
+// cache when this text was coded with these tables before, then publishes a new index; the
+// typing thread takes it at its next lookup (index(): one atomic read while nothing changed). Words
+// made by use are written by that thread too. Edits from the command line and the settings read,
+// change and write the file under the folder's lock, so that concurrent writers all land; the file
+// is replaced atomically, a symlink stays a symlink, and a file that cannot be read is never
+// written.
 #pragma once
 
 #include <atomic>
@@ -19,6 +20,7 @@
 #include <thread>
 #include <vector>
 
+#include "store/user_word_cache.h"
 #include "store/user_word_index.h"
 #include "store/user_words_document.h"
 
@@ -64,8 +66,12 @@ class UserWords {
   struct Stamp;
   void loop();
   void reload();
+  // Parses and codes the list's text (the tables' stroke codes read first when needed).
+  UserWordCache::Entry build(const std::string& text, const std::string (&tables)[2],
+                             const std::string& tablesStamp);
 
   std::string path_;
+  std::string cachePath_;
   std::atomic<uint64_t> version_{0};
 
   std::mutex mutex_;  // guards what follows

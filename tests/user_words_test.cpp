@@ -5,7 +5,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <fstream>
+#include <functional>
 #include <mutex>
 #include <sstream>
 
@@ -44,6 +46,7 @@ class UserWordsTest : public ::testing::Test {
  protected:
   UserWordsTest() {
     setenv("XDG_DATA_HOME", data.path().c_str(), 1);
+    setenv("XDG_CACHE_HOME", cache.path().c_str(), 1);
     UserWords::resetShared();
     LearnedStore::resetShared();
     std::filesystem::create_directories(data.path() / "numberinput");
@@ -57,6 +60,7 @@ class UserWordsTest : public ::testing::Test {
     UserWords::resetShared();
     LearnedStore::resetShared();
     unsetenv("XDG_DATA_HOME");
+    unsetenv("XDG_CACHE_HOME");
   }
 
   std::string file() const { return (data.path() / "numberinput" / "words.txt").string(); }
@@ -96,6 +100,7 @@ class UserWordsTest : public ::testing::Test {
   }
 
   TempDir data;
+  TempDir cache;
   FixtureTables tables{simplifiedWords(), traditionalWords()};
   std::mutex warningsMutex;
   std::vector<std::string> warnings;
@@ -197,6 +202,86 @@ TEST_F(UserWordsTest, AnotherProcessesChangeShowsAtTheNextActivation) {
   e->restart();
   UserWords::shared().waitIdle();
   EXPECT_EQ(shownFor(*e, "122534.").front(), "赵某某");
+}
+
+// A host started after another read the list takes the words from the cache that one left,
+// unless something they were coded from changed since: then it codes them again.
+TEST_F(UserWordsTest, TheNextHostTakesTheWordsFromTheCacheOnlyWhileNothingChanged) {
+  namespace fs = std::filesystem;
+  const fs::path index = cache.path() / "numberinput" / "words.index";
+  struct Case {
+    const char* name;
+    std::function<void()> change;
+    const char* keys;
+    Texts front;
+    bool fromCache;
+  };
+  const Case cases[] = {
+      {"nothing changed", [] {}, "122534.", {"赵贵翁", "赵某某"}, true},
+      {"another word of the same length, the file's time kept",
+       [&] {
+         const auto time = fs::last_write_time(file());
+         write("快乐鲁\n");
+         fs::last_write_time(file(), time);
+       },
+       "443535.",
+       {"快乐鲁"},
+       false},
+      {"the tables written again",
+       [&] {
+         const fs::path table = tables.dir() / "QorUsb.db";
+         fs::last_write_time(table, fs::last_write_time(table) + std::chrono::seconds(1));
+       },
+       "122534.",
+       {"赵贵翁", "赵某某"},
+       false},
+      {"the cache cut short",
+       [&] { fs::resize_file(index, fs::file_size(index) - 9); },
+       "122534.",
+       {"赵贵翁", "赵某某"},
+       false},
+      {"a byte of the cache changed",
+       [&] {
+         std::fstream bytes(index, std::ios::in | std::ios::out | std::ios::binary);
+         bytes.seekp(40);
+         bytes.put('\x7f');
+       },
+       "122534.",
+       {"赵贵翁", "赵某某"},
+       false},
+  };
+  std::mutex linesMutex;
+  std::vector<std::string> lines;
+  setLogSink([&](std::string_view line) {
+    std::lock_guard<std::mutex> lock(linesMutex);
+    lines.emplace_back(line);
+  });
+  struct LogOff {
+    ~LogOff() { setLogSink(nullptr); }
+  } logOff;
+  const std::string fromCache = "from " + index.string();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    write("赵贵翁\n");
+    engine();  // the first host: leaves the cache of this text
+    ASSERT_TRUE(fs::exists(index));
+    c.change();
+    UserWords::resetShared();
+    lines.clear();
+    auto e = engine();
+    {
+      std::lock_guard<std::mutex> lock(linesMutex);
+      EXPECT_EQ(std::any_of(lines.begin(), lines.end(),
+                            [&](const std::string& line) {
+                              return line.find(fromCache) != std::string::npos;
+                            }),
+                c.fromCache);
+    }
+    Texts shown = shownFor(*e, c.keys);
+    ASSERT_GE(shown.size(), c.front.size());
+    EXPECT_EQ(Texts(shown.begin(), shown.begin() + static_cast<long>(c.front.size())), c.front);
+    UserWords::resetShared();
+  }
 }
 
 TEST_F(UserWordsTest, EditsKeepCommentsOrderAndSymlinks) {
