@@ -9,6 +9,9 @@
 //   user_words_bench --callgrind-open N
 //                                 only the opening of a list of N words (read, parse, code,
 //     index), once the tables' stroke codes are read, instrumented the same way.
+//   user_words_bench --callgrind-cached N
+//                                 only what the next host does with that list: read it and
+//     take its words from the cache the first opening left.
 #include <valgrind/callgrind.h>
 
 #include <algorithm>
@@ -18,10 +21,12 @@
 #include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <optional>
 
 #include "bench/bench_support.h"
 #include "platform/guarded_file.h"
 #include "store/character_strokes.h"
+#include "store/user_word_cache.h"
 #include "store/user_word_index.h"
 #include "store/user_words.h"
 
@@ -51,6 +56,7 @@ std::filesystem::path scratch() {
 std::vector<std::string> prepareList(const std::vector<TypedCharacter>& characters, size_t count) {
   std::filesystem::remove_all(scratch());
   setenv("XDG_DATA_HOME", scratch().c_str(), 1);
+  setenv("XDG_CACHE_HOME", (scratch() / "cache").c_str(), 1);
   UserWords::resetShared();
   return writeWordList(UserWords::defaultPath(), characters, count);
 }
@@ -106,6 +112,12 @@ std::shared_ptr<const UserWordIndex> openList(const std::string& path,
   return UserWordIndex::build(document.words(), strokes, nullptr);
 }
 
+// What a host does with the cache of an unchanged list: read the list, key it, read the cache.
+std::optional<UserWordCache::Entry> openCached(const std::string& path, const std::string& tables) {
+  auto file = guarded_file::read(path);
+  return UserWordCache::load(UserWordCache::defaultPath(), UserWordCache::keyOf(file.text, tables));
+}
+
 int callgrindOpen(const std::vector<TypedCharacter>& characters, size_t count) {
   prepareList(characters, count);
   CharacterStrokes strokes;
@@ -117,6 +129,24 @@ int callgrindOpen(const std::vector<TypedCharacter>& characters, size_t count) {
   CALLGRIND_STOP_INSTRUMENTATION;
   std::printf("opened a list of %zu words\n", index->size());
   return 0;
+}
+
+int callgrindCached(const std::vector<TypedCharacter>& characters, size_t count) {
+  prepareList(characters, count);
+  const std::string chs = resourceDir() + "/QorUsb.db";
+  const std::string cht = resourceDir() + "/Qor_CHT.dat";
+  {
+    UserWords list(UserWords::defaultPath());  // codes the list and leaves the cache
+    list.refreshSoon(chs, cht);
+    list.waitIdle();
+  }
+  const std::string tables = UserWords::tablesStamp(chs, cht);
+  openCached(UserWords::defaultPath(), tables);  // warm
+  CALLGRIND_START_INSTRUMENTATION;
+  auto entry = openCached(UserWords::defaultPath(), tables);
+  CALLGRIND_STOP_INSTRUMENTATION;
+  std::printf("took a list of %zu words from the cache\n", entry ? entry->index->size() : 0);
+  return entry ? 0 : 1;
 }
 
 int times(const std::vector<TypedCharacter>& characters) {
@@ -172,13 +202,37 @@ int times(const std::vector<TypedCharacter>& characters) {
     std::printf("  of which parsing %.2f ms, coding and indexing %.2f ms\n", parse, build);
   }
 
-  start = Clock::now();
-  {
-    UserWords list(UserWords::defaultPath());
-    list.refreshSoon(chs, cht);
-    list.waitIdle();
+  // A host's first read: without the cache (stroke codes read, every word coded, the cache
+  // written), then as the next host finds it.
+  std::filesystem::remove(UserWordCache::defaultPath());
+  for (const char* what :
+       {"no cache: stroke codes read, words coded", "from the cache (best of 5)"}) {
+    double first = 1e9;
+    for (int round = 0; round < (what[0] == 'n' ? 1 : 5); ++round) {
+      start = Clock::now();
+      UserWords list(UserWords::defaultPath());
+      list.refreshSoon(chs, cht);
+      list.waitIdle();
+      first = std::min(first, millisecondsSince(start));
+    }
+    std::printf("a host's first read of %zu words, %s: %.1f ms\n", coded, what, first);
   }
-  std::printf("a host's first read, stroke codes included: %.1f ms\n", millisecondsSince(start));
+  {
+    double cached = 1e9;
+    double cachedProcessor = 1e9;
+    const std::string tables = UserWords::tablesStamp(chs, cht);
+    for (int round = 0; round < 10; ++round) {
+      start = Clock::now();
+      const double processor = threadMilliseconds();
+      auto entry = openCached(UserWords::defaultPath(), tables);
+      cached = std::min(cached, millisecondsSince(start));
+      cachedProcessor = std::min(cachedProcessor, threadMilliseconds() - processor);
+      if (!entry) std::printf("  the cache was not read\n");
+    }
+    std::printf(
+        "  of which the list and its cache read and checked: %.2f ms (processor time %.2f ms)\n",
+        cached, cachedProcessor);
+  }
 
   std::vector<std::string> codes = codesOf(words, 2000);
   for (size_t count : {size_t{0}, kWords}) {
@@ -208,6 +262,8 @@ int main(int argc, char** argv) {
   int status = argc > 2 && std::strcmp(argv[1], "--callgrind") == 0 ? callgrind(characters, count)
                : argc > 2 && std::strcmp(argv[1], "--callgrind-open") == 0
                    ? callgrindOpen(characters, count)
+               : argc > 2 && std::strcmp(argv[1], "--callgrind-cached") == 0
+                   ? callgrindCached(characters, count)
                    : times(characters);
   numberinput::UserWords::resetShared();
   std::filesystem::remove_all(scratch());

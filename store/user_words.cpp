@@ -45,6 +45,12 @@ struct UserWords::Stamp {
   std::string tables;
 };
 
+std::string UserWords::tablesStamp(const std::string& simplifiedTable,
+                                   const std::string& traditionalTable) {
+  return simplifiedTable + "|" + fileStamp(simplifiedTable) + "|" + traditionalTable + "|" +
+         fileStamp(traditionalTable);
+}
+
 std::string UserWords::defaultPath() {
   return (fs::path(userBaseDir("XDG_DATA_HOME", ".local/share")) / "numberinput" / "words.txt")
       .string();
@@ -141,8 +147,7 @@ void UserWords::reload() {
     tables[0] = tables_[0];
     tables[1] = tables_[1];
   }
-  Stamp stamp{fileStamp(path_), tables[0] + "|" + fileStamp(tables[0]) + "|" + tables[1] + "|" +
-                                    fileStamp(tables[1])};
+  Stamp stamp{fileStamp(path_), tablesStamp(tables[0], tables[1])};
   if (loaded_ && loaded_->file == stamp.file && loaded_->tables == stamp.tables) return;
 
   guarded_file::ReadResult file = guarded_file::read(path_);
