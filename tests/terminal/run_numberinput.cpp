@@ -17,18 +17,21 @@ extern char** environ;
 namespace numberinput::testing {
 namespace {
 
-// The environment of the test, less the display and with a scratch configuration folder.
+// The environment of the test, less the display and with scratch configuration and cache
+// folders (the word list's cache is written there).
 std::vector<std::string> childEnvironment() {
   std::vector<std::string> env;
   for (char** e = environ; *e; ++e) {
     std::string entry = *e;
     if (entry.rfind("DISPLAY=", 0) == 0 || entry.rfind("WAYLAND_DISPLAY=", 0) == 0 ||
-        entry.rfind("XDG_CONFIG_HOME=", 0) == 0)
+        entry.rfind("XDG_CONFIG_HOME=", 0) == 0 || entry.rfind("XDG_CACHE_HOME=", 0) == 0)
       continue;
     env.push_back(entry);
   }
   env.push_back("XDG_CONFIG_HOME=" +
                 (std::filesystem::temp_directory_path() / "numberinput-e2e-config").string());
+  env.push_back("XDG_CACHE_HOME=" +
+                (std::filesystem::temp_directory_path() / "numberinput-e2e-cache").string());
   return env;
 }
 

@@ -16,7 +16,8 @@ struct RunResult {
 };
 
 // The built binary with args, standard input fed from stdinText, no display in its
-// environment (its settings never open a window) and XDG_CONFIG_HOME in a scratch folder.
+// environment (its settings never open a window) and XDG_CONFIG_HOME and XDG_CACHE_HOME in
+// scratch folders.
 RunResult runNumberinput(const std::vector<std::string>& args, const std::string& stdinText = "");
 
 // A numberinput that runs while the test feeds it and reads what it wrote so far.
