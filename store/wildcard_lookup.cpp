@@ -1,5 +1,6 @@
 #include "store/wildcard_lookup.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <map>
@@ -63,22 +64,27 @@ const Index& indexFor(bool simplified, bool words) {
   if (found != c.indexes.end()) return found->second;
 
   const auto start = std::chrono::steady_clock::now();
-  std::vector<wildcard::CodeRow> rows;
-  std::vector<int64_t> rowids;
+  wildcard::MergeOrder rows;
+  // Room for every row at once: grown by doubling, the rows of the word table would take
+  // twice their size at the peak.
+  store.forEachRow(
+      simplified, std::string("SELECT MAX(rowid) FROM ") + table(words), {},
+      [&](const DatabaseManager::RowReader& row) {
+        rows.reserve(static_cast<size_t>(std::clamp<int64_t>(row.integer(0), 0, 1 << 22)));
+      });
   store.forEachRow(
       simplified, wildcard::mergeRowsSql(words, hasWeight(simplified, words)), {},
       [&](const DatabaseManager::RowReader& row) {
-        rows.push_back({row.integer(0), row.integer(1)});
-        rowids.push_back(row.integer(2));
+        rows.add(row.integer(0), row.integer(1), row.integer(2));
       },
       kIndexScanTimeLimit);
   Index index;
-  const std::vector<size_t> order = wildcard::mergeOrder(rows);
+  const std::vector<wildcard::MergeOrder::Row>& order = rows.sorted();
   index.keys.reserve(order.size());
   index.rowids.reserve(order.size());
-  for (size_t place : order) {
-    index.keys.push_back(wildcard::packCode(rows[place].code));
-    index.rowids.push_back(rowids[place]);
+  for (const wildcard::MergeOrder::Row& row : order) {
+    index.keys.push_back(wildcard::packCode(row.code));
+    index.rowids.push_back(row.payload);
   }
   NI_LOG("wildcard index of %s %s: %lu rows in %lld ms", simplified ? "simplified" : "traditional",
          table(words), static_cast<unsigned long>(index.keys.size()),
@@ -159,20 +165,20 @@ std::vector<std::string> fromEachCode(bool simplified, bool words, const Pattern
   // The same rows, in the same order, as the exact lookup; a code adds at most a full result.
   std::string sql = std::string("SELECT HZ, ") + (hasWeight(simplified, words) ? "WT" : "PD") +
                     " FROM " + table(words) + " WHERE SRM = ?1 LIMIT ?2";
-  std::vector<wildcard::CodeRow> rows;
+  wildcard::MergeOrder rows;
   std::vector<std::string> texts;
   for (int64_t code : codes) {
     store.forEachRow(simplified, sql, {code, static_cast<int64_t>(WildcardLookup::kMaxResults)},
                      [&](const DatabaseManager::RowReader& row) {
-                       rows.push_back({code, row.integer(1)});
+                       rows.add(code, row.integer(1), static_cast<int64_t>(texts.size()));
                        texts.emplace_back(row.text(0));
                      });
   }
   std::vector<std::string> out;
   std::unordered_set<std::string> seen;
-  for (size_t place : wildcard::mergeOrder(rows)) {
+  for (const wildcard::MergeOrder::Row& row : rows.sorted()) {
     if (out.size() >= WildcardLookup::kMaxResults) break;
-    add(texts[place], rows[place].code, out, seen, matched);
+    add(texts[static_cast<size_t>(row.payload)], row.code, out, seen, matched);
   }
   return out;
 }

@@ -90,38 +90,24 @@ std::string mergeRowsSql(bool words, bool hasWeight) {
          (words ? "cimb" : "zimb") + " ORDER BY SRM";
 }
 
-std::vector<size_t> mergeOrder(const std::vector<CodeRow>& rows) {
-  struct Ranked {
-    int64_t weight;
-    int64_t code;
-    size_t rank;
-    size_t place;
-  };
-  std::vector<Ranked> ranked;
-  ranked.reserve(rows.size());
-  int64_t lastCode = -1;
-  size_t rank = 0;
-  int64_t weight = 0;
-  for (size_t place = 0; place < rows.size(); ++place) {
-    const CodeRow& row = rows[place];
-    if (packCode(row.code) == 0) continue;
-    if (row.code != lastCode) {
-      lastCode = row.code;
-      rank = 0;
-      weight = row.weight;
-    }
-    weight = std::min(weight, row.weight);
-    ranked.push_back({weight, row.code, rank++, place});
+void MergeOrder::add(int64_t code, int64_t weight, int64_t payload) {
+  if (packCode(code) == 0) return;
+  if (code != lastCode_) {
+    lastCode_ = code;
+    rank_ = 0;
+    weight_ = weight;
   }
-  std::sort(ranked.begin(), ranked.end(), [](const Ranked& a, const Ranked& b) {
+  weight_ = std::min(weight_, weight);
+  rows_.push_back({weight_, payload, static_cast<int32_t>(code), rank_++});
+}
+
+const std::vector<MergeOrder::Row>& MergeOrder::sorted() {
+  std::sort(rows_.begin(), rows_.end(), [](const Row& a, const Row& b) {
     if (a.weight != b.weight) return a.weight > b.weight;
     if (a.code != b.code) return a.code < b.code;
     return a.rank < b.rank;
   });
-  std::vector<size_t> order;
-  order.reserve(ranked.size());
-  for (const Ranked& r : ranked) order.push_back(r.place);
-  return order;
+  return rows_;
 }
 
 }  // namespace numberinput::wildcard

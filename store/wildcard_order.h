@@ -51,15 +51,31 @@ std::vector<int64_t> storedPatternsOf(int64_t code);
 // The weight is WT in character tables that have it, PD otherwise.
 std::string mergeRowsSql(bool words, bool hasWeight);
 
-struct CodeRow {
-  int64_t code;
-  int64_t weight;
-};
+// A table's rows, as the statement above gives them, put in merge order: the most frequent
+// first. A code's rows keep their own order: each ranks by the smallest weight up to it in its
+// code, which is what a merge of the codes' lists by their heads gives; ties go to the smaller
+// code, then to the earlier row. Sorted in place, 24 bytes a row: the word table has about
+// 430,000 rows.
+class MergeOrder {
+ public:
+  struct Row {
+    int64_t weight;   // the smallest weight of its code up to this row
+    int64_t payload;  // the caller's: a rowid, a place in a list
+    int32_t code;
+    uint32_t rank;  // its place in its code
+  };
 
-// The places of `rows` (as the statement above gives them) in merge order, the most frequent
-// first; rows whose code cannot match any pattern are left out. A code's rows keep their own
-// order: each ranks by the smallest weight up to it in its code, which is what a merge of the
-// codes' lists by their heads gives; ties go to the smaller code, then to the earlier row.
-std::vector<size_t> mergeOrder(const std::vector<CodeRow>& rows);
+  void reserve(size_t rows) { rows_.reserve(rows); }
+  // The next row in code order; a row whose code cannot match any pattern is left out.
+  void add(int64_t code, int64_t weight, int64_t payload);
+  // The rows added, in merge order.
+  const std::vector<Row>& sorted();
+
+ private:
+  std::vector<Row> rows_;
+  int64_t lastCode_ = -1;
+  int64_t weight_ = 0;
+  uint32_t rank_ = 0;
+};
 
 }  // namespace numberinput::wildcard

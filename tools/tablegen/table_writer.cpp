@@ -201,13 +201,12 @@ struct WildcardList {
 // tables always carry WT.
 void insertWildcardLists(sqlite3* db, bool words, const std::string& path) {
   const std::string table = words ? "cimb" : "zimb";
-  std::vector<wildcard::CodeRow> rows;
-  std::vector<int64_t> rowids;
+  wildcard::MergeOrder rows;
   {
     Statement merge = prepare(db, wildcard::mergeRowsSql(words, true), path);
     while (sqlite3_step(merge.get()) == SQLITE_ROW) {
-      rows.push_back({sqlite3_column_int64(merge.get(), 0), sqlite3_column_int64(merge.get(), 1)});
-      rowids.push_back(sqlite3_column_int64(merge.get(), 2));
+      rows.add(sqlite3_column_int64(merge.get(), 0), sqlite3_column_int64(merge.get(), 1),
+               sqlite3_column_int64(merge.get(), 2));
     }
   }
   // Every row's text by rowid; left out (empty) where the engine would leave it out.
@@ -225,16 +224,16 @@ void insertWildcardLists(sqlite3* db, bool words, const std::string& path) {
 
   // By pattern, so that the rows go in in key order: the same file every time.
   std::map<int64_t, WildcardList> lists;
-  for (size_t place : wildcard::mergeOrder(rows)) {
-    const auto text = texts.find(rowids[place]);
+  for (const wildcard::MergeOrder::Row& row : rows.sorted()) {
+    const auto text = texts.find(row.payload);
     if (text == texts.end() || text->second.empty()) continue;
-    for (int64_t pattern : wildcard::storedPatternsOf(rows[place].code)) {
+    for (int64_t pattern : wildcard::storedPatternsOf(row.code)) {
       WildcardList& list = lists[pattern];
       if (list.count >= wildcard::kMaxResults || !list.seen.insert(text->second).second) continue;
       ++list.count;
       list.texts.append(text->second);
       list.texts.push_back('\0');
-      list.codes.append(wildcard::parse(std::to_string(pattern)).wildcardDigits(rows[place].code));
+      list.codes.append(wildcard::parse(std::to_string(pattern)).wildcardDigits(row.code));
     }
   }
 
