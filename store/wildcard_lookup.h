@@ -27,9 +27,9 @@ class WildcardLookup {
   static constexpr size_t kMaxResults = wildcard::kMaxResults;
   // Patterns that expand to more codes than this (three wildcards or more) use the stored
   // lists, where reading up to kMaxResults rows of each of 125 codes would cost milliseconds.
-  // Without stored lists they use the index: on the generated tables, building it takes
-  // 30-50 ms for characters and 100-400 ms for words (about 430,000 rows), once per edition and
-  // table, and holds about 8 MB.
+  // Without stored lists they use the index: on the generated tables, building it takes about
+  // 50 ms of processor time for characters and 150 ms for words (about 430,000 rows), once per
+  // edition and table, and holds 3.5 MB (characters) or 8 MB (words), 18 MB at the peak.
   static constexpr size_t kMaxCodesLookedUp = 25;
 
   // kStored: only the table's stored list (nothing when the table has none).
