@@ -49,10 +49,9 @@ struct DatabaseManager::Connection {
                     sqlite3_step(probe) == SQLITE_ROW;
       sqlite3_finalize(probe);
       if (!filled) {
-        NI_LOG(slot < 2 ? "%s: no candidate lists, codes read row by row"
-                        : "%s: no stored wildcard lists, codes with three wildcards or more "
-                          "read from an index built at their first use",
-               table.c_str());
+        NI_LOG("%s: no lists, %s", table.c_str(),
+               slot < 2 ? "codes read row by row"
+                        : "codes with three wildcards or more read from an index");
         continue;
       }
       for (const char* columns : {"HZ, CODES", "HZ"}) {
@@ -65,6 +64,11 @@ struct DatabaseManager::Connection {
         }
         sqlite3_finalize(lists[slot]);
         lists[slot] = nullptr;
+      }
+      if (!lists[slot]) {
+        NI_LOG("%s: cannot be read (%s), %s", table.c_str(), sqlite3_errmsg(db),
+               slot < 2 ? "codes read row by row"
+                        : "codes with three wildcards or more read from an index");
       }
     }
   }

@@ -213,37 +213,38 @@ TEST_F(StoredWildcard, OlderEditedAndDamagedTablesStillAnswer) {
     const char* sql;  // applied to the simplified table
     Texts shown;      // for 2666
     std::vector<int64_t> codes;
-    const char* logged;
+    bool index;  // the first use builds the index (and the log says why)
   } cases[] = {
+      {"the table as generated", "", all4, {2512, 2212, 2112, 2312, 2312, 2412, 2112}, false},
       {"no stored lists (an older table)",
        "DROP TABLE zimb_wildcards; DROP TABLE cimb_wildcards",
        all4,
        {2512, 2212, 2112, 2312, 2312, 2412, 2112},
-       "zimb_wildcards: no stored wildcard lists"},
+       true},
       {"rows edited: the lists are emptied and the index follows the rows",
        "INSERT INTO zimb(SRM, HZ, PD, WT) VALUES (2112, '新', 9, 5000)",
        {"新", "庚", "丙", "甲", "丁", "戊", "己", "乙"},
        {2112, 2512, 2212, 2112, 2312, 2312, 2412, 2112},
-       "zimb_wildcards: no stored wildcard lists"},
+       true},
       {"a list table of another shape",
        "DROP TABLE zimb_wildcards; CREATE TABLE zimb_wildcards(SRM INTEGER PRIMARY KEY, X BLOB);"
        "INSERT INTO zimb_wildcards VALUES (2666, x'00')",
        all4,
        {2512, 2212, 2112, 2312, 2312, 2412, 2112},
-       ""},
+       true},
       {"bad entries left out, a last one without its NUL kept, strokes that do not fit",
        "UPDATE zimb_wildcards SET HZ = CAST('甲' AS BLOB) || x'00' || x'FF00' || "
        "CAST('乙' AS BLOB) || x'00' || CAST('甲' AS BLOB) || x'00' || CAST('丙' AS BLOB), "
        "CODES = '511' || '9' WHERE SRM = 2666",
        {"甲", "乙", "丙"},
        {2511, 2666, 2666},
-       ""},
+       false},
       {"a hand-made list table with NULLs",
        "DROP TABLE zimb_wildcards; CREATE TABLE zimb_wildcards(SRM INTEGER PRIMARY KEY, HZ, "
        "CODES); INSERT INTO zimb_wildcards VALUES (2666, NULL, NULL)",
        {},
        {},
-       ""},
+       false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -258,9 +259,8 @@ TEST_F(StoredWildcard, OlderEditedAndDamagedTablesStillAnswer) {
     LogCapture log;
     openTablesIn(dir.path());
     EXPECT_EQ(listed("2666", false, WildcardLookup::Method::kAuto), (Listed{c.shown, c.codes}));
-    if (*c.logged) {
-      EXPECT_TRUE(log.containsText(c.logged));
-    }
+    EXPECT_EQ(log.containsText("wildcard index of simplified zimb"), c.index);
+    EXPECT_EQ(log.containsText("zimb_wildcards: "), c.index);
     Engine e;
     e.type("2666");
     EXPECT_EQ(e.shown(), c.shown.empty() ? Texts{"2666"} : c.shown);
