@@ -4,18 +4,21 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <iostream>
 #include <map>
-#include <memory>
 
 #include "settings/file_user_defaults.h"
-#include "tests/fcitx5/code_tables.h"
-#include "tests/fcitx5/dbus_context.h"
-#include "tests/fcitx5/private_fcitx.h"
+#include "tests/fcitx5/dbus_fixture.h"
 #include "tests/key_script_cases.h"
+#include "tests/table_queries.h"
 
 namespace numberinput::fcitx5_testing {
 namespace {
+
+using testing::characterRows;
+using testing::codeWithLongFirstWord;
+using testing::codeWithMoreThan;
+using testing::firstPage;
+using testing::nonEmpty;
 
 constexpr uint32_t kSpace = 0x20;
 constexpr uint32_t kReturn = 0xff0d;
@@ -29,25 +32,10 @@ constexpr uint32_t kShiftL = 0xffe1;
 constexpr int kUnderline = 1 << 3;
 constexpr int kDontCommit = 1 << 5;
 
-std::vector<std::string> firstPage(const std::vector<std::string>& rows, size_t page = 0) {
-  size_t begin = std::min(rows.size(), page * 9);
-  size_t end = std::min(rows.size(), begin + 9);
-  return std::vector<std::string>(rows.begin() + begin, rows.begin() + end);
-}
-
 std::vector<std::string> numberLabels(size_t count) {
   std::vector<std::string> labels;
   for (size_t i = 1; i <= count; ++i) labels.push_back(std::to_string(i) + ". ");
   return labels;
-}
-
-// The daemon clears a client's preedit on its own at times; what matters is what was shown.
-std::vector<std::string> nonEmpty(const std::vector<std::string>& texts) {
-  std::vector<std::string> kept;
-  for (const std::string& text : texts) {
-    if (!text.empty()) kept.push_back(text);
-  }
-  return kept;
 }
 
 struct Start {
@@ -57,43 +45,17 @@ struct Start {
   std::string words;  // the user's word list
 };
 
-class Fcitx5Dbus : public ::testing::Test {
+class Fcitx5Dbus : public Fcitx5DaemonTest {
  protected:
-  void TearDown() override {
-    if (HasFailure() && daemon_) std::cerr << daemon_->logs();
-    contexts_.clear();
-    daemon_.reset();
-  }
-
   // The daemons, and a first context focused with numberinput chosen.
   DbusContext& start(const Start& how = {}) {
     PrivateFcitx::Setup setup;
     if (!how.defaults.empty()) setup.defaults = FileUserDefaults::serialize(how.defaults);
     setup.resourceDir = how.resourceDir;
     setup.words = how.words;
-    daemon_ = std::make_unique<PrivateFcitx>(setup);
-    std::string error;
-    EXPECT_TRUE(daemon_->start(&error)) << error;
+    startDaemon(setup);
     return open("first", how.capabilities);
   }
-
-  // Another context, focused, with numberinput chosen for it.
-  DbusContext& open(const std::string& program, uint64_t capabilities = kToolkit) {
-    contexts_.push_back(std::make_unique<DbusContext>(daemon_->bus(), program, capabilities));
-    DbusContext& context = *contexts_.back();
-    EXPECT_TRUE(context.valid()) << context.lastError;
-    context.focusIn();
-    std::string error;
-    EXPECT_TRUE(daemon_->setCurrentInputMethod("numberinput", &error)) << error;
-    drainEvents();
-    EXPECT_EQ(daemon_->currentInputMethod(), "numberinput");
-    return context;
-  }
-
-  std::string addonLog() const { return readText(daemon_->addonLog()); }
-
-  std::unique_ptr<PrivateFcitx> daemon_;
-  std::vector<std::unique_ptr<DbusContext>> contexts_;
 };
 
 TEST_F(Fcitx5Dbus, CodeShowsUnderlinedPreeditAndTheFirstPageVertically) {
@@ -121,25 +83,13 @@ TEST_F(Fcitx5Dbus, SpaceCommaDigitAndReturnCommit) {
   DbusContext& context = start(how);
   std::vector<std::string> rows = characterRows(testing::kCaseCode);
   ASSERT_GE(rows.size(), 2u);
-  // The addon reads the word list off its typing thread once it is active: no key waits for
-  // it, so the test does, retyping the code until the word is offered.
-  ASSERT_TRUE(waitFor(
-      [&] {
-        context.type(testing::kCaseWordCode);
-        bool offered = !context.panel.candidates.empty() && context.panel.candidates[0] == "赵贵翁";
-        context.type("\r");
-        context.commits.clear();
-        return offered;
-      },
-      std::chrono::seconds(30)));
-  for (const testing::CommitCase& c : testing::commitCases(rows)) {
-    SCOPED_TRACE(c.keys);
+  // Typing over D-Bus returns once the addon has answered each key and its signals are in.
+  testing::expectCommitCases(rows, [&](const std::string& keys, testing::Outcome) {
     context.commits.clear();
-    context.type(c.keys);
-    EXPECT_EQ(context.commits, std::vector<std::string>{c.committed});
-    EXPECT_EQ(context.preedit.text, "");
-    EXPECT_TRUE(context.panel.candidates.empty());
-  }
+    context.type(keys);
+    return testing::Shown{context.commits, context.preedit.text, !context.preedit.text.empty(),
+                          context.panel.candidates};
+  });
 }
 
 TEST_F(Fcitx5Dbus, PanelButtonsTurnThePageAndAClickCommitsTheFullWord) {
@@ -168,17 +118,7 @@ TEST_F(Fcitx5Dbus, PanelButtonsTurnThePageAndAClickCommitsTheFullWord) {
 }
 
 TEST_F(Fcitx5Dbus, HorizontalPanelShortensLongWordsAndAClickCommitsThemWhole) {
-  auto codes = query(
-      "SELECT SRM FROM cimb WHERE LENGTH(HZ) > 5 AND SRM < 1000000 GROUP BY SRM ORDER BY SRM");
-  std::string code, word;
-  for (const auto& row : codes) {
-    auto words = query("SELECT HZ FROM cimb WHERE SRM = ?1", std::stoll(row[0]));
-    if (!words.empty() && g_utf8_strlen(words[0][0].c_str(), -1) > 5) {
-      code = row[0];
-      word = words[0][0];
-      break;
-    }
-  }
+  auto [code, word] = codeWithLongFirstWord();
   ASSERT_FALSE(code.empty()) << "no code with a long first word in the tables";
   Start how;
   how.defaults = {{"switchHorizontal", "横排"}};

@@ -33,28 +33,19 @@ TEST_F(IbusEngineTest, SpaceCommaDigitAndReturnCommit) {
   TestContext& context = start(how);
   std::vector<std::string> rows = characterRows(testing::kCaseCode);
   ASSERT_GE(rows.size(), 2u);
-  // The engine reads the word list off its typing thread once it is active: no key waits for
-  // it, so the test does, retyping the code until the word is offered.
-  ASSERT_TRUE(waitFor(
-      [&] {
-        context.commits.clear();
-        context.type(testing::kCaseWordCode);
-        bool offered = waitFor([&] { return context.table.visible; }) &&
-                       !context.table.candidates.empty() && context.table.candidates[0] == "赵贵翁";
-        context.type("\r");
-        waitFor([&] { return !context.commits.empty(); });
-        return offered;
-      },
-      std::chrono::seconds(30)));
-  for (const testing::CommitCase& c : testing::commitCases(rows)) {
-    SCOPED_TRACE(c.keys);
+  // Signals come after the keys are answered: each script waits for its outcome.
+  testing::expectCommitCases(rows, [&](const std::string& keys, testing::Outcome expected) {
     context.commits.clear();
-    context.type(c.keys);
-    ASSERT_TRUE(waitFor([&] { return !context.commits.empty() && !context.table.visible; }));
-    EXPECT_EQ(context.commits, std::vector<std::string>{c.committed});
-    EXPECT_EQ(context.preedit.text, "");
-    EXPECT_FALSE(context.preedit.visible);
-  }
+    context.type(keys);
+    waitFor([&] {
+      return expected == testing::Outcome::kPanel
+                 ? context.table.visible
+                 : !context.commits.empty() && !context.table.visible;
+    });
+    return testing::Shown{
+        context.commits, context.preedit.text, context.preedit.visible,
+        context.table.visible ? context.table.candidates : std::vector<std::string>{}};
+  });
 }
 
 TEST_F(IbusEngineTest, PanelClickCommitsTheFullTextOfAShortenedWord) {
@@ -82,7 +73,7 @@ TEST_F(IbusEngineTest, PanelClickCommitsTheFullTextOfAShortenedWord) {
 }
 
 TEST_F(IbusEngineTest, PanelPageButtonsTurnThePage) {
-  const long long code = codeWithMoreThanOnePage();
+  const long long code = codeWithMoreThan();
   ASSERT_GT(code, 0) << "no code with more than nine characters in the tables";
   std::vector<std::string> rows = characterRows(code);
   Start how;
