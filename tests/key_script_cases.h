@@ -52,11 +52,12 @@ enum class Outcome { kPanel, kCommit };
 // outcome came (or the front end's wait gave up).
 using PlayScript = std::function<Shown(const std::string& keys, Outcome expected)>;
 
-// Runs the commit cases through a context that was started with kCaseWords: first waits until
-// the word of that list is offered (a front end reads the list off its typing thread, so no
-// key waits for it: the code is retyped until it is), then plays each case and checks that it
-// committed its text alone and left no preedit and no panel.
+// Runs the commit cases on page (the first page of kCaseCode) through a context started with
+// kCaseWords: first waits until the word of that list is offered (a front end reads the list
+// off its typing thread, so no key waits for it: the code is retyped until it is), then plays
+// each case and checks that it committed its text alone and left no preedit and no panel.
 inline void expectCommitCases(const std::vector<std::string>& page, const PlayScript& play) {
+  ASSERT_GE(page.size(), 2u) << "the cases pick from two entries of the page";
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
   bool offered = false;
   while (!offered && std::chrono::steady_clock::now() < deadline) {

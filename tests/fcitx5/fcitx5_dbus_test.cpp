@@ -81,15 +81,14 @@ TEST_F(Fcitx5Dbus, SpaceCommaDigitAndReturnCommit) {
   Start how;
   how.words = testing::kCaseWords;
   DbusContext& context = start(how);
-  std::vector<std::string> rows = characterRows(testing::kCaseCode);
-  ASSERT_GE(rows.size(), 2u);
   // Typing over D-Bus returns once the addon has answered each key and its signals are in.
-  testing::expectCommitCases(rows, [&](const std::string& keys, testing::Outcome) {
-    context.commits.clear();
-    context.type(keys);
-    return testing::Shown{context.commits, context.preedit.text, !context.preedit.text.empty(),
-                          context.panel.candidates};
-  });
+  testing::expectCommitCases(
+      characterRows(testing::kCaseCode), [&](const std::string& keys, testing::Outcome) {
+        context.commits.clear();
+        context.type(keys);
+        return testing::Shown{context.commits, context.preedit.text, !context.preedit.text.empty(),
+                              context.panel.candidates};
+      });
 }
 
 TEST_F(Fcitx5Dbus, PanelButtonsTurnThePageAndAClickCommitsTheFullWord) {

@@ -31,21 +31,20 @@ TEST_F(IbusEngineTest, SpaceCommaDigitAndReturnCommit) {
   Start how;
   how.words = testing::kCaseWords;
   TestContext& context = start(how);
-  std::vector<std::string> rows = characterRows(testing::kCaseCode);
-  ASSERT_GE(rows.size(), 2u);
   // Signals come after the keys are answered: each script waits for its outcome.
-  testing::expectCommitCases(rows, [&](const std::string& keys, testing::Outcome expected) {
-    context.commits.clear();
-    context.type(keys);
-    waitFor([&] {
-      return expected == testing::Outcome::kPanel
-                 ? context.table.visible
-                 : !context.commits.empty() && !context.table.visible;
-    });
-    return testing::Shown{
-        context.commits, context.preedit.text, context.preedit.visible,
-        context.table.visible ? context.table.candidates : std::vector<std::string>{}};
-  });
+  testing::expectCommitCases(
+      characterRows(testing::kCaseCode), [&](const std::string& keys, testing::Outcome expected) {
+        context.commits.clear();
+        context.type(keys);
+        waitFor([&] {
+          return expected == testing::Outcome::kPanel
+                     ? context.table.visible
+                     : !context.commits.empty() && !context.table.visible;
+        });
+        return testing::Shown{
+            context.commits, context.preedit.text, context.preedit.visible,
+            context.table.visible ? context.table.candidates : std::vector<std::string>{}};
+      });
 }
 
 TEST_F(IbusEngineTest, PanelClickCommitsTheFullTextOfAShortenedWord) {
