@@ -1,6 +1,7 @@
 // The addon in a real fcitx5 daemon under a private dbus-daemon, driven as an application's
 // input module drives it: over org.fcitx.Fcitx.InputMethod1, on the generated code tables.
 // Each test starts and stops its own daemons.
+#include <fcitx-utils/keysym.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -20,14 +21,6 @@ using testing::codeWithMoreThan;
 using testing::firstPage;
 using testing::nonEmpty;
 
-constexpr uint32_t kSpace = 0x20;
-constexpr uint32_t kReturn = 0xff0d;
-constexpr uint32_t kBackSpace = 0xff08;
-constexpr uint32_t kEscape = 0xff1b;
-constexpr uint32_t kKeypad1 = 0xffb1;
-constexpr uint32_t kKeypad2 = 0xffb2;
-constexpr uint32_t kKeypadEnter = 0xff8d;
-constexpr uint32_t kShiftL = 0xffe1;
 // Format bits of a preedit segment.
 constexpr int kUnderline = 1 << 3;
 constexpr int kDontCommit = 1 << 5;
@@ -145,7 +138,7 @@ TEST_F(Fcitx5Dbus, ContextsKeepSeparateCompositions) {
   DbusContext& b = open("second");
   EXPECT_EQ(b.type("1"), 1);
   EXPECT_EQ(b.preedit.text, "1");
-  b.key(kReturn);
+  b.key(FcitxKey_Return);
   EXPECT_EQ(b.commits, std::vector<std::string>{"1"});
   EXPECT_TRUE(a.commits.empty());
   for (const std::string& text : b.preeditHistory) EXPECT_EQ(text.find('2'), std::string::npos);
@@ -182,10 +175,10 @@ TEST_F(Fcitx5Dbus, KeysTheEngineDoesNotWantReachTheApplication) {
       {"=", '=', 0},
       {"-", '-', 0},
       {",", ',', 0},
-      {"space", kSpace, 0},
-      {"Return", kReturn, 0},
-      {"BackSpace", kBackSpace, 0},
-      {"Escape", kEscape, 0},
+      {"space", FcitxKey_space, 0},
+      {"Return", FcitxKey_Return, 0},
+      {"BackSpace", FcitxKey_BackSpace, 0},
+      {"Escape", FcitxKey_Escape, 0},
       {"Ctrl-c", 'c', kControl},
       {"Ctrl-1", '1', kControl},
       {"Alt-2", '2', kAlt},
@@ -202,11 +195,11 @@ TEST_F(Fcitx5Dbus, KeysTheEngineDoesNotWantReachTheApplication) {
   ASSERT_EQ(context.preedit.text, "25");
   EXPECT_FALSE(context.release('3'));
   EXPECT_TRUE(context.press('c', kControl));
-  EXPECT_TRUE(context.press(kEscape));
-  EXPECT_TRUE(context.key(kKeypad1, kNumLock));
-  EXPECT_TRUE(context.key(kKeypad2, kNumLock));
+  EXPECT_TRUE(context.press(FcitxKey_Escape));
+  EXPECT_TRUE(context.key(FcitxKey_KP_1, kNumLock));
+  EXPECT_TRUE(context.key(FcitxKey_KP_2, kNumLock));
   EXPECT_EQ(context.preedit.text, "2512");
-  EXPECT_TRUE(context.key(kKeypadEnter));
+  EXPECT_TRUE(context.key(FcitxKey_KP_Enter));
   EXPECT_EQ(context.commits, std::vector<std::string>{"2512"});
   for (const std::string& text : context.preeditHistory) {
     EXPECT_TRUE(text.empty() || std::string("2512").rfind(text, 0) == 0) << text;
@@ -219,14 +212,14 @@ TEST_F(Fcitx5Dbus, LoneShiftSwitchesToTheKeyboardAndCommitsTheCodesDigits) {
   DbusContext& context = start();
   context.type("25");
   ASSERT_EQ(context.preedit.text, "25");
-  context.press(kShiftL);
-  context.release(kShiftL, kShift);
+  context.press(FcitxKey_Shift_L);
+  context.release(FcitxKey_Shift_L, kShift);
   EXPECT_TRUE(waitFor([&] { return daemon_->currentInputMethod() == "keyboard-us"; }));
   EXPECT_EQ(context.commits, std::vector<std::string>{"25"});
   EXPECT_TRUE(waitFor([&] { return context.preedit.text.empty(); }));
   EXPECT_FALSE(context.key('3'));
-  context.press(kShiftL);
-  context.release(kShiftL, kShift);
+  context.press(FcitxKey_Shift_L);
+  context.release(FcitxKey_Shift_L, kShift);
   EXPECT_TRUE(waitFor([&] { return daemon_->currentInputMethod() == "numberinput"; }));
   EXPECT_EQ(context.type("1"), 1);
   EXPECT_EQ(context.preedit.text, "1");
@@ -237,7 +230,7 @@ TEST_F(Fcitx5Dbus, PasswordFieldGetsItsDigitsUntouched) {
   DbusContext& context = start();
   context.setCapability(kToolkit | kPassword);
   EXPECT_EQ(context.type("2512"), 0);
-  EXPECT_FALSE(context.press(kReturn));
+  EXPECT_FALSE(context.press(FcitxKey_Return));
   EXPECT_TRUE(nonEmpty(context.preeditHistory).empty());
   EXPECT_TRUE(context.panel.candidates.empty());
   EXPECT_EQ(addonLog().find("2512"), std::string::npos);
@@ -273,7 +266,7 @@ TEST_F(Fcitx5Dbus, ClientWithoutPreeditGetsTheCodeInThePanel) {
   EXPECT_TRUE(nonEmpty(context.preeditHistory).empty());
   EXPECT_EQ(context.panel.preedit, "2512");
   EXPECT_FALSE(context.panel.candidates.empty());
-  context.key(kSpace);
+  context.key(FcitxKey_space);
   EXPECT_EQ(context.commits, std::vector<std::string>{"中"});
 }
 
@@ -285,7 +278,7 @@ TEST_F(Fcitx5Dbus, WithoutCodeTablesTheTypedDigitsAreTheCandidate) {
   DbusContext& context = start(how);
   context.type("2512");
   EXPECT_EQ(context.panel.candidates, std::vector<std::string>{"2512"});
-  context.key(kSpace);
+  context.key(FcitxKey_space);
   EXPECT_EQ(context.commits, std::vector<std::string>{"2512"});
   // The warning is in the daemon's own log, as Fcitx5 shows its addons' warnings.
   EXPECT_NE(readText(daemon_->daemonLog()).find("code tables missing"), std::string::npos);
