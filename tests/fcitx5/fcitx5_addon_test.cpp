@@ -35,18 +35,9 @@ using testing::characterRows;
 using testing::codeKeepingItsListForOneMoreDigit;
 using testing::codeWithMoreThan;
 using testing::countLines;
+using testing::eventually;
 using testing::firstPage;
 using testing::twoDigitCodeWithMoreThanOnePage;
-
-// Waits for a condition that another process brings about.
-bool eventually(const std::function<bool()>& done, std::chrono::milliseconds timeout = 5000ms) {
-  auto deadline = std::chrono::steady_clock::now() + timeout;
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    std::this_thread::sleep_for(10ms);
-  }
-  return true;
-}
 
 // The engine itself, through the test doubles, on the generated tables.
 class Reference {

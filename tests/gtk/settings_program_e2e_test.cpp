@@ -28,16 +28,11 @@ using namespace std::chrono_literals;
 
 constexpr const char* kTitle = "澄溪输入法设置";
 
-bool eventually(const std::function<bool()>& done, std::chrono::milliseconds timeout = 15000ms) {
-  auto deadline = std::chrono::steady_clock::now() + timeout;
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    std::this_thread::sleep_for(20ms);
-  }
-  return true;
-}
+// GTK may take a while to map or close its window on a loaded machine.
+constexpr std::chrono::milliseconds kWindowTimeout = 15s;
 
 using numberinput::testing::countLines;
+using numberinput::testing::eventually;
 using numberinput::testing::readText;
 
 // The exit status once the process ended within the timeout, else -1.
@@ -164,7 +159,7 @@ class SettingsProgramE2E : public ::testing::Test {
 
 TEST_F(SettingsProgramE2E, ASecondStartBringsTheOpenWindowForwardAndClosingEndsIt) {
   pid_t first = startProgram();
-  ASSERT_TRUE(eventually([&] { return settingsWindows().size() == 1; }))
+  ASSERT_TRUE(eventually([&] { return settingsWindows().size() == 1; }, kWindowTimeout))
       << readText(dir_ / "program.log");
 
   // Another application's window comes on top of it.
@@ -173,19 +168,22 @@ TEST_F(SettingsProgramE2E, ASecondStartBringsTheOpenWindowForwardAndClosingEndsI
       XCreateSimpleWindow(display_, DefaultRootWindow(display_), 0, 0, 400, 300, 0, 0, 0);
   XMapRaised(display_, other);
   // GTK may still be placing its window: raise ours until it stays on top.
-  ASSERT_TRUE(eventually([&] {
-    XRaiseWindow(display_, other);
-    XSync(display_, False);
-    std::this_thread::sleep_for(100ms);
-    return above(other, windows[0]);
-  }));
+  ASSERT_TRUE(eventually(
+      [&] {
+        XRaiseWindow(display_, other);
+        XSync(display_, False);
+        std::this_thread::sleep_for(100ms);
+        return above(other, windows[0]);
+      },
+      kWindowTimeout));
 
   pid_t second = startProgram();
   // The second start hands over to the first and leaves at once, opening nothing.
   EXPECT_EQ(exitStatus(second, 15s), 0) << readText(dir_ / "program.log");
-  EXPECT_TRUE(eventually([&] { return countLines(log(), "activate") == 2; })) << log();
+  EXPECT_TRUE(eventually([&] { return countLines(log(), "activate") == 2; }, kWindowTimeout))
+      << log();
   EXPECT_EQ(settingsWindows().size(), 1u);
-  EXPECT_TRUE(eventually([&] { return above(windows[0], other); }));
+  EXPECT_TRUE(eventually([&] { return above(windows[0], other); }, kWindowTimeout));
   EXPECT_EQ(waitpid(first, nullptr, WNOHANG), 0) << "the first program ended";
   XDestroyWindow(display_, other);
 
@@ -198,7 +196,7 @@ TEST_F(SettingsProgramE2E, ASecondStartBringsTheOpenWindowForwardAndClosingEndsI
 
 TEST_F(SettingsProgramE2E, RunFromTheBuildTreeItFindsTheBuildTreesLayouts) {
   pid_t program = startProgram({});
-  ASSERT_TRUE(eventually([&] { return settingsWindows().size() == 1; }))
+  ASSERT_TRUE(eventually([&] { return settingsWindows().size() == 1; }, kWindowTimeout))
       << readText(dir_ / "program.log");
   // The window can be listed before the program takes its close requests (a loaded machine
   // shows it): ask again until the program ends, as a user would click again.
