@@ -1,6 +1,8 @@
-// Keys as the desktop frameworks deliver them and the engine's key event each must become,
-// written once and run through each binding's mapKey: IBus and Fcitx5 both name keys by X key
-// symbols, and only the modifier state is each framework's own (a test turns Held into it).
+// Keys as the desktop frameworks deliver them, written once for both: the engine's key event
+// each must become, run through each binding's mapKey, and the keys a running front end gives
+// back to the application. IBus and Fcitx5 both name keys by X key symbols; the modifier state
+// of mapKey is each framework's own (a test turns Held into it), while both daemons carry the
+// X state bits over their wire.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -73,6 +75,49 @@ void expectMapped(const MappedKey& mapped, const KeyMappingCase& c) {
   EXPECT_EQ(mapped.event.keyCode, c.keyCode);
   EXPECT_EQ(mapped.event.characters, c.characters);
   EXPECT_EQ(mapped.shortcut, c.shortcut);
+}
+
+// X modifier state bits, as both daemons carry them.
+inline constexpr uint32_t kControlState = 1 << 2;
+inline constexpr uint32_t kAltState = 1 << 3;    // Mod1
+inline constexpr uint32_t kSuperState = 1 << 6;  // Mod4
+
+struct WireKey {
+  const char* name;
+  uint32_t keysym;
+  uint32_t state;
+};
+
+// Keys that are not the engine's while nothing is composed.
+inline std::vector<WireKey> keysPassedWhenIdle() {
+  return {
+      {"=", 0x3d, 0},
+      {"-", 0x2d, 0},
+      {",", 0x2c, 0},
+      {"space", 0x20, 0},
+      {"Return", 0xff0d, 0},
+      {"BackSpace", 0xff08, 0},
+      {"Escape", 0xff1b, 0},
+      {"Ctrl-c", 0x63, kControlState},
+      {"Ctrl-1", 0x31, kControlState},
+      {"Alt-2", 0x32, kAltState},
+      {"Super-3", 0x33, kSuperState},
+      {"no key symbol", 0, 0},
+      {"unknown key symbol", 0xffffff, 0},
+  };
+}
+
+// Presses and releases each of keysPassedWhenIdle, and a digit's release, in a context where
+// nothing is composed: the front end must give every one back to the application (press and
+// release return whether the front end took the key).
+template <typename Context>
+void expectKeysPassedWhenIdle(Context& context) {
+  for (const WireKey& c : keysPassedWhenIdle()) {
+    SCOPED_TRACE(c.name);
+    EXPECT_FALSE(context.press(c.keysym, c.state));
+    EXPECT_FALSE(context.release(c.keysym, c.state));
+  }
+  EXPECT_FALSE(context.release(0x32)) << "release of 2";
 }
 
 }  // namespace numberinput::testing

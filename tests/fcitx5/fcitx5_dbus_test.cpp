@@ -9,6 +9,7 @@
 
 #include "settings/file_user_defaults.h"
 #include "tests/fcitx5/dbus_fixture.h"
+#include "tests/key_mapping_cases.h"
 #include "tests/key_script_cases.h"
 #include "tests/table_queries.h"
 
@@ -166,30 +167,7 @@ TEST_F(Fcitx5Dbus, FocusOutCommitsNoCodeEvenForClientsThatLeaveItToTheFramework)
 
 TEST_F(Fcitx5Dbus, KeysTheEngineDoesNotWantReachTheApplication) {
   DbusContext& context = start();
-  struct Case {
-    const char* name;
-    uint32_t keyval;
-    uint32_t state;
-  };
-  const Case idle[] = {
-      {"=", '=', 0},
-      {"-", '-', 0},
-      {",", ',', 0},
-      {"space", FcitxKey_space, 0},
-      {"Return", FcitxKey_Return, 0},
-      {"BackSpace", FcitxKey_BackSpace, 0},
-      {"Escape", FcitxKey_Escape, 0},
-      {"Ctrl-c", 'c', kControl},
-      {"Ctrl-1", '1', kControl},
-      {"Alt-2", '2', kAlt},
-      {"Super-3", '3', kSuper},
-      {"unknown key symbol", 0xFFFFFF, 0},
-  };
-  for (const Case& c : idle) {
-    SCOPED_TRACE(c.name);
-    EXPECT_FALSE(context.press(c.keyval, c.state));
-    EXPECT_FALSE(context.release(c.keyval, c.state));
-  }
+  testing::expectKeysPassedWhenIdle(context);
 
   context.type("25");
   ASSERT_EQ(context.preedit.text, "25");

@@ -2,6 +2,7 @@
 // spawns the build-tree engine from the component file, and a libibus client types into it.
 // Typing and committing, the panel, contexts, keys left to the application, private fields.
 #include "tests/ibus/engine_fixture.h"
+#include "tests/key_mapping_cases.h"
 #include "tests/key_script_cases.h"
 
 namespace numberinput::ibus_testing {
@@ -123,32 +124,10 @@ TEST_F(IbusEngineTest, ContextsKeepSeparateCompositions) {
 
 TEST_F(IbusEngineTest, KeysTheEngineDoesNotWantReachTheApplication) {
   TestContext& context = start();
-  struct Case {
-    const char* name;
-    unsigned keyval;
-    unsigned state;
-  };
   // Idle: nothing is composed, so none of these is the engine's.
-  const Case idle[] = {
-      {"=", IBUS_KEY_equal, 0},
-      {"-", IBUS_KEY_minus, 0},
-      {",", IBUS_KEY_comma, 0},
-      {"space", IBUS_KEY_space, 0},
-      {"Return", IBUS_KEY_Return, 0},
-      {"BackSpace", IBUS_KEY_BackSpace, 0},
-      {"Escape", IBUS_KEY_Escape, 0},
-      {"Ctrl-c", IBUS_KEY_c, IBUS_CONTROL_MASK},
-      {"Ctrl-1", IBUS_KEY_1, IBUS_CONTROL_MASK},
-      {"Alt-2", IBUS_KEY_2, IBUS_MOD1_MASK},
-      {"Super-3", IBUS_KEY_3, IBUS_SUPER_MASK | IBUS_MOD4_MASK},
-      {"release of 2", IBUS_KEY_2, IBUS_RELEASE_MASK},
-      {"no key symbol", 0, 0},
-      {"unknown key symbol", 0xFFFFFF, 0},
-  };
-  for (const Case& c : idle) {
-    SCOPED_TRACE(c.name);
-    EXPECT_FALSE(context.press(c.keyval, c.state));
-  }
+  testing::expectKeysPassedWhenIdle(context);
+  // Super as IBus sets it, its own bit beside Mod4.
+  EXPECT_FALSE(context.press(IBUS_KEY_3, IBUS_SUPER_MASK | IBUS_MOD4_MASK));
 
   // Composing: releases still pass; shortcuts and other keys are swallowed.
   context.type("25");
