@@ -95,7 +95,10 @@ std::string_view CandidatePages::codeInRest(std::string_view text) const {
   return {};
 }
 
-void CandidatePages::addHint(std::string_view code) const {
+void CandidatePages::hintPending() const {
+  if (codes_.empty() || pendingHinted_) return;
+  pendingHinted_ = true;
+  std::string_view code = pendingFromFront_ ? codeInRest(*pending_) : pendingCode_;
   size_t before = pending_->size();
   pendingUnits_ += strokes::appendHint(*pending_, typed_, code);
   pendingHint_ = pending_->size() - before;
@@ -112,11 +115,13 @@ bool CandidatePages::peek() const {
   if (pending_) return true;
   if (done_) return false;
   pendingHint_ = 0;
+  pendingHinted_ = false;
+  pendingFromFront_ = false;
   const bool hints = !codes_.empty();
   if (frontAt_ < front_.size()) {
     pending_ = std::move(front_[frontAt_++]);
     pendingUnits_ = text::utf16Length(*pending_);
-    if (hints) addHint(codeInRest(*pending_));
+    pendingFromFront_ = true;
     return true;
   }
   auto excluded = [this](std::string_view entry) {
@@ -131,7 +136,7 @@ bool CandidatePages::peek() const {
       if (units == std::string_view::npos || excluded(entry)) continue;
       pending_.emplace(entry);
       pendingUnits_ = units;
-      if (hints) addHint(code);
+      pendingCode_ = code;
       return true;
     }
   } else {
@@ -141,7 +146,7 @@ bool CandidatePages::peek() const {
       if (excluded(entry)) continue;
       pending_ = std::move(entry);
       pendingUnits_ = text::utf16Length(*pending_);
-      if (hints) addHint(code);
+      pendingCode_ = code;
       return true;
     }
   }
@@ -158,8 +163,10 @@ void CandidatePages::buildPage() const {
   if (!codes_.empty()) hints.reserve(perPage_);
   while (peek()) {
     ++n;
-    width += candidateWidth(pendingUnits_, taken_);
+    // The entry read ahead of a full page gets its hint only when a page shows it.
     if (n > perPage_) break;
+    hintPending();
+    width += candidateWidth(pendingUnits_, taken_);
     // Cumulative width 13 for the first seven, 11 for the eighth, 9 for the ninth.
     bool fits = width <= 9 + 2 * (9 - n) && width <= 13;
     if (!fits && !vertical_) break;

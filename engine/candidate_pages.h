@@ -53,7 +53,8 @@ class CandidatePages {
   std::string_view nextCode() const;
   // The code of a text of the rest, for a front entry.
   std::string_view codeInRest(std::string_view text) const;
-  void addHint(std::string_view code) const;
+  // Appends the pending entry's hint, once, when a page is about to take it.
+  void hintPending() const;
 
   uint64_t perPage_ = 9;
   bool vertical_ = true;
@@ -79,6 +80,9 @@ class CandidatePages {
   mutable std::vector<Page> pages_;
   // With codes: the bytes of each built entry's hint, by page.
   mutable size_t pendingHint_ = 0;
+  mutable std::string_view pendingCode_;  // in codes_; a front entry's is looked up
+  mutable bool pendingFromFront_ = false;
+  mutable bool pendingHinted_ = false;
   mutable std::vector<std::vector<size_t>> hintSizes_;
 };
 

@@ -1,5 +1,7 @@
 #include "engine/stroke_hints.h"
 
+#include <cstring>
+
 namespace numberinput::strokes {
 namespace {
 
@@ -28,15 +30,20 @@ std::string shapes(std::string_view code) {
   return out;
 }
 
-// Where the hint of `code` begins, or npos when there is none.
+// Where the hint of `code` begins, or npos when there is none. One pass over what was typed:
+// this runs for every shown candidate at every key.
 size_t hintStart(std::string_view typed, std::string_view code) {
-  size_t from = typed.find('6');
-  if (from == std::string_view::npos) from = typed.size();
-  if (code.size() <= from || code.size() < typed.size()) return std::string_view::npos;
+  if (code.size() < typed.size()) return std::string_view::npos;
+  size_t from = std::string_view::npos;
   for (size_t i = 0; i < typed.size(); ++i) {
-    if (typed[i] != '6' && typed[i] != code[i]) return std::string_view::npos;
+    if (typed[i] == '6') {
+      if (from == std::string_view::npos) from = i;
+    } else if (typed[i] != code[i]) {
+      return std::string_view::npos;
+    }
   }
-  return from;
+  if (from == std::string_view::npos) from = typed.size();
+  return code.size() > from ? from : std::string_view::npos;
 }
 
 std::string hint(std::string_view typed, std::string_view code) {
@@ -47,17 +54,22 @@ std::string hint(std::string_view typed, std::string_view code) {
 size_t appendHint(std::string& candidate, std::string_view typed, std::string_view code) {
   size_t from = hintStart(typed, code);
   if (from == std::string_view::npos) return 0;
-  // Every shape is one character of the BMP, three bytes of UTF-8.
-  candidate.reserve(candidate.size() + 3 * (code.size() - from) + 2);
-  candidate += '{';
+  // Every shape is one character of the BMP, three bytes of UTF-8: the hint is written in
+  // place after one resize, then cut to what was written.
+  const size_t before = candidate.size();
+  candidate.resize(before + 3 * (code.size() - from) + 2);
+  char* out = candidate.data() + before;
+  *out++ = '{';
   size_t units = 2;
   for (char digit : code.substr(from)) {
     if (int i = strokeIndex(digit); i >= 0) {
-      candidate.append(kShapes[i], 3);
+      std::memcpy(out, kShapes[i], 3);
+      out += 3;
       ++units;
     }
   }
-  candidate += '}';
+  *out++ = '}';
+  candidate.resize(static_cast<size_t>(out - candidate.data()));
   return units;
 }
 
