@@ -40,7 +40,7 @@ void CandidatePages::start(bool vertical, uint64_t perPage) {
   codes_.clear();
   typed_.clear();
   codesAt_ = 0;
-  hintSizes_.clear();
+  hintBytes_.clear();
   pendingHint_ = 0;
   taken_ = 0;
   frontAt_ = 0;
@@ -62,6 +62,13 @@ void CandidatePages::setPacked(std::string packed) {
 void CandidatePages::setFront(std::vector<std::string> front, std::vector<std::string> excluded) {
   front_ = std::move(front);
   excluded_ = std::move(excluded);
+}
+
+std::string CandidatePages::takeCodes() {
+  std::string codes = std::move(codes_);
+  codes.clear();
+  codes_.clear();
+  return codes;
 }
 
 void CandidatePages::setCodes(std::string codes, std::string typed) {
@@ -159,8 +166,6 @@ void CandidatePages::buildPage() const {
   uint64_t n = 0;
   Page page;
   page.reserve(perPage_);
-  std::vector<size_t> hints;
-  if (!codes_.empty()) hints.reserve(perPage_);
   while (peek()) {
     ++n;
     // The entry read ahead of a full page gets its hint only when a page shows it.
@@ -172,7 +177,7 @@ void CandidatePages::buildPage() const {
     if (!fits && !vertical_) break;
     NI_LOG("%lu %lu", static_cast<unsigned long>(width), static_cast<unsigned long>(n));
     page.push_back(std::move(*pending_));
-    if (!codes_.empty()) hints.push_back(pendingHint_);
+    if (!codes_.empty()) hintBytes_.push_back(pendingHint_);
     pending_.reset();
     ++taken_;
   }
@@ -182,15 +187,16 @@ void CandidatePages::buildPage() const {
     NI_LOG("%s", shown.c_str());
   }
   pages_.push_back(std::move(page));
-  if (!codes_.empty()) hintSizes_.push_back(std::move(hints));
 }
 
 std::string_view CandidatePages::withoutHint(size_t n, size_t index) const {
   const Page* shown = page(n);
   if (!shown || index >= shown->size()) return {};
   std::string_view entry = (*shown)[index];
-  if (n < hintSizes_.size() && index < hintSizes_[n].size()) {
-    entry.remove_suffix(hintSizes_[n][index]);
+  if (!hintBytes_.empty()) {
+    size_t at = index;
+    for (size_t before = 0; before < n; ++before) at += pages_[before].size();
+    if (at < hintBytes_.size()) entry.remove_suffix(hintBytes_[at]);
   }
   return entry;
 }

@@ -29,6 +29,9 @@ class CandidatePages {
   // typed: the rest's entries, and front entries the rest holds, then carry their stroke hint
   // ("中{丨一}"), and the horizontal width budget counts it. Given after the rest.
   void setCodes(std::string codes, std::string typed);
+  // The last list's codes buffer, emptied, for the next list's codes to be read into without
+  // a new allocation at every key.
+  std::string takeCodes();
   // No entries, but one page holding an empty entry and a page count of 0: the state before
   // the first lookup.
   void setPlaceholder();
@@ -78,12 +81,13 @@ class CandidatePages {
   mutable size_t codesAt_ = 0;
   mutable bool done_ = false;
   mutable std::vector<Page> pages_;
-  // With codes: the bytes of each built entry's hint, by page.
+  // With codes: the bytes of each built entry's hint, in list order (kept in one vector that
+  // keeps its room from list to list: no allocation per page).
+  mutable std::vector<size_t> hintBytes_;
   mutable size_t pendingHint_ = 0;
   mutable std::string_view pendingCode_;  // in codes_; a front entry's is looked up
   mutable bool pendingFromFront_ = false;
   mutable bool pendingHinted_ = false;
-  mutable std::vector<std::vector<size_t>> hintSizes_;
 };
 
 }  // namespace numberinput
