@@ -78,7 +78,12 @@ void CandidatePages::setCodes(std::string codes, std::string typed) {
 
 std::string_view CandidatePages::nextCode() const {
   if (codesAt_ >= codes_.size()) return {};
-  std::string_view code = packedEntry(codes_, codesAt_);
+  // Codes are a few digits: a plain scan for the NUL costs less than a call to memchr.
+  const char* begin = codes_.data() + codesAt_;
+  const char* end = codes_.data() + codes_.size();
+  const char* nul = begin;
+  while (nul != end && *nul != '\0') ++nul;
+  std::string_view code(begin, static_cast<size_t>(nul - begin));
   codesAt_ += code.size() + 1;
   return code;
 }
