@@ -175,7 +175,7 @@ void CandidatePages::buildPage() const {
     ++n;
     // The entry read ahead of a full page gets its hint only when a page shows it.
     if (n > perPage_) break;
-    hintPending();
+    if (!codes_.empty()) hintPending();
     width += candidateWidth(pendingUnits_, taken_);
     // Cumulative width 13 for the first seven, 11 for the eighth, 9 for the ninth.
     bool fits = width <= 9 + 2 * (9 - n) && width <= 13;
