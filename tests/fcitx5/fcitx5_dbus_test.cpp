@@ -12,6 +12,7 @@
 #include "tests/fcitx5/code_tables.h"
 #include "tests/fcitx5/dbus_context.h"
 #include "tests/fcitx5/private_fcitx.h"
+#include "tests/key_script_cases.h"
 
 namespace numberinput::fcitx5_testing {
 namespace {
@@ -116,32 +117,22 @@ TEST_F(Fcitx5Dbus, CodeShowsUnderlinedPreeditAndTheFirstPageVertically) {
 // Each case ends its composition, so one context runs them in turn.
 TEST_F(Fcitx5Dbus, SpaceCommaDigitAndReturnCommit) {
   Start how;
-  how.words = "# made by hand\n赵贵翁\n";
+  how.words = testing::kCaseWords;
   DbusContext& context = start(how);
-  std::vector<std::string> rows = characterRows(2512);
+  std::vector<std::string> rows = characterRows(testing::kCaseCode);
   ASSERT_GE(rows.size(), 2u);
   // The addon reads the word list off its typing thread once it is active: no key waits for
   // it, so the test does, retyping the code until the word is offered.
   ASSERT_TRUE(waitFor(
       [&] {
-        context.type("122534.");
+        context.type(testing::kCaseWordCode);
         bool offered = !context.panel.candidates.empty() && context.panel.candidates[0] == "赵贵翁";
         context.type("\r");
         context.commits.clear();
         return offered;
       },
       std::chrono::seconds(30)));
-  struct Case {
-    std::string keys;
-    std::string committed;
-  };
-  const Case cases[] = {
-      {"2512 ", rows[0]},      // Space: the first of the page
-      {"2512,2", rows[1]},     // "," then 2: the second
-      {"2512\r", "2512"},      // Return: the digits themselves
-      {"122534. ", "赵贵翁"},  // a word of the user's own, ahead of the table's words
-  };
-  for (const Case& c : cases) {
+  for (const testing::CommitCase& c : testing::commitCases(rows)) {
     SCOPED_TRACE(c.keys);
     context.commits.clear();
     context.type(c.keys);

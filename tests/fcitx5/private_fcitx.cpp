@@ -1,12 +1,6 @@
 #include "tests/fcitx5/private_fcitx.h"
 
-#include <fcntl.h>
-#include <poll.h>
-#include <signal.h>
 #include <stdlib.h>
-#include <sys/prctl.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <fstream>
 #include <sstream>
@@ -48,56 +42,6 @@ std::string join(const std::vector<std::string>& parts, const std::string& separ
   return joined;
 }
 
-// Forks and runs argv with exactly the given environment, output to log; -1 on failure.
-pid_t spawn(const std::vector<std::string>& argv, const std::vector<std::string>& environment,
-            const fs::path& log, int keepFd = -1) {
-  pid_t pid = fork();
-  if (pid != 0) return pid;
-  // A test that dies must not leave its daemons behind.
-  prctl(PR_SET_PDEATHSIG, SIGTERM);
-  setpgid(0, 0);
-  int in = open("/dev/null", O_RDONLY);
-  int out = open(log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
-  dup2(in, 0);
-  dup2(out, 1);
-  dup2(out, 2);
-  for (int fd = 3; fd < 1024; ++fd) {
-    if (fd != keepFd) close(fd);
-  }
-  std::vector<char*> args;
-  for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
-  args.push_back(nullptr);
-  std::vector<char*> env;
-  for (const std::string& entry : environment) env.push_back(const_cast<char*>(entry.c_str()));
-  env.push_back(nullptr);
-  execvpe(args[0], args.data(), env.data());
-  _exit(127);
-}
-
-// Reaps pid if it ended; true when it is gone.
-bool reaped(pid_t& pid) {
-  if (pid <= 0) return true;
-  int status = 0;
-  pid_t r = waitpid(pid, &status, WNOHANG);
-  if (r == pid || (r < 0 && errno == ECHILD)) {
-    pid = -1;
-    return true;
-  }
-  return false;
-}
-
-// SIGTERM, then SIGKILL after the timeout; false when it had to be killed.
-bool terminate(pid_t& pid, std::chrono::milliseconds timeout) {
-  if (pid <= 0) return true;
-  kill(pid, SIGTERM);
-  if (waitFor([&] { return reaped(pid); }, timeout)) return true;
-  kill(-pid, SIGKILL);
-  kill(pid, SIGKILL);
-  waitpid(pid, nullptr, 0);
-  pid = -1;
-  return false;
-}
-
 }  // namespace
 
 PrivateFcitx::PrivateFcitx(Setup setup)
@@ -135,15 +79,15 @@ bool PrivateFcitx::start(std::string* error) {
 
 bool PrivateFcitx::startBus(std::string* error) {
   std::ofstream(runDir_ / "bus.conf") << busConfig(runDir_ / "bus");
-  int fds[2];
-  if (pipe(fds) != 0) return false;
-  dbus_ = spawn({"dbus-daemon", "--config-file=" + (runDir_ / "bus.conf").string(), "--nofork",
-                 "--print-address=" + std::to_string(fds[1])},
-                {"PATH=" + std::string(getenv("PATH") ? getenv("PATH") : "/usr/bin:/bin")},
-                runDir_ / "dbus-daemon.log", fds[1]);
-  close(fds[1]);
-  address_ = testing::readFirstLine(fds[0]);
-  close(fds[0]);
+  dbus_ = testing::spawnAnnouncing(
+      [&](int fd) -> std::vector<std::string> {
+        return {"dbus-daemon", "--config-file=" + (runDir_ / "bus.conf").string(), "--nofork",
+                "--print-address=" + std::to_string(fd)};
+      },
+      runDir_ / "dbus-daemon.log",
+      std::vector<std::string>{"PATH=" +
+                               std::string(getenv("PATH") ? getenv("PATH") : "/usr/bin:/bin")},
+      &address_);
   if (dbus_ < 0 || address_.empty()) {
     if (error) *error = "dbus-daemon did not start: " + readText(runDir_ / "dbus-daemon.log");
     return false;
@@ -193,28 +137,25 @@ bool PrivateFcitx::startDaemon(std::string* error) {
   }
   if (!setup_.language.empty()) environment.push_back("LANGUAGE=" + setup_.language);
   if (setup_.addonLog) environment.push_back("NUMBERINPUT_LOG=" + addonLog().string());
-  fcitx_ =
-      spawn({"fcitx5", "--disable=all", "--enable=" + join(addons, ",")}, environment, daemonLog());
+  fcitx_ = testing::spawnChild({"fcitx5", "--disable=all", "--enable=" + join(addons, ",")},
+                               daemonLog(), environment);
   if (fcitx_ < 0) {
     if (error) *error = "cannot start fcitx5";
     return false;
   }
   // Ready when it owns its name on the bus.
-  bool ready = waitFor(
-      [&] {
-        if (reaped(fcitx_)) return true;
-        GVariant* reply = g_dbus_connection_call_sync(
-            bus_, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
-            "NameHasOwner", g_variant_new("(s)", kService), G_VARIANT_TYPE("(b)"),
-            G_DBUS_CALL_FLAGS_NONE, 1000, nullptr, nullptr);
-        gboolean owned = FALSE;
-        if (reply) {
-          g_variant_get(reply, "(b)", &owned);
-          g_variant_unref(reply);
-        }
-        return owned == TRUE;
-      },
-      10s);
+  bool ready = testing::waitReady(fcitx_, [&] {
+    GVariant* reply = g_dbus_connection_call_sync(
+        bus_, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+        "NameHasOwner", g_variant_new("(s)", kService), G_VARIANT_TYPE("(b)"),
+        G_DBUS_CALL_FLAGS_NONE, 1000, nullptr, nullptr);
+    gboolean owned = FALSE;
+    if (reply) {
+      g_variant_get(reply, "(b)", &owned);
+      g_variant_unref(reply);
+    }
+    return owned == TRUE;
+  });
   if (!ready || fcitx_ < 0) {
     if (error) *error = "fcitx5 did not appear on the bus:\n" + logs();
     return false;
@@ -228,8 +169,8 @@ bool PrivateFcitx::stop() {
     g_object_unref(bus_);
     bus_ = nullptr;
   }
-  bool clean = terminate(fcitx_, 5s);
-  clean = terminate(dbus_, 5s) && clean;
+  bool clean = testing::stopChild(fcitx_, 5s);
+  clean = testing::stopChild(dbus_, 5s) && clean;
   return clean;
 }
 

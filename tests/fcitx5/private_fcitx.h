@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/child_process.h"
 #include "tests/main_loop_support.h"
 
 namespace numberinput::fcitx5_testing {

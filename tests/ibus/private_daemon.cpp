@@ -1,11 +1,7 @@
 #include "tests/ibus/private_daemon.h"
 
-#include <fcntl.h>
-#include <poll.h>
 #include <signal.h>
 #include <stdlib.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <fstream>
@@ -20,10 +16,7 @@ PrivateDaemon::PrivateDaemon(Setup setup)
 
 PrivateDaemon::~PrivateDaemon() {
   stop();
-  if (xvfb_ > 0) {
-    kill(xvfb_, SIGTERM);
-    waitpid(xvfb_, nullptr, 0);
-  }
+  testing::stopChild(xvfb_, 5s);
   testing::removeRunFolder(runDir_);
 }
 
@@ -67,35 +60,23 @@ bool PrivateDaemon::start(std::string* error) {
   if (!setup_.resourceDir.empty()) setenv("NUMBERINPUT_RESOURCES", setup_.resourceDir.c_str(), 1);
   if (setup_.display && !startDisplay(error)) return false;
 
-  pid_ = fork();
+  pid_ = testing::spawnChild(
+      {"ibus-daemon", "--panel=disable", "--config=disable", "--emoji-extension=disable",
+       "--cache=none", "--timeout=5000", "--verbose"},
+      daemonLog());
   if (pid_ < 0) return fail("fork failed");
-  if (pid_ == 0) {
-    setpgid(0, 0);
-    int in = open("/dev/null", O_RDONLY);
-    int out = open(daemonLog().c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    dup2(in, 0);
-    dup2(out, 1);
-    dup2(out, 2);
-    execlp("ibus-daemon", "ibus-daemon", "--panel=disable", "--config=disable",
-           "--emoji-extension=disable", "--cache=none", "--timeout=5000", "--verbose",
-           static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  setpgid(pid_, pid_);
 
   // Ready when the daemon has written its address file.
   std::string address;
-  bool ready = waitFor(
-      [&] {
-        std::string text = readText(addressFile);
-        if (text.find("IBUS_DAEMON_PID=") == std::string::npos) return !running();
-        std::istringstream lines(text);
-        for (std::string line; std::getline(lines, line);) {
-          if (line.rfind("IBUS_ADDRESS=", 0) == 0) address = line.substr(13);
-        }
-        return true;
-      },
-      10s);
+  bool ready = testing::waitReady(pid_, [&] {
+    std::string text = readText(addressFile);
+    if (text.find("IBUS_DAEMON_PID=") == std::string::npos) return false;
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);) {
+      if (line.rfind("IBUS_ADDRESS=", 0) == 0) address = line.substr(13);
+    }
+    return true;
+  });
   if (!ready || address.empty()) return fail("ibus-daemon did not start");
   setenv("IBUS_ADDRESS", address.c_str(), 1);
   ibus_init();
@@ -106,25 +87,13 @@ bool PrivateDaemon::start(std::string* error) {
 
 // Xvfb picks a free display number itself and writes it to the descriptor it is given.
 bool PrivateDaemon::startDisplay(std::string* error) {
-  int fds[2];
-  if (pipe(fds) != 0) return false;
-  xvfb_ = fork();
-  if (xvfb_ == 0) {
-    close(fds[0]);
-    setpgid(0, 0);
-    int in = open("/dev/null", O_RDONLY);
-    int out = open((runDir_ / "xvfb.log").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    dup2(in, 0);
-    dup2(out, 1);
-    dup2(out, 2);
-    std::string fd = std::to_string(fds[1]);
-    execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten",
-           "tcp", "-noreset", static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  close(fds[1]);
-  const std::string number = testing::readFirstLine(fds[0]);
-  close(fds[0]);
+  std::string number;
+  xvfb_ = testing::spawnAnnouncing(
+      [](int fd) -> std::vector<std::string> {
+        return {"Xvfb",      "-displayfd", std::to_string(fd), "-screen", "0", "1024x768x24",
+                "-nolisten", "tcp",        "-noreset"};
+      },
+      runDir_ / "xvfb.log", std::nullopt, &number);
   if (number.empty()) {
     if (error) *error = "Xvfb gave no display: " + readText(runDir_ / "xvfb.log");
     return false;
@@ -141,14 +110,7 @@ bool PrivateDaemon::startDisplay(std::string* error) {
 }
 
 bool PrivateDaemon::running() {
-  if (pid_ <= 0) return false;
-  int status = 0;
-  pid_t r = waitpid(pid_, &status, WNOHANG);
-  if (r == pid_) {
-    pid_ = -1;
-    return false;
-  }
-  return r == 0;
+  return !testing::reaped(pid_);
 }
 
 std::vector<pid_t> PrivateDaemon::children() const {
@@ -178,15 +140,7 @@ bool PrivateDaemon::stop(std::chrono::milliseconds timeout) {
   }
   if (pid_ <= 0) return true;
   const std::vector<pid_t> engines = children();
-  bool exited = waitFor([&] { return !running(); }, timeout);
-  if (!exited && pid_ > 0) {
-    kill(-pid_, SIGTERM);
-    if (!waitFor([&] { return !running(); }, 2s) && pid_ > 0) {
-      kill(-pid_, SIGKILL);
-      waitpid(pid_, nullptr, 0);
-      pid_ = -1;
-    }
-  }
+  const bool exited = testing::stopChild(pid_, timeout, /*asked=*/true);
   // Engines left behind by a daemon that is gone would outlive the run.
   for (pid_t engine : engines) {
     if (!waitFor([&] { return !processAlive(engine); }, 2s)) kill(engine, SIGKILL);

@@ -1,5 +1,5 @@
 // --add-word, --remove-word and --list-words on the generated tables, and the words they make
-// typed in the same binary.
+// typed in the same binary; the commit cases every front end runs.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -8,6 +8,8 @@
 #include <sstream>
 
 #include "tests/harness.h"
+#include "tests/key_script_cases.h"
+#include "tests/terminal/json_reader.h"
 #include "tests/terminal/run_numberinput.h"
 
 namespace numberinput::testing {
@@ -81,6 +83,27 @@ TEST_F(WordCommands, FiveAtOnceAllLand) {
   for (const std::string& word : words)
     EXPECT_NE(text.find(word + "\n"), std::string::npos) << word << " missing from\n" << text;
   EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 5);
+}
+
+// The commit cases every front end runs, here as scripted runs, each a start of its own.
+TEST_F(WordCommands, SpaceCommaDigitAndReturnCommit) {
+  std::filesystem::create_directories(data.path() / "numberinput");
+  std::ofstream(data.path() / "numberinput" / "words.txt") << kCaseWords;
+  RunResult shown = run({"--keys", std::to_string(kCaseCode), "--trace"});
+  std::istringstream lines(shown.out);
+  std::string line;
+  for (int i = 0; i < 4; ++i) std::getline(lines, line);  // after the code's last digit
+  std::optional<Json> last = parseJson(line);
+  ASSERT_TRUE(last) << describe(shown);
+  const std::vector<std::string> page = (*last)["candidates"].strings();
+  ASSERT_GE(page.size(), 2u) << describe(shown);
+  for (const CommitCase& c : commitCases(page)) {
+    SCOPED_TRACE(c.keys);
+    RunResult result = run({"--keys", c.keys});
+    EXPECT_EQ(result.exitCode, 0) << describe(result);
+    EXPECT_EQ(result.out, c.committed + "\n");
+    EXPECT_EQ(result.err, "");
+  }
 }
 
 TEST_F(WordCommands, AnUnreadableListIsReportedAndLeftAlone) {
