@@ -23,7 +23,10 @@ typed="$(cd / && HOME="$scratch" XDG_CONFIG_HOME="$scratch/config" \
   "$prefix/bin/numberinput" --keys '2512 ' 2>"$scratch/host.err")"
 check "--prefix: the installed host types 中 on the installed tables" \
   '[ "$typed" = "中" ] && ! grep -q missing "$scratch/host.err"'
-help="$(LC_ALL=C.UTF-8 LANGUAGE=zh_TW "$prefix/bin/numberinput" --help | head -n1)"
+# The whole text is read before taking its first line: `| head -n1` could end the host with
+# SIGPIPE mid-write, which pipefail turns into a silent exit of this script.
+help="$(LC_ALL=C.UTF-8 LANGUAGE=zh_TW "$prefix/bin/numberinput" --help 2>"$scratch/help.err" || true)"
+help="${help%%$'\n'*}"
 check "--prefix: the installed host reads its messages from the catalogues under the prefix" \
   '[ "$help" = "用法：numberinput [選項]" ] && [ -f "$prefix/share/locale/zh_HK/LC_MESSAGES/numberinput.mo" ]'
 

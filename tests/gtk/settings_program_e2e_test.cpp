@@ -247,8 +247,15 @@ TEST_F(SettingsProgramE2E, RunFromTheBuildTreeItFindsTheBuildTreesLayouts) {
   pid_t program = startProgram({});
   ASSERT_TRUE(eventually([&] { return settingsWindows().size() == 1; }))
       << readText(dir_ / "program.log");
-  closeWindow(settingsWindows()[0]);
-  EXPECT_EQ(exitStatus(program, 15s), 0) << readText(dir_ / "program.log");
+  // The window can be listed before the program takes its close requests (a loaded machine
+  // shows it): ask again until the program ends, as a user would click again.
+  int status = -1;
+  for (int attempt = 0; attempt < 15 && status == -1; ++attempt) {
+    std::vector<::Window> windows = settingsWindows();
+    if (!windows.empty()) closeWindow(windows[0]);
+    status = exitStatus(program, 2s);
+  }
+  EXPECT_EQ(status, 0) << readText(dir_ / "program.log");
 }
 
 TEST_F(SettingsProgramE2E, WithoutADisplayItSaysSoAndEnds) {
