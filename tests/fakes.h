@@ -99,7 +99,10 @@ class MemoryUserDefaults : public UserDefaults {
     return found != values.end() && found->second == "1";
   }
   void setObject(const std::string& value, const std::string& key) override { values[key] = value; }
-  void setBool(bool value, const std::string& key) override { values[key] = value ? "1" : "0"; }
+  // One character assigned, not a literal: GCC 12 warns -Wrestrict wrongly on a literal here.
+  void setBool(bool value, const std::string& key) override {
+    values[key].assign(1, value ? '1' : '0');
+  }
   bool synchronize() override {
     ++synchronizeCount;
     return true;
