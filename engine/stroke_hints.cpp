@@ -1,12 +1,12 @@
 #include "engine/stroke_hints.h"
 
+#include <cstring>
+
+#include "platform/text.h"
+
 namespace numberinput::strokes {
 namespace {
 
-// The CJK stroke block (U+31C0-U+31EF) would draw the strokes more exactly, but
-// WenQuanYi Micro Hei, one of the two fonts of Debian's Chinese desktops, has none of it;
-// these ideographs are in every CJK font.
-constexpr const char* kShapes[] = {"一", "丨", "丿", "丶", "乙", "＊"};
 constexpr const char* kNames[] = {"横", "竖", "撇", "点", "折", "任意"};
 
 int strokeIndex(char digit) {
@@ -16,10 +16,10 @@ int strokeIndex(char digit) {
 }  // namespace
 
 void appendShapes(std::string& out, std::string_view code) {
-  out.reserve(out.size() + code.size() * 3);
-  for (char digit : code) {
-    if (int i = strokeIndex(digit); i >= 0) out.append(kShapes[i], 3);
-  }
+  const size_t before = out.size();
+  out.resize(before + shapesRoom(code));
+  char* end = drawShapes(out.data() + before, code.data(), code.data() + code.size());
+  out.resize(static_cast<size_t>(end - out.data()));
 }
 
 std::string shapes(std::string_view code) {
@@ -28,42 +28,22 @@ std::string shapes(std::string_view code) {
   return out;
 }
 
-// Where the hint of `code` begins, or npos when there is none.
-size_t hintStart(std::string_view typed, std::string_view code) {
-  size_t from = typed.find('6');
-  if (from == std::string_view::npos) from = typed.size();
-  if (code.size() <= from || code.size() < typed.size()) return std::string_view::npos;
-  for (size_t i = 0; i < typed.size(); ++i) {
-    if (typed[i] != '6' && typed[i] != code[i]) return std::string_view::npos;
-  }
-  return from;
+size_t Hints::length(std::string_view code) const {
+  size_t from = start(code);
+  if (from == std::string_view::npos) return 0;
+  size_t count = 0;
+  for (char digit : code.substr(from)) count += strokeIndex(digit) >= 0;
+  return count;
 }
 
 std::string hint(std::string_view typed, std::string_view code) {
-  size_t from = hintStart(typed, code);
-  return from == std::string_view::npos ? std::string() : shapes(code.substr(from));
-}
-
-size_t appendHint(std::string& candidate, std::string_view typed, std::string_view code) {
-  size_t from = hintStart(typed, code);
-  if (from == std::string_view::npos) return 0;
-  // Every shape is one character of the BMP, three bytes of UTF-8.
-  candidate.reserve(candidate.size() + 3 * (code.size() - from) + 2);
-  candidate += '{';
-  size_t units = 2;
-  for (char digit : code.substr(from)) {
-    if (int i = strokeIndex(digit); i >= 0) {
-      candidate.append(kShapes[i], 3);
-      ++units;
-    }
-  }
-  candidate += '}';
-  return units;
+  std::string out(shapesRoom(code), '\0');
+  out.resize(static_cast<size_t>(Hints(typed).draw(out.data(), code) - out.data()));
+  return out;
 }
 
 std::string annotate(std::string candidate, std::string_view typed, std::string_view code) {
-  appendHint(candidate, typed, code);
-  return candidate;
+  return text::withHint(candidate, hint(typed, code));
 }
 
 const char* name(char digit) {
