@@ -307,6 +307,7 @@ int callgrindWorkload(const std::vector<TypedCharacter>& characters, bool learni
   if (words) {
     std::filesystem::remove_all(wordsData);
     if (!learning) setenv("XDG_DATA_HOME", wordsData.c_str(), 1);
+    setenv("XDG_CACHE_HOME", (wordsData / "cache").c_str(), 1);  // the list's cache
     UserWords::resetShared();
     writeWordList(UserWords::defaultPath(), characters,
                   static_cast<size_t>(std::strtoul(words, nullptr, 10)));
