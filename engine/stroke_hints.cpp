@@ -3,10 +3,6 @@
 namespace numberinput::strokes {
 namespace {
 
-// The CJK stroke block (U+31C0-U+31EF) would draw the strokes more exactly, but
-// WenQuanYi Micro Hei, one of the two fonts of Debian's Chinese desktops, has none of it;
-// these ideographs are in every CJK font.
-constexpr const char* kShapes[] = {"一", "丨", "丿", "丶", "乙", "＊"};
 constexpr const char* kNames[] = {"横", "竖", "撇", "点", "折", "任意"};
 
 int strokeIndex(char digit) {
@@ -14,19 +10,6 @@ int strokeIndex(char digit) {
 }
 
 }  // namespace
-
-void appendShapes(std::string& out, std::string_view code) {
-  out.reserve(out.size() + code.size() * 3);
-  for (char digit : code) {
-    if (int i = strokeIndex(digit); i >= 0) out.append(kShapes[i], 3);
-  }
-}
-
-std::string shapes(std::string_view code) {
-  std::string out;
-  appendShapes(out, code);
-  return out;
-}
 
 // Where the hint of `code` begins, or npos when there is none.
 size_t hintStart(std::string_view typed, std::string_view code) {
@@ -52,8 +35,8 @@ size_t appendHint(std::string& candidate, std::string_view typed, std::string_vi
   candidate += '{';
   size_t units = 2;
   for (char digit : code.substr(from)) {
-    if (int i = strokeIndex(digit); i >= 0) {
-      candidate.append(kShapes[i], 3);
+    if (const char* shape = shapeOf(digit)) {
+      candidate.append(shape, 3);
       ++units;
     }
   }

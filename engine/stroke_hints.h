@@ -6,12 +6,9 @@
 #include <string>
 #include <string_view>
 
-namespace numberinput::strokes {
+#include "store/stroke_shapes.h"
 
-// The shape of each digit of a code: 1-5 as their strokes, 6 (any stroke) as ＊; other
-// characters are left out.
-std::string shapes(std::string_view code);
-void appendShapes(std::string& out, std::string_view code);
+namespace numberinput::strokes {
 
 // The strokes of a candidate's code still to type after `typed`: its code from the typed
 // length on, and when `typed` holds wildcards, from its first wildcard on, so the hint also

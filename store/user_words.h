@@ -34,6 +34,8 @@ class UserWords {
   static UserWords& shared();
   // Tests: the next shared() reads the path again.
   static void resetShared();
+  // What tells one version of a file from another without reading it.
+  static std::string fileStamp(const std::string& path);
 
   explicit UserWords(std::string path);
   ~UserWords();

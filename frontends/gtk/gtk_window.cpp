@@ -89,6 +89,48 @@ class ButtonControl : public GtkControl<Button> {
   using GtkControl::GtkControl;
 };
 
+class EntryTextInput : public GtkControl<TextInput> {
+ public:
+  using GtkControl::GtkControl;
+  std::string stringValue() const override { return gtk_editable_get_text(GTK_EDITABLE(widget_)); }
+  void setStringValue(const std::string& value) override {
+    Quiet quiet(quiet_);
+    gtk_editable_set_text(GTK_EDITABLE(widget_), value.c_str());
+  }
+};
+
+// A GtkListBox whose rows are a box of three labels: the title, the detail (dim, selectable
+// for copying) and the note (dim, italic).
+class ListBoxControl : public GtkControl<ListBox> {
+ public:
+  using GtkControl::GtkControl;
+  void setRows(const std::vector<ListRow>& rows) override {
+    Quiet quiet(quiet_);
+    GtkListBox* list = GTK_LIST_BOX(widget_);
+    // GTK 4.8 has no gtk_list_box_remove_all yet.
+    while (GtkWidget* child = gtk_widget_get_first_child(widget_)) gtk_list_box_remove(list, child);
+    for (const ListRow& row : rows) {
+      GtkWidget* box = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 16);
+      gtk_box_append(GTK_BOX(box), label(row.title, nullptr));
+      gtk_box_append(GTK_BOX(box), label(row.detail, "dim-label"));
+      gtk_box_append(GTK_BOX(box), label(row.note, "dim-label"));
+      gtk_list_box_append(list, box);
+    }
+  }
+  int selectedRow() const override {
+    GtkListBoxRow* row = gtk_list_box_get_selected_row(GTK_LIST_BOX(widget_));
+    return row ? gtk_list_box_row_get_index(row) : -1;
+  }
+
+ private:
+  static GtkWidget* label(const std::string& text, const char* style) {
+    GtkWidget* shown = gtk_label_new(text.c_str());
+    gtk_label_set_xalign(GTK_LABEL(shown), 0);
+    if (style) gtk_widget_add_css_class(shown, style);
+    return shown;
+  }
+};
+
 // The handlers named in the layouts, connected to notify:: signals (and a button's clicked).
 void reportAction(gpointer sender, const char* action) {
   auto* target = static_cast<ActionTarget*>(g_object_get_data(G_OBJECT(sender), kTargetKey));
@@ -106,6 +148,13 @@ void enableMethodHandler(GObject* sender, GParamSpec*, gpointer) {
 }
 void clearLearnedHandler(GtkButton* sender, gpointer) {
   reportAction(sender, "clearLearned");
+}
+// A button's clicked, or an entry's activate (Return).
+void addWordHandler(GtkWidget* sender, gpointer) {
+  reportAction(sender, "addWord");
+}
+void removeWordHandler(GtkWidget* sender, gpointer) {
+  reportAction(sender, "removeWord");
 }
 
 constexpr const char* kOnYesKey = "numberinput-on-yes";
@@ -138,6 +187,10 @@ void addActionHandlers(GtkBuilder* builder) {
                                          G_CALLBACK(enableMethodHandler));
   gtk_builder_cscope_add_callback_symbol(GTK_BUILDER_CSCOPE(scope), "clearLearned",
                                          G_CALLBACK(clearLearnedHandler));
+  gtk_builder_cscope_add_callback_symbol(GTK_BUILDER_CSCOPE(scope), "addWord",
+                                         G_CALLBACK(addWordHandler));
+  gtk_builder_cscope_add_callback_symbol(GTK_BUILDER_CSCOPE(scope), "removeWord",
+                                         G_CALLBACK(removeWordHandler));
   gtk_builder_set_scope(builder, scope);
   g_object_unref(scope);
 }
@@ -158,6 +211,7 @@ LoadedWindow::LoadedWindow(GtkBuilder* builder, GtkWindow* window,
   // Closing hides: the controller keeps the window and shows it again.
   gtk_window_set_hide_on_close(window_, TRUE);
   mapHandler_ = g_signal_connect(window_, "map", G_CALLBACK(onMap), this);
+  activeHandler_ = g_signal_connect(window_, "notify::is-active", G_CALLBACK(onActive), &owner);
   GSList* objects = gtk_builder_get_objects(builder_);
   for (GSList* node = objects; node; node = node->next) {
     if (!GTK_IS_BUILDABLE(node->data)) continue;
@@ -169,8 +223,12 @@ LoadedWindow::LoadedWindow(GtkBuilder* builder, GtkWindow* window,
       controls_[tag] = std::make_unique<SwitchControl>(GTK_WIDGET(node->data), tag, owner);
     } else if (GTK_IS_BUTTON(node->data)) {
       controls_[tag] = std::make_unique<ButtonControl>(GTK_WIDGET(node->data), tag, owner);
+    } else if (GTK_IS_ENTRY(node->data)) {
+      controls_[tag] = std::make_unique<EntryTextInput>(GTK_WIDGET(node->data), tag, owner);
+    } else if (GTK_IS_LIST_BOX(node->data)) {
+      controls_[tag] = std::make_unique<ListBoxControl>(GTK_WIDGET(node->data), tag, owner);
     } else {
-      NI_LOG("control tag%d is a %s, neither a drop-down, a switch nor a button", tag,
+      NI_LOG("control tag%d is a %s, not a control the binding knows", tag,
              G_OBJECT_TYPE_NAME(node->data));
     }
   }
@@ -179,12 +237,19 @@ LoadedWindow::LoadedWindow(GtkBuilder* builder, GtkWindow* window,
 
 LoadedWindow::~LoadedWindow() {
   g_signal_handler_disconnect(window_, mapHandler_);
+  g_signal_handler_disconnect(window_, activeHandler_);
   if (GdkSurface* surface = gtk_native_get_surface(GTK_NATIVE(window_))) {
     g_signal_handlers_disconnect_by_func(surface, reinterpret_cast<gpointer>(onLayout), this);
   }
   // Controls detach from their widgets first, so that nothing reaches a dead owner.
   controls_.clear();
   discardBuilder(builder_);
+}
+
+// The user came back to the window: what another process changed meanwhile is read again.
+void LoadedWindow::onActive(GObject* window, GParamSpec*, gpointer owner) {
+  if (gtk_window_is_active(GTK_WINDOW(window)))
+    static_cast<WindowController*>(owner)->windowDidBecomeKey();
 }
 
 void LoadedWindow::onMap(GtkWidget*, gpointer self) {
@@ -238,6 +303,16 @@ Switch* LoadedWindow::switchWithTag(int tag) {
   return found == controls_.end() ? nullptr : dynamic_cast<Switch*>(found->second.get());
 }
 
+TextInput* LoadedWindow::textInputWithTag(int tag) {
+  auto found = controls_.find(tag);
+  return found == controls_.end() ? nullptr : dynamic_cast<TextInput*>(found->second.get());
+}
+
+ListBox* LoadedWindow::listBoxWithTag(int tag) {
+  auto found = controls_.find(tag);
+  return found == controls_.end() ? nullptr : dynamic_cast<ListBox*>(found->second.get());
+}
+
 void LoadedWindow::confirm(const std::string& question, std::function<void()> onYes) {
   // GtkMessageDialog: GTK 4.8 has no GtkAlertDialog yet.
   GtkWidget* dialog = gtk_message_dialog_new(
@@ -266,6 +341,8 @@ GtkWidget* gtkWidgetOf(Control& control) {
   if (auto* combo = dynamic_cast<DropDownComboBox*>(&control)) return combo->widget();
   if (auto* toggle = dynamic_cast<SwitchControl*>(&control)) return toggle->widget();
   if (auto* button = dynamic_cast<ButtonControl*>(&control)) return button->widget();
+  if (auto* entry = dynamic_cast<EntryTextInput*>(&control)) return entry->widget();
+  if (auto* list = dynamic_cast<ListBoxControl*>(&control)) return list->widget();
   return nullptr;
 }
 
