@@ -99,8 +99,8 @@ class EntryTextInput : public GtkControl<TextInput> {
   }
 };
 
-// A GtkListBox whose rows are a box of three labels: the title, the detail (dim, selectable
-// for copying) and the note (dim, italic).
+// A GtkListBox whose rows are a box of three labels: the title, then the detail and the note
+// (both dim).
 class ListBoxControl : public GtkControl<ListBox> {
  public:
   using GtkControl::GtkControl;
@@ -111,6 +111,10 @@ class ListBoxControl : public GtkControl<ListBox> {
     while (GtkWidget* child = gtk_widget_get_first_child(widget_)) gtk_list_box_remove(list, child);
     for (const ListRow& row : rows) {
       GtkWidget* box = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 16);
+      gtk_widget_set_margin_top(box, 4);
+      gtk_widget_set_margin_bottom(box, 4);
+      gtk_widget_set_margin_start(box, 6);
+      gtk_widget_set_margin_end(box, 6);
       gtk_box_append(GTK_BOX(box), label(row.title, nullptr));
       gtk_box_append(GTK_BOX(box), label(row.detail, "dim-label"));
       gtk_box_append(GTK_BOX(box), label(row.note, "dim-label"));
