@@ -240,6 +240,26 @@ TEST_F(SettingsWindowWordsE2E, TheFileChangedByAnotherProcessIsReadWhenTheWindow
   EXPECT_EQ(rows(), Rows{});
 }
 
+// Coming back to the open window from another one reads the file again too.
+TEST_F(SettingsWindowWordsE2E, TheFileIsReadAgainWhenTheUserComesBackToTheWindow) {
+  std::ofstream(file()) << "赵贵翁\n";
+  GtkWindow* ours = gtkWindowOf(window());
+  settle(100);
+  ASSERT_TRUE(gtk_window_is_active(ours));
+  GtkWidget* other = gtk_window_new();
+  gtk_window_present(GTK_WINDOW(other));
+  settle(200);
+  ASSERT_FALSE(gtk_window_is_active(ours));
+  std::ofstream(data_.path() / "numberinput" / "words.new") << "鲁镇\t351\n";
+  fs::rename(data_.path() / "numberinput" / "words.new", file());
+  EXPECT_EQ(rows(), (Rows{"赵贵翁|122534|"}));
+  gtk_window_present(ours);
+  settle(200);
+  EXPECT_TRUE(gtk_window_is_active(ours));
+  EXPECT_EQ(rows(), (Rows{"鲁镇|351|"}));
+  gtk_window_destroy(GTK_WINDOW(other));
+}
+
 TEST_F(SettingsWindowWordsE2E, AFolderInThePlaceOfTheFileIsToldOverTheWindow) {
   ReaderLanguage traditional("zh_TW");
   fs::create_directories(file());
