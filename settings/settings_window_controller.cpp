@@ -116,7 +116,8 @@ void SettingsWindowController::addWord() {
   text = text.substr(first, text.find_last_not_of(" \t") + 1 - first);
   WordEdit edit = words_->add(text);
   if (edit.status == WordEdit::Status::kDone) entry->setStringValue("");
-  showWords(false);
+  // A file that could not be written is told once, not also as one that cannot be read.
+  showWords(false, edit.status != WordEdit::Status::kFileError);
   tellEdit(edit, kWordNotAdded);
 }
 
@@ -127,7 +128,7 @@ void SettingsWindowController::removeWord() {
   const int row = list->selectedRow();
   if (row < 0) return;  // nothing chosen: the button has nothing to do
   WordEdit edit = words_->remove(row);
-  showWords(false);
+  showWords(false, edit.status != WordEdit::Status::kFileError);
   tellEdit(edit, kWordNotRemoved);
 }
 
@@ -138,7 +139,7 @@ void SettingsWindowController::tellEdit(const WordEdit& edit, const char* notDon
   if (Window* shown = window()) shown->tell(std::string(tr(lead)) + " " + edit.message);
 }
 
-void SettingsWindowController::showWords(bool redraw) {
+void SettingsWindowController::showWords(bool redraw, bool tellProblem) {
   Window* shown = isWindowLoaded() ? window() : nullptr;
   ListBox* list = shown ? shown->listBoxWithTag(kWordListTag) : nullptr;
   if (!list) return;  // a layout without the word list
@@ -146,7 +147,8 @@ void SettingsWindowController::showWords(bool redraw) {
   std::string problem;
   if (!words_->reload(&problem) && !redraw) return;
   list->setRows(words_->rows(getBool(settings::kStrokeHints), tr(kMadeByUse)));
-  if (!problem.empty()) shown->tell(std::string(tr(kWordsUnreadable)) + " " + problem);
+  if (!problem.empty() && tellProblem)
+    shown->tell(std::string(tr(kWordsUnreadable)) + " " + problem);
 }
 
 void SettingsWindowController::windowDidBecomeKey() {

@@ -113,8 +113,9 @@ class SettingsWindowController : public WindowController {
   std::string textAt(int index) const;
   bool boolAt(int index) const;
   // Fills the window's word list from the file when it changed since it was last read, or
-  // always when redraw (the codes' form changed).
-  void showWords(bool redraw);
+  // always when redraw (the codes' form changed); a file that cannot be read is told unless
+  // not tellProblem.
+  void showWords(bool redraw, bool tellProblem = true);
   // Says over the window why an edit did not happen.
   void tellEdit(const WordEdit& edit, const char* notDone);
 

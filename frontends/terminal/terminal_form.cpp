@@ -17,6 +17,8 @@ constexpr int kClearRow = kSettingCount;
 constexpr int kAddWordRow = kSettingCount + 1;
 constexpr int kFirstWordRow = kSettingCount + 2;
 
+constexpr size_t kShownWords = 8;
+
 constexpr const char* kAddWordCaption = N_("Add a word (type it, then Return)");
 constexpr const char* kRemoveWordHint = N_("Del removes the chosen word");
 
@@ -163,11 +165,23 @@ std::vector<FormRow> TerminalFormWindow::rows() const {
     rows.push_back({caption(i), value, i == selected_ && !onYes_});
   }
   // The word list: its title (no row to choose), the line a word is typed into, the words.
-  rows.push_back({tr(SettingsWindowController::kWordsTitle),
-                  words_.rows().empty() ? "" : tr(kRemoveWordHint), false});
+  // A long list shows the words around the chosen one, and which of how many they are: the
+  // screen shows a form whole or not at all.
+  const size_t count = words_.rows().size();
+  const size_t chosen =
+      selected_ >= kFirstWordRow ? static_cast<size_t>(selected_ - kFirstWordRow) : 0;
+  const size_t first = count <= kShownWords ? 0
+                                            : std::min(chosen - std::min(chosen, kShownWords / 2),
+                                                       count - kShownWords);
+  const size_t end = std::min(count, first + kShownWords);
+  std::string title = count == 0 ? "" : tr(kRemoveWordHint);
+  if (count > kShownWords)
+    title +=
+        "  " + std::to_string(first + 1) + "-" + std::to_string(end) + "/" + std::to_string(count);
+  rows.push_back({tr(SettingsWindowController::kWordsTitle), title, false});
   rows.push_back(
       {tr(kAddWordCaption), wordEntry_.stringValue() + "_", selected_ == kAddWordRow && !onYes_});
-  for (size_t i = 0; i < words_.rows().size(); ++i) {
+  for (size_t i = first; i < end; ++i) {
     const ListRow& word = words_.rows()[i];
     rows.push_back({word.title, word.detail + (word.note.empty() ? "" : "  " + word.note),
                     static_cast<int>(i) + kFirstWordRow == selected_ && !onYes_});

@@ -192,7 +192,9 @@ TEST_F(SettingsWindowWordsE2E, AddAndRemoveFromTheWindow) {
     }
     const std::string dialog = takeDialog();
     EXPECT_EQ(dialog.substr(0, std::string(step.dialog).size()), step.dialog) << dialog;
-    if (!*step.dialog) EXPECT_EQ(dialog, "");
+    if (!*step.dialog) {
+      EXPECT_EQ(dialog, "");
+    }
     EXPECT_EQ(read(), step.file);
     EXPECT_EQ(rows(), step.shown);
     EXPECT_STREQ(gtk_editable_get_text(GTK_EDITABLE(entry())), step.entry);
@@ -268,6 +270,7 @@ TEST_F(SettingsWindowWordsE2E, AFolderInThePlaceOfTheFileIsToldOverTheWindow) {
   gtk_editable_set_text(GTK_EDITABLE(entry()), "赵贵翁");
   g_signal_emit_by_name(entry(), "activate");
   EXPECT_EQ(takeDialog().rfind("詞語清單無法寫入，內容保持原樣：", 0), 0u);
+  EXPECT_EQ(openDialog(), nullptr) << "told once";
   EXPECT_TRUE(fs::is_directory(file()));
   EXPECT_STREQ(gtk_editable_get_text(GTK_EDITABLE(entry())), "赵贵翁");
 }

@@ -3,6 +3,7 @@
 // settings window controller and word edits as the GTK window and the command line.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -112,10 +113,14 @@ TEST_P(WordsFormCase, ShowsAddsAndRemoves) {
   type({"9", "<Down>", "<Down>"});  // the line for a word, under the clear action
   type(c.keys);
   EXPECT_TRUE(form().isVisible());
-  if (!c.before || std::string(c.before) != "/") EXPECT_EQ(read(), c.after);
+  if (!c.before || std::string(c.before) != "/") {
+    EXPECT_EQ(read(), c.after);
+  }
   EXPECT_EQ(shownWords(), c.shown);
   EXPECT_EQ(told().substr(0, std::string(c.told).size()), c.told) << told();
-  if (!*c.told) EXPECT_EQ(told(), "");
+  if (!*c.told) {
+    EXPECT_EQ(told(), "");
+  }
   EXPECT_EQ(entryLine(), c.entry);
 }
 
@@ -223,6 +228,43 @@ TEST_F(WordsForm, TheFileChangedByAnotherProcessShowsAtTheNextShowing) {
   type({"9", "<Down>", "<Down>", "<Down>", "<Del>"});  // 快乐, gone from the file meanwhile
   EXPECT_EQ(told(), "The word was not removed: 快乐 is not in the word list");
   EXPECT_EQ(shownWords(), std::vector<std::string>{});
+}
+
+}  // namespace
+}  // namespace numberinput
+
+namespace numberinput {
+namespace {
+
+// The screen shows a form whole or not at all: a long list shows eight words around the
+// chosen one, and which of how many they are.
+TEST_F(WordsForm, ALongListShowsTheWordsAroundTheChosenOne) {
+  std::string text;
+  for (char stroke : {'1', '2', '3', '4'}) {
+    for (char next : {'1', '2', '3', '4', '5'})
+      text += std::string("赵贵翁\t") + stroke + next + "\n";
+  }
+  std::ofstream(file()) << text;
+  SettingsWindowController controller(defaults, &forms);
+  controller.showWindow();
+  struct Step {
+    int ups;               // Up keys, from where the last step left
+    const char* position;  // as the list's title row shows it
+    std::string first, chosen;
+  } steps[] = {{1, "13-20/20", "33", "45"}, {10, "6-13/20", "21", "25"}, {9, "1-8/20", "11", "11"}};
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.position);
+    for (int i = 0; i < step.ups; ++i) type({"<Up>"});
+    std::vector<FormRow> rows = form().rows();
+    ASSERT_EQ(rows.size(), kFirstWordRow + 8);
+    const std::string& title = rows[kFirstWordRow - 2].value;
+    EXPECT_EQ(title.substr(title.size() - std::string(step.position).size()), step.position);
+    EXPECT_EQ(rows[kFirstWordRow].value, step.first);
+    auto chosen =
+        std::find_if(rows.begin(), rows.end(), [](const FormRow& row) { return row.selected; });
+    ASSERT_NE(chosen, rows.end());
+    EXPECT_EQ(chosen->value, step.chosen);
+  }
 }
 
 }  // namespace
