@@ -15,18 +15,9 @@
 
 #include <gtest/gtest.h>
 
-namespace numberinput::testing {
+#include "tests/main_loop_support.h"
 
-// What the store's thread does shows within a tick or two: polls the check for a few seconds.
-template <typename Check>
-inline bool eventually(Check check) {
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (!check()) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  return true;
-}
+namespace numberinput::testing {
 
 // The count of an entry in the file as another connection reads it; 0 when absent.
 inline int64_t countInFile(const std::string& file, const std::string& key,

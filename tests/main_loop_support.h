@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <thread>
 
 namespace numberinput::testing {
 
@@ -32,6 +33,18 @@ inline size_t countLines(const std::string& text, const std::string& line) {
     start = end + 1;
   }
   return count;
+}
+
+// Polls done() every 10 ms until it holds or the timeout passes (false then), for what another
+// process or thread brings about. Inline, like countLines: it runs no main loop.
+inline bool eventually(const std::function<bool()>& done,
+                       std::chrono::milliseconds timeout = std::chrono::seconds(10)) {
+  auto deadline = std::chrono::steady_clock::now() + timeout;
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return true;
 }
 
 // A fresh run folder for a private daemon: /tmp/<prefix>-XXXXXX.

@@ -17,10 +17,10 @@
 #include <thread>
 
 #include "store/database_manager.h"
-#include "tests/fcitx5/code_tables.h"
 #include "tests/fcitx5/test_instance.h"
 #include "tests/harness.h"
 #include "tests/main_loop_support.h"
+#include "tests/table_queries.h"
 
 namespace numberinput::fcitx5_testing {
 namespace {
@@ -31,23 +31,13 @@ namespace fs = std::filesystem;
 
 constexpr const char* kMenuTitle = "澄溪输入法设置";
 
-std::vector<std::string> firstPage(const std::vector<std::string>& rows, size_t page = 0) {
-  size_t begin = std::min(rows.size(), page * 9);
-  size_t end = std::min(rows.size(), begin + 9);
-  return std::vector<std::string>(rows.begin() + begin, rows.begin() + end);
-}
-
+using testing::characterRows;
+using testing::codeKeepingItsListForOneMoreDigit;
+using testing::codeWithMoreThan;
 using testing::countLines;
-
-// Waits for a condition that another process brings about.
-bool eventually(const std::function<bool()>& done, std::chrono::milliseconds timeout = 5000ms) {
-  auto deadline = std::chrono::steady_clock::now() + timeout;
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    std::this_thread::sleep_for(10ms);
-  }
-  return true;
-}
+using testing::eventually;
+using testing::firstPage;
+using testing::twoDigitCodeWithMoreThanOnePage;
 
 // The engine itself, through the test doubles, on the generated tables.
 class Reference {
@@ -246,22 +236,12 @@ TEST(Fcitx5Addon, CandidateListHoldsTheShownPageWithPageButtons) {
 // for a page turn past either end or a digit that keeps the list.
 TEST(Fcitx5Addon, UpdatesOnlyWhatChanged) {
   // A code of two digits with more than a page, and a code whose list one more digit keeps.
-  auto paged = query(
-      "SELECT SRM, COUNT(*) FROM zimb WHERE SRM BETWEEN 11 AND 55 GROUP BY SRM HAVING "
-      "COUNT(*) > 9 ORDER BY SRM LIMIT 1");
-  ASSERT_EQ(paged.size(), 1u);
-  const size_t pages = (std::stoul(paged[0][1]) + 8) / 9;
-  std::string kept;
-  for (const auto& row :
-       query("SELECT a.SRM, b.SRM FROM (SELECT SRM, COUNT(*) n FROM zimb WHERE SRM < 100000 "
-             "GROUP BY SRM HAVING n BETWEEN 2 AND 9) a JOIN (SELECT SRM, COUNT(*) n FROM zimb "
-             "GROUP BY SRM) b ON b.SRM BETWEEN a.SRM * 10 + 1 AND a.SRM * 10 + 5 AND b.n = a.n "
-             "ORDER BY a.SRM")) {
-    if (characterRows(std::stoll(row[0])) == characterRows(std::stoll(row[1]))) {
-      kept = row[1];
-      break;
-    }
-  }
+  const long long twoDigits = twoDigitCodeWithMoreThanOnePage();
+  ASSERT_GT(twoDigits, 0) << "no code of two digits with more than a page";
+  const std::string paged = std::to_string(twoDigits);
+  const size_t pages = (characterRows(twoDigits).size() + 8) / 9;
+  const auto [keptCode, keptDigit] = codeKeepingItsListForOneMoreDigit();
+  const std::string kept = keptCode > 0 ? std::to_string(keptCode * 10 + keptDigit) : "";
   ASSERT_FALSE(kept.empty()) << "no code whose list one more digit keeps";
   TestInstance fcitx;
   TestContext& context = fcitx.open("editor", fcitx::CapabilityFlag::Preedit);
@@ -290,7 +270,7 @@ TEST(Fcitx5Addon, UpdatesOnlyWhatChanged) {
     std::vector<std::string> events;
   };
   const std::vector<std::string> digit{"preedit", "panel", "panel"};  // the preedit, the list
-  std::vector<Step> steps{{paged[0][0].substr(0, 1), digit}, {paged[0][0].substr(1), digit}};
+  std::vector<Step> steps{{paged.substr(0, 1), digit}, {paged.substr(1), digit}};
   // A page turn redraws the list, not the preedit; past either end, nothing.
   for (size_t page = 1; page < pages; ++page) steps.push_back({"=", {"panel"}});
   steps.push_back({"=", {}});

@@ -12,6 +12,7 @@
 
 #include "frontends/fcitx5/key_mapping.h"
 #include "tests/harness.h"
+#include "tests/key_mapping_cases.h"
 
 namespace numberinput::fcitx5 {
 namespace {
@@ -21,66 +22,43 @@ using fcitx::Key;
 using fcitx::KeyState;
 using fcitx::KeyStates;
 
+KeyStates statesFor(testing::Held held) {
+  switch (held) {
+    case testing::Held::kNone:
+      return KeyStates();
+    case testing::Held::kNumLock:
+      return KeyState::NumLock;
+    case testing::Held::kShift:
+      return KeyState::Shift;
+    case testing::Held::kCtrl:
+      return KeyState::Ctrl;
+    case testing::Held::kAlt:
+      return KeyState::Alt;
+    case testing::Held::kSuper:
+      return KeyState::Super;
+    case testing::Held::kHyper:
+      return KeyState::Hyper;
+    case testing::Held::kMeta:
+      return KeyState::Meta;
+    case testing::Held::kCapsAndNumLock:
+      return KeyStates{KeyState::CapsLock, KeyState::NumLock};
+  }
+  return KeyStates();
+}
+
 TEST(KeyMapping, KeysBecomeTheEnginesKeyEvents) {
-  struct Case {
-    const char* name;
-    Key key;
-    bool release;
-    int type;
-    uint16_t keyCode;
-    std::string characters;
-    bool shortcut;
-  };
-  const int down = KeyEvent::kKeyDown;
-  const uint16_t other = KeyEvent::kOther;
-  const Case cases[] = {
-      {"digit", Key(FcitxKey_5), false, down, other, "5", false},
-      {"keypad digit", Key(FcitxKey_KP_3, KeyState::NumLock), false, down, other, "3", false},
-      {"Arabic-Indic digit", Key(Key::keySymFromUnicode(0x0663)), false, down, other, "\u0663",
-       false},
-      {"BackSpace", Key(FcitxKey_BackSpace), false, down, KeyEvent::kDelete, "", false},
-      {"Return", Key(FcitxKey_Return), false, down, KeyEvent::kReturn, "", false},
-      {"keypad Enter", Key(FcitxKey_KP_Enter), false, down, KeyEvent::kReturn, "", false},
-      {"ISO Enter", Key(FcitxKey_ISO_Enter), false, down, KeyEvent::kReturn, "", false},
-      {"space", Key(FcitxKey_space), false, down, KeyEvent::kSpace, " ", false},
-      {"keypad space", Key(FcitxKey_KP_Space), false, down, KeyEvent::kSpace, " ", false},
-      {"equal", Key(FcitxKey_equal), false, down, other, "=", false},
-      {"comma", Key(FcitxKey_comma), false, down, other, ",", false},
-      {"shifted period", Key(FcitxKey_greater, KeyState::Shift), false, down, other, ">", false},
-      {"Escape types nothing", Key(FcitxKey_Escape), false, down, KeyEvent::kEscape, "", false},
-      {"Tab types nothing", Key(FcitxKey_Tab), false, down, other, "", false},
-      {"forward Delete types nothing", Key(FcitxKey_Delete), false, down, other, "", false},
-      {"arrow", Key(FcitxKey_Left), false, down, other, "", false},
-      {"left Shift", Key(FcitxKey_Shift_L), false, down, KeyEvent::kShift, "", false},
-      {"right Shift released", Key(FcitxKey_Shift_R, KeyState::Shift), true, KeyEvent::kKeyUp,
-       KeyEvent::kShift, "", false},
-      {"bare modifier", Key(FcitxKey_Control_L), false, down, other, "", false},
-      {"no key symbol", Key(FcitxKey_None), false, down, other, "", false},
-      {"out of range", Key(static_cast<fcitx::KeySym>(0xFFFFFF)), false, down, other, "", false},
-      {"Chinese character", Key(static_cast<fcitx::KeySym>(0x1004E2D)), false, down, other, "中",
-       false},
-      {"release", Key(FcitxKey_5), true, KeyEvent::kKeyUp, other, "5", false},
-      {"Ctrl", Key(FcitxKey_c, KeyState::Ctrl), false, down, other, "c", true},
-      {"Alt", Key(FcitxKey_1, KeyState::Alt), false, down, other, "1", true},
-      {"Super", Key(FcitxKey_1, KeyState::Super), false, down, other, "1", true},
-      {"Hyper", Key(FcitxKey_1, KeyState::Hyper), false, down, other, "1", true},
-      {"Meta", Key(FcitxKey_1, KeyState::Meta), false, down, other, "1", true},
-      {"Caps and Num Lock are no shortcut",
-       Key(FcitxKey_1, KeyStates{KeyState::CapsLock, KeyState::NumLock}), false, down, other, "1",
-       false},
-  };
-  for (const Case& c : cases) {
+  for (const testing::KeyMappingCase& c : testing::keyMappingCases()) {
     SCOPED_TRACE(c.name);
-    MappedKey mapped = mapKey(c.key, c.release);
-    EXPECT_EQ(mapped.event.type, c.type);
-    EXPECT_EQ(mapped.event.keyCode, c.keyCode);
-    EXPECT_EQ(mapped.event.characters, c.characters);
-    EXPECT_EQ(mapped.shortcut, c.shortcut);
+    const Key key(static_cast<fcitx::KeySym>(c.keysym), statesFor(c.held));
+    MappedKey mapped = mapKey(key, c.release);
+    testing::expectMapped(mapped, c);
     // What handling beyond the engine's event needs stays with it.
     EXPECT_EQ(mapped.release, c.release);
-    EXPECT_EQ(mapped.key.sym(), c.key.sym());
-    EXPECT_EQ(mapped.key.states(), c.key.states());
+    EXPECT_EQ(mapped.key.sym(), key.sym());
+    EXPECT_EQ(mapped.key.states(), key.states());
   }
+  // Fcitx5's own reading of a character as a key symbol.
+  EXPECT_EQ(mapKey(Key(Key::keySymFromUnicode(0x0663)), false).event.characters, "\u0663");
 }
 
 std::map<std::string, std::string> confValues(const fs::path& file) {

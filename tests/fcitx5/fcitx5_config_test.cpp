@@ -3,15 +3,12 @@
 // another program makes to the defaults file, against a private fcitx5 daemon on its own bus.
 #include <gtest/gtest.h>
 
-#include <iostream>
 #include <map>
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "settings/file_user_defaults.h"
-#include "tests/fcitx5/dbus_context.h"
-#include "tests/fcitx5/private_fcitx.h"
+#include "tests/fcitx5/dbus_fixture.h"
 
 namespace numberinput::fcitx5_testing {
 namespace {
@@ -114,33 +111,13 @@ bool setConfig(GDBusConnection* bus, const char* uri,
   return true;
 }
 
-class Fcitx5Config : public ::testing::Test {
+class Fcitx5Config : public Fcitx5DaemonTest {
  protected:
-  void TearDown() override {
-    if (HasFailure() && daemon_) std::cerr << daemon_->logs();
-    contexts_.clear();
-    daemon_.reset();
-  }
-
   void start(const std::map<std::string, std::string>& defaults, const std::string& language = "") {
     PrivateFcitx::Setup setup;
     setup.defaults = FileUserDefaults::serialize(defaults);
     setup.language = language;
-    daemon_ = std::make_unique<PrivateFcitx>(setup);
-    std::string error;
-    ASSERT_TRUE(daemon_->start(&error)) << error;
-  }
-
-  // A new context, focused, with numberinput chosen for it.
-  DbusContext& open(const std::string& program) {
-    contexts_.push_back(std::make_unique<DbusContext>(daemon_->bus(), program, kToolkit));
-    DbusContext& context = *contexts_.back();
-    EXPECT_TRUE(context.valid()) << context.lastError;
-    context.focusIn();
-    std::string error;
-    EXPECT_TRUE(daemon_->setCurrentInputMethod("numberinput", &error)) << error;
-    drainEvents();
-    return context;
+    startDaemon(setup);
   }
 
   // The panel's layout after a code, which the orientation setting decides.
@@ -160,9 +137,6 @@ class Fcitx5Config : public ::testing::Test {
   std::filesystem::path defaultsPath() const {
     return daemon_->runDir() / "config/numberinput/defaults";
   }
-
-  std::unique_ptr<PrivateFcitx> daemon_;
-  std::vector<std::unique_ptr<DbusContext>> contexts_;
 };
 
 // What configtool shows for the input method, and for the addon in its addon list: every

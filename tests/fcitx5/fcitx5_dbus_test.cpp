@@ -1,53 +1,35 @@
 // The addon in a real fcitx5 daemon under a private dbus-daemon, driven as an application's
 // input module drives it: over org.fcitx.Fcitx.InputMethod1, on the generated code tables.
 // Each test starts and stops its own daemons.
+#include <fcitx-utils/keysym.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <iostream>
 #include <map>
-#include <memory>
 
 #include "settings/file_user_defaults.h"
-#include "tests/fcitx5/code_tables.h"
-#include "tests/fcitx5/dbus_context.h"
-#include "tests/fcitx5/private_fcitx.h"
+#include "tests/fcitx5/dbus_fixture.h"
+#include "tests/key_mapping_cases.h"
 #include "tests/key_script_cases.h"
+#include "tests/table_queries.h"
 
 namespace numberinput::fcitx5_testing {
 namespace {
 
-constexpr uint32_t kSpace = 0x20;
-constexpr uint32_t kReturn = 0xff0d;
-constexpr uint32_t kBackSpace = 0xff08;
-constexpr uint32_t kEscape = 0xff1b;
-constexpr uint32_t kKeypad1 = 0xffb1;
-constexpr uint32_t kKeypad2 = 0xffb2;
-constexpr uint32_t kKeypadEnter = 0xff8d;
-constexpr uint32_t kShiftL = 0xffe1;
+using testing::characterRows;
+using testing::codeWithLongFirstWord;
+using testing::codeWithMoreThan;
+using testing::firstPage;
+using testing::nonEmpty;
+
 // Format bits of a preedit segment.
 constexpr int kUnderline = 1 << 3;
 constexpr int kDontCommit = 1 << 5;
-
-std::vector<std::string> firstPage(const std::vector<std::string>& rows, size_t page = 0) {
-  size_t begin = std::min(rows.size(), page * 9);
-  size_t end = std::min(rows.size(), begin + 9);
-  return std::vector<std::string>(rows.begin() + begin, rows.begin() + end);
-}
 
 std::vector<std::string> numberLabels(size_t count) {
   std::vector<std::string> labels;
   for (size_t i = 1; i <= count; ++i) labels.push_back(std::to_string(i) + ". ");
   return labels;
-}
-
-// The daemon clears a client's preedit on its own at times; what matters is what was shown.
-std::vector<std::string> nonEmpty(const std::vector<std::string>& texts) {
-  std::vector<std::string> kept;
-  for (const std::string& text : texts) {
-    if (!text.empty()) kept.push_back(text);
-  }
-  return kept;
 }
 
 struct Start {
@@ -57,43 +39,17 @@ struct Start {
   std::string words;  // the user's word list
 };
 
-class Fcitx5Dbus : public ::testing::Test {
+class Fcitx5Dbus : public Fcitx5DaemonTest {
  protected:
-  void TearDown() override {
-    if (HasFailure() && daemon_) std::cerr << daemon_->logs();
-    contexts_.clear();
-    daemon_.reset();
-  }
-
   // The daemons, and a first context focused with numberinput chosen.
   DbusContext& start(const Start& how = {}) {
     PrivateFcitx::Setup setup;
     if (!how.defaults.empty()) setup.defaults = FileUserDefaults::serialize(how.defaults);
     setup.resourceDir = how.resourceDir;
     setup.words = how.words;
-    daemon_ = std::make_unique<PrivateFcitx>(setup);
-    std::string error;
-    EXPECT_TRUE(daemon_->start(&error)) << error;
+    startDaemon(setup);
     return open("first", how.capabilities);
   }
-
-  // Another context, focused, with numberinput chosen for it.
-  DbusContext& open(const std::string& program, uint64_t capabilities = kToolkit) {
-    contexts_.push_back(std::make_unique<DbusContext>(daemon_->bus(), program, capabilities));
-    DbusContext& context = *contexts_.back();
-    EXPECT_TRUE(context.valid()) << context.lastError;
-    context.focusIn();
-    std::string error;
-    EXPECT_TRUE(daemon_->setCurrentInputMethod("numberinput", &error)) << error;
-    drainEvents();
-    EXPECT_EQ(daemon_->currentInputMethod(), "numberinput");
-    return context;
-  }
-
-  std::string addonLog() const { return readText(daemon_->addonLog()); }
-
-  std::unique_ptr<PrivateFcitx> daemon_;
-  std::vector<std::unique_ptr<DbusContext>> contexts_;
 };
 
 TEST_F(Fcitx5Dbus, CodeShowsUnderlinedPreeditAndTheFirstPageVertically) {
@@ -119,27 +75,14 @@ TEST_F(Fcitx5Dbus, SpaceCommaDigitAndReturnCommit) {
   Start how;
   how.words = testing::kCaseWords;
   DbusContext& context = start(how);
-  std::vector<std::string> rows = characterRows(testing::kCaseCode);
-  ASSERT_GE(rows.size(), 2u);
-  // The addon reads the word list off its typing thread once it is active: no key waits for
-  // it, so the test does, retyping the code until the word is offered.
-  ASSERT_TRUE(waitFor(
-      [&] {
-        context.type(testing::kCaseWordCode);
-        bool offered = !context.panel.candidates.empty() && context.panel.candidates[0] == "赵贵翁";
-        context.type("\r");
+  // Typing over D-Bus returns once the addon has answered each key and its signals are in.
+  testing::expectCommitCases(
+      characterRows(testing::kCaseCode), [&](const std::string& keys, testing::Outcome) {
         context.commits.clear();
-        return offered;
-      },
-      std::chrono::seconds(30)));
-  for (const testing::CommitCase& c : testing::commitCases(rows)) {
-    SCOPED_TRACE(c.keys);
-    context.commits.clear();
-    context.type(c.keys);
-    EXPECT_EQ(context.commits, std::vector<std::string>{c.committed});
-    EXPECT_EQ(context.preedit.text, "");
-    EXPECT_TRUE(context.panel.candidates.empty());
-  }
+        context.type(keys);
+        return testing::Shown{context.commits, context.preedit.text, !context.preedit.text.empty(),
+                              context.panel.candidates};
+      });
 }
 
 TEST_F(Fcitx5Dbus, PanelButtonsTurnThePageAndAClickCommitsTheFullWord) {
@@ -168,17 +111,7 @@ TEST_F(Fcitx5Dbus, PanelButtonsTurnThePageAndAClickCommitsTheFullWord) {
 }
 
 TEST_F(Fcitx5Dbus, HorizontalPanelShortensLongWordsAndAClickCommitsThemWhole) {
-  auto codes = query(
-      "SELECT SRM FROM cimb WHERE LENGTH(HZ) > 5 AND SRM < 1000000 GROUP BY SRM ORDER BY SRM");
-  std::string code, word;
-  for (const auto& row : codes) {
-    auto words = query("SELECT HZ FROM cimb WHERE SRM = ?1", std::stoll(row[0]));
-    if (!words.empty() && g_utf8_strlen(words[0][0].c_str(), -1) > 5) {
-      code = row[0];
-      word = words[0][0];
-      break;
-    }
-  }
+  auto [code, word] = codeWithLongFirstWord();
   ASSERT_FALSE(code.empty()) << "no code with a long first word in the tables";
   Start how;
   how.defaults = {{"switchHorizontal", "横排"}};
@@ -206,7 +139,7 @@ TEST_F(Fcitx5Dbus, ContextsKeepSeparateCompositions) {
   DbusContext& b = open("second");
   EXPECT_EQ(b.type("1"), 1);
   EXPECT_EQ(b.preedit.text, "1");
-  b.key(kReturn);
+  b.key(FcitxKey_Return);
   EXPECT_EQ(b.commits, std::vector<std::string>{"1"});
   EXPECT_TRUE(a.commits.empty());
   for (const std::string& text : b.preeditHistory) EXPECT_EQ(text.find('2'), std::string::npos);
@@ -234,40 +167,17 @@ TEST_F(Fcitx5Dbus, FocusOutCommitsNoCodeEvenForClientsThatLeaveItToTheFramework)
 
 TEST_F(Fcitx5Dbus, KeysTheEngineDoesNotWantReachTheApplication) {
   DbusContext& context = start();
-  struct Case {
-    const char* name;
-    uint32_t keyval;
-    uint32_t state;
-  };
-  const Case idle[] = {
-      {"=", '=', 0},
-      {"-", '-', 0},
-      {",", ',', 0},
-      {"space", kSpace, 0},
-      {"Return", kReturn, 0},
-      {"BackSpace", kBackSpace, 0},
-      {"Escape", kEscape, 0},
-      {"Ctrl-c", 'c', kControl},
-      {"Ctrl-1", '1', kControl},
-      {"Alt-2", '2', kAlt},
-      {"Super-3", '3', kSuper},
-      {"unknown key symbol", 0xFFFFFF, 0},
-  };
-  for (const Case& c : idle) {
-    SCOPED_TRACE(c.name);
-    EXPECT_FALSE(context.press(c.keyval, c.state));
-    EXPECT_FALSE(context.release(c.keyval, c.state));
-  }
+  testing::expectKeysPassedWhenIdle(context);
 
   context.type("25");
   ASSERT_EQ(context.preedit.text, "25");
   EXPECT_FALSE(context.release('3'));
   EXPECT_TRUE(context.press('c', kControl));
-  EXPECT_TRUE(context.press(kEscape));
-  EXPECT_TRUE(context.key(kKeypad1, kNumLock));
-  EXPECT_TRUE(context.key(kKeypad2, kNumLock));
+  EXPECT_TRUE(context.press(FcitxKey_Escape));
+  EXPECT_TRUE(context.key(FcitxKey_KP_1, kNumLock));
+  EXPECT_TRUE(context.key(FcitxKey_KP_2, kNumLock));
   EXPECT_EQ(context.preedit.text, "2512");
-  EXPECT_TRUE(context.key(kKeypadEnter));
+  EXPECT_TRUE(context.key(FcitxKey_KP_Enter));
   EXPECT_EQ(context.commits, std::vector<std::string>{"2512"});
   for (const std::string& text : context.preeditHistory) {
     EXPECT_TRUE(text.empty() || std::string("2512").rfind(text, 0) == 0) << text;
@@ -280,14 +190,14 @@ TEST_F(Fcitx5Dbus, LoneShiftSwitchesToTheKeyboardAndCommitsTheCodesDigits) {
   DbusContext& context = start();
   context.type("25");
   ASSERT_EQ(context.preedit.text, "25");
-  context.press(kShiftL);
-  context.release(kShiftL, kShift);
+  context.press(FcitxKey_Shift_L);
+  context.release(FcitxKey_Shift_L, kShift);
   EXPECT_TRUE(waitFor([&] { return daemon_->currentInputMethod() == "keyboard-us"; }));
   EXPECT_EQ(context.commits, std::vector<std::string>{"25"});
   EXPECT_TRUE(waitFor([&] { return context.preedit.text.empty(); }));
   EXPECT_FALSE(context.key('3'));
-  context.press(kShiftL);
-  context.release(kShiftL, kShift);
+  context.press(FcitxKey_Shift_L);
+  context.release(FcitxKey_Shift_L, kShift);
   EXPECT_TRUE(waitFor([&] { return daemon_->currentInputMethod() == "numberinput"; }));
   EXPECT_EQ(context.type("1"), 1);
   EXPECT_EQ(context.preedit.text, "1");
@@ -298,7 +208,7 @@ TEST_F(Fcitx5Dbus, PasswordFieldGetsItsDigitsUntouched) {
   DbusContext& context = start();
   context.setCapability(kToolkit | kPassword);
   EXPECT_EQ(context.type("2512"), 0);
-  EXPECT_FALSE(context.press(kReturn));
+  EXPECT_FALSE(context.press(FcitxKey_Return));
   EXPECT_TRUE(nonEmpty(context.preeditHistory).empty());
   EXPECT_TRUE(context.panel.candidates.empty());
   EXPECT_EQ(addonLog().find("2512"), std::string::npos);
@@ -334,7 +244,7 @@ TEST_F(Fcitx5Dbus, ClientWithoutPreeditGetsTheCodeInThePanel) {
   EXPECT_TRUE(nonEmpty(context.preeditHistory).empty());
   EXPECT_EQ(context.panel.preedit, "2512");
   EXPECT_FALSE(context.panel.candidates.empty());
-  context.key(kSpace);
+  context.key(FcitxKey_space);
   EXPECT_EQ(context.commits, std::vector<std::string>{"中"});
 }
 
@@ -346,7 +256,7 @@ TEST_F(Fcitx5Dbus, WithoutCodeTablesTheTypedDigitsAreTheCandidate) {
   DbusContext& context = start(how);
   context.type("2512");
   EXPECT_EQ(context.panel.candidates, std::vector<std::string>{"2512"});
-  context.key(kSpace);
+  context.key(FcitxKey_space);
   EXPECT_EQ(context.commits, std::vector<std::string>{"2512"});
   // The warning is in the daemon's own log, as Fcitx5 shows its addons' warnings.
   EXPECT_NE(readText(daemon_->daemonLog()).find("code tables missing"), std::string::npos);

@@ -1,25 +1,22 @@
 // numberinput-settings as the Fcitx5 addon starts it, on a private Xvfb (run_under_xvfb.sh)
 // with a private session bus that the test starts: one window, a second start brings it
 // forward instead of opening another, closing the window ends the program.
-// GoogleTest before Xlib, whose macros (None, Status) would break its headers.
+// GoogleTest and the test support before Xlib, whose macros (None, Status) would break them.
 #include <gtest/gtest.h>
+
+#include "tests/child_process.h"
+#include "tests/main_loop_support.h"
 // clang-format off
 #include <X11/Xlib.h>
 #include <X11/Xatom.h>
 // clang-format on
-#include <fcntl.h>
-#include <poll.h>
 #include <signal.h>
-#include <sys/prctl.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -31,46 +28,12 @@ using namespace std::chrono_literals;
 
 constexpr const char* kTitle = "澄溪输入法设置";
 
-bool eventually(const std::function<bool()>& done, std::chrono::milliseconds timeout = 15000ms) {
-  auto deadline = std::chrono::steady_clock::now() + timeout;
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    std::this_thread::sleep_for(20ms);
-  }
-  return true;
-}
+// GTK may take a while to map or close its window on a loaded machine.
+constexpr std::chrono::milliseconds kWindowTimeout = 15s;
 
-std::string readText(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-size_t countLines(const std::string& text, const std::string& line) {
-  size_t count = 0;
-  std::istringstream lines(text);
-  for (std::string each; std::getline(lines, each);) count += each == line;
-  return count;
-}
-
-pid_t spawn(const std::vector<std::string>& argv, const fs::path& log, int keepFd = -1) {
-  pid_t pid = fork();
-  if (pid != 0) return pid;
-  // A test that dies must not leave its daemons behind.
-  prctl(PR_SET_PDEATHSIG, SIGTERM);
-  int out = open(log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
-  dup2(out, 1);
-  dup2(out, 2);
-  for (int fd = 3; fd < 1024; ++fd) {
-    if (fd != keepFd) close(fd);
-  }
-  std::vector<char*> args;
-  for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
-  args.push_back(nullptr);
-  execvp(args[0], args.data());
-  _exit(127);
-}
+using numberinput::testing::countLines;
+using numberinput::testing::eventually;
+using numberinput::testing::readText;
 
 // The exit status once the process ended within the timeout, else -1.
 int exitStatus(pid_t pid, std::chrono::milliseconds timeout) {
@@ -83,31 +46,20 @@ class SettingsProgramE2E : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "run through run_under_xvfb.sh";
-    char pattern[] = "/tmp/numberinput-settings-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
+    dir_ = numberinput::testing::makeRunFolder("numberinput-settings");
     display_ = XOpenDisplay(nullptr);
     ASSERT_NE(display_, nullptr);
     // A window that went away between two requests is an error to note, not to abort on.
     XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
     // A session bus of our own: the program is one per session on it.
-    int fds[2];
-    ASSERT_EQ(pipe(fds), 0);
-    bus_ =
-        spawn({"dbus-daemon", "--session", "--nofork", "--print-address=" + std::to_string(fds[1])},
-              dir_ / "dbus.log", fds[1]);
-    ::close(fds[1]);
     std::string address;
-    pollfd readable{fds[0], POLLIN, 0};
-    char buffer[256];
-    while (address.find('\n') == std::string::npos && poll(&readable, 1, 10000) > 0) {
-      ssize_t n = read(fds[0], buffer, sizeof buffer);
-      if (n <= 0) break;
-      address.append(buffer, static_cast<size_t>(n));
-    }
-    ::close(fds[0]);
-    ASSERT_NE(address.find('\n'), std::string::npos) << readText(dir_ / "dbus.log");
-    address.pop_back();
+    bus_ = numberinput::testing::spawnAnnouncing(
+        [](int fd) {
+          return std::vector<std::string>{"dbus-daemon", "--session", "--nofork",
+                                          "--print-address=" + std::to_string(fd)};
+        },
+        dir_ / "dbus.log", std::nullopt, &address);
+    ASSERT_FALSE(address.empty()) << readText(dir_ / "dbus.log");
     setenv("DBUS_SESSION_BUS_ADDRESS", address.c_str(), 1);
     setenv("NUMBERINPUT_LOG", (dir_ / "settings.log").c_str(), 1);
     unsetenv("NUMBERINPUT_RESOURCES");
@@ -120,18 +72,14 @@ class SettingsProgramE2E : public ::testing::Test {
         waitpid(pid, nullptr, 0);
       }
     }
-    if (bus_ > 0) {
-      kill(bus_, SIGTERM);
-      waitpid(bus_, nullptr, 0);
-    }
+    numberinput::testing::stopChild(bus_, 5s);
     if (display_) XCloseDisplay(display_);
-    std::error_code ignored;
-    fs::remove_all(dir_, ignored);
+    if (!dir_.empty()) numberinput::testing::removeRunFolder(dir_);
   }
 
   pid_t startProgram(std::vector<std::string> options = {"--resources", NUMBERINPUT_RESOURCE_DIR}) {
     options.insert(options.begin(), NUMBERINPUT_SETTINGS_PROGRAM);
-    pid_t pid = spawn(options, dir_ / "program.log");
+    pid_t pid = numberinput::testing::spawnChild(options, dir_ / "program.log");
     programs_.push_back(pid);
     return pid;
   }
@@ -211,7 +159,7 @@ class SettingsProgramE2E : public ::testing::Test {
 
 TEST_F(SettingsProgramE2E, ASecondStartBringsTheOpenWindowForwardAndClosingEndsIt) {
   pid_t first = startProgram();
-  ASSERT_TRUE(eventually([&] { return settingsWindows().size() == 1; }))
+  ASSERT_TRUE(eventually([&] { return settingsWindows().size() == 1; }, kWindowTimeout))
       << readText(dir_ / "program.log");
 
   // Another application's window comes on top of it.
@@ -220,19 +168,22 @@ TEST_F(SettingsProgramE2E, ASecondStartBringsTheOpenWindowForwardAndClosingEndsI
       XCreateSimpleWindow(display_, DefaultRootWindow(display_), 0, 0, 400, 300, 0, 0, 0);
   XMapRaised(display_, other);
   // GTK may still be placing its window: raise ours until it stays on top.
-  ASSERT_TRUE(eventually([&] {
-    XRaiseWindow(display_, other);
-    XSync(display_, False);
-    std::this_thread::sleep_for(100ms);
-    return above(other, windows[0]);
-  }));
+  ASSERT_TRUE(eventually(
+      [&] {
+        XRaiseWindow(display_, other);
+        XSync(display_, False);
+        std::this_thread::sleep_for(100ms);
+        return above(other, windows[0]);
+      },
+      kWindowTimeout));
 
   pid_t second = startProgram();
   // The second start hands over to the first and leaves at once, opening nothing.
   EXPECT_EQ(exitStatus(second, 15s), 0) << readText(dir_ / "program.log");
-  EXPECT_TRUE(eventually([&] { return countLines(log(), "activate") == 2; })) << log();
+  EXPECT_TRUE(eventually([&] { return countLines(log(), "activate") == 2; }, kWindowTimeout))
+      << log();
   EXPECT_EQ(settingsWindows().size(), 1u);
-  EXPECT_TRUE(eventually([&] { return above(windows[0], other); }));
+  EXPECT_TRUE(eventually([&] { return above(windows[0], other); }, kWindowTimeout));
   EXPECT_EQ(waitpid(first, nullptr, WNOHANG), 0) << "the first program ended";
   XDestroyWindow(display_, other);
 
@@ -245,7 +196,7 @@ TEST_F(SettingsProgramE2E, ASecondStartBringsTheOpenWindowForwardAndClosingEndsI
 
 TEST_F(SettingsProgramE2E, RunFromTheBuildTreeItFindsTheBuildTreesLayouts) {
   pid_t program = startProgram({});
-  ASSERT_TRUE(eventually([&] { return settingsWindows().size() == 1; }))
+  ASSERT_TRUE(eventually([&] { return settingsWindows().size() == 1; }, kWindowTimeout))
       << readText(dir_ / "program.log");
   // The window can be listed before the program takes its close requests (a loaded machine
   // shows it): ask again until the program ends, as a user would click again.
@@ -268,9 +219,7 @@ TEST_F(SettingsProgramE2E, WithoutADisplayItSaysSoAndEnds) {
 }
 
 TEST_F(SettingsProgramE2E, MissingLayoutIsReportedAndNothingStaysRunning) {
-  pid_t program =
-      spawn({NUMBERINPUT_SETTINGS_PROGRAM, "--resources", dir_.string()}, dir_ / "program.log");
-  programs_.push_back(program);
+  pid_t program = startProgram({"--resources", dir_.string()});
   EXPECT_EQ(exitStatus(program, 15s), 1);
   EXPECT_NE(readText(dir_ / "program.log").find("cannot load the settings window"),
             std::string::npos);

@@ -15,6 +15,7 @@
 #include "settings/file_user_defaults.h"
 #include "tests/ibus/private_daemon.h"
 #include "tests/ibus/test_context.h"
+#include "tests/table_queries.h"
 
 namespace numberinput::ibus_testing {
 
@@ -22,23 +23,16 @@ void PrintTo(const Signal& signal, std::ostream* out);
 
 inline constexpr const char* kEngine = "numberinput";
 
-// Rows of a statement on the generated simplified table, each as its columns' text.
-std::vector<std::vector<std::string>> query(const std::string& sql, long long code = 0);
-// The characters of one code, in stored order (the candidate order).
-std::vector<std::string> characterRows(long long code);
-// A code whose first word, as the engine's lookup reads it, is longer than five characters: a
-// horizontal panel shortens it.
-std::pair<std::string, std::string> codeWithLongFirstWord();
-// The smallest code with more than a page of characters.
-long long codeWithMoreThanOnePage();
-// The smallest code of two digits with more than a page of characters.
-long long twoDigitCodeWithMoreThanOnePage();
-// A code whose list stays the same when one more digit is typed: the code and that digit.
-std::pair<long long, int> codeKeepingItsListForOneMoreDigit();
+// What the tests read from the generated tables.
+using testing::characterRows;
+using testing::codeKeepingItsListForOneMoreDigit;
+using testing::codeWithLongFirstWord;
+using testing::codeWithMoreThan;
+using testing::firstPage;
+using testing::nonEmpty;
+using testing::query;
+using testing::twoDigitCodeWithMoreThanOnePage;
 std::string firstCharacters(const std::string& text, long count);
-std::vector<std::string> firstPage(const std::vector<std::string>& rows);
-// The daemon clears a client's preedit on its own at times; what matters is what was shown.
-std::vector<std::string> nonEmpty(const std::vector<std::string>& texts);
 
 // How a test wants its daemon and engine.
 struct Start {

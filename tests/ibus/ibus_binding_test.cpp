@@ -21,57 +21,51 @@
 #include "frontends/ibus/options.h"
 #include "platform/log.h"
 #include "settings/file_user_defaults.h"
+#include "tests/key_mapping_cases.h"
 
 namespace numberinput::ibus {
 namespace {
 
-TEST(KeyMapping, KeysymsBecomeTheEnginesKeyEvents) {
-  struct Case {
-    const char* name;
-    unsigned keyval;
-    unsigned state;
-    int type;
-    uint16_t keyCode;
-    std::string characters;
-    bool shortcut;
-  };
-  const int down = KeyEvent::kKeyDown;
-  const Case cases[] = {
-      {"digit", IBUS_KEY_5, 0, down, KeyEvent::kOther, "5", false},
-      {"keypad digit", IBUS_KEY_KP_3, IBUS_MOD2_MASK, down, KeyEvent::kOther, "3", false},
-      {"BackSpace", IBUS_KEY_BackSpace, 0, down, KeyEvent::kDelete, "", false},
-      {"Return", IBUS_KEY_Return, 0, down, KeyEvent::kReturn, "", false},
-      {"keypad Enter", IBUS_KEY_KP_Enter, 0, down, KeyEvent::kReturn, "", false},
-      {"space", IBUS_KEY_space, 0, down, KeyEvent::kSpace, " ", false},
-      {"equal", IBUS_KEY_equal, 0, down, KeyEvent::kOther, "=", false},
-      {"comma", IBUS_KEY_comma, 0, down, KeyEvent::kOther, ",", false},
-      {"shifted period", IBUS_KEY_greater, IBUS_SHIFT_MASK, down, KeyEvent::kOther, ">", false},
-      {"Escape types nothing", IBUS_KEY_Escape, 0, down, KeyEvent::kEscape, "", false},
-      {"forward Delete types nothing", IBUS_KEY_Delete, 0, down, KeyEvent::kOther, "", false},
-      {"arrow", IBUS_KEY_Left, 0, down, KeyEvent::kOther, "", false},
-      {"bare modifier", IBUS_KEY_Control_L, 0, down, KeyEvent::kOther, "", false},
-      {"Shift pressed", IBUS_KEY_Shift_L, 0, down, KeyEvent::kShift, "", false},
-      {"right Shift released", IBUS_KEY_Shift_R, IBUS_SHIFT_MASK | IBUS_RELEASE_MASK,
-       KeyEvent::kKeyUp, KeyEvent::kShift, "", false},
-      {"no key symbol", 0, 0, down, KeyEvent::kOther, "", false},
-      {"out of range", 0xFFFFFFu, 0, down, KeyEvent::kOther, "", false},
-      {"Chinese character", 0x1004E2D, 0, down, KeyEvent::kOther, "中", false},
-      {"release", IBUS_KEY_5, IBUS_RELEASE_MASK, KeyEvent::kKeyUp, KeyEvent::kOther, "5", false},
-      {"Ctrl", IBUS_KEY_c, IBUS_CONTROL_MASK, down, KeyEvent::kOther, "c", true},
-      {"Alt", IBUS_KEY_1, IBUS_MOD1_MASK, down, KeyEvent::kOther, "1", true},
-      {"Super", IBUS_KEY_1, IBUS_SUPER_MASK, down, KeyEvent::kOther, "1", true},
-      {"Super as Mod4", IBUS_KEY_1, IBUS_MOD4_MASK, down, KeyEvent::kOther, "1", true},
-      {"Caps and Num Lock are no shortcut", IBUS_KEY_1, IBUS_LOCK_MASK | IBUS_MOD2_MASK, down,
-       KeyEvent::kOther, "1", false},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    MappedKey mapped = mapKey(c.keyval, c.state);
-    EXPECT_EQ(mapped.event.type, c.type);
-    EXPECT_EQ(mapped.event.keyCode, c.keyCode);
-    EXPECT_EQ(mapped.event.characters, c.characters);
-    EXPECT_EQ(mapped.shortcut, c.shortcut);
+unsigned maskFor(testing::Held held) {
+  switch (held) {
+    case testing::Held::kNone:
+      return 0;
+    case testing::Held::kNumLock:
+      return IBUS_MOD2_MASK;
+    case testing::Held::kShift:
+      return IBUS_SHIFT_MASK;
+    case testing::Held::kCtrl:
+      return IBUS_CONTROL_MASK;
+    case testing::Held::kAlt:
+      return IBUS_MOD1_MASK;
+    case testing::Held::kSuper:
+      return IBUS_SUPER_MASK;
+    case testing::Held::kHyper:
+      return IBUS_HYPER_MASK;
+    case testing::Held::kMeta:
+      return IBUS_META_MASK;
+    case testing::Held::kCapsAndNumLock:
+      return IBUS_LOCK_MASK | IBUS_MOD2_MASK;
   }
+  return 0;
+}
+
+TEST(KeyMapping, KeysymsBecomeTheEnginesKeyEvents) {
+  for (const testing::KeyMappingCase& c : testing::keyMappingCases()) {
+    SCOPED_TRACE(c.name);
+    testing::expectMapped(mapKey(c.keysym, maskFor(c.held) | (c.release ? IBUS_RELEASE_MASK : 0)),
+                          c);
+  }
+  // Super as X servers often deliver it, in the fourth modifier.
+  testing::KeyMappingCase mod4{"Super as Mod4",
+                               IBUS_KEY_1,
+                               testing::Held::kNone,
+                               false,
+                               KeyEvent::kKeyDown,
+                               KeyEvent::kOther,
+                               "1",
+                               true};
+  testing::expectMapped(mapKey(IBUS_KEY_1, IBUS_MOD4_MASK), mod4);
 }
 
 struct OptionsCase {

@@ -2,6 +2,7 @@
 // spawns the build-tree engine from the component file, and a libibus client types into it.
 // Typing and committing, the panel, contexts, keys left to the application, private fields.
 #include "tests/ibus/engine_fixture.h"
+#include "tests/key_mapping_cases.h"
 #include "tests/key_script_cases.h"
 
 namespace numberinput::ibus_testing {
@@ -31,30 +32,20 @@ TEST_F(IbusEngineTest, SpaceCommaDigitAndReturnCommit) {
   Start how;
   how.words = testing::kCaseWords;
   TestContext& context = start(how);
-  std::vector<std::string> rows = characterRows(testing::kCaseCode);
-  ASSERT_GE(rows.size(), 2u);
-  // The engine reads the word list off its typing thread once it is active: no key waits for
-  // it, so the test does, retyping the code until the word is offered.
-  ASSERT_TRUE(waitFor(
-      [&] {
+  // Signals come after the keys are answered: each script waits for its outcome.
+  testing::expectCommitCases(
+      characterRows(testing::kCaseCode), [&](const std::string& keys, testing::Outcome expected) {
         context.commits.clear();
-        context.type(testing::kCaseWordCode);
-        bool offered = waitFor([&] { return context.table.visible; }) &&
-                       !context.table.candidates.empty() && context.table.candidates[0] == "赵贵翁";
-        context.type("\r");
-        waitFor([&] { return !context.commits.empty(); });
-        return offered;
-      },
-      std::chrono::seconds(30)));
-  for (const testing::CommitCase& c : testing::commitCases(rows)) {
-    SCOPED_TRACE(c.keys);
-    context.commits.clear();
-    context.type(c.keys);
-    ASSERT_TRUE(waitFor([&] { return !context.commits.empty() && !context.table.visible; }));
-    EXPECT_EQ(context.commits, std::vector<std::string>{c.committed});
-    EXPECT_EQ(context.preedit.text, "");
-    EXPECT_FALSE(context.preedit.visible);
-  }
+        context.type(keys);
+        waitFor([&] {
+          return expected == testing::Outcome::kPanel
+                     ? context.table.visible
+                     : !context.commits.empty() && !context.table.visible;
+        });
+        return testing::Shown{
+            context.commits, context.preedit.text, context.preedit.visible,
+            context.table.visible ? context.table.candidates : std::vector<std::string>{}};
+      });
 }
 
 TEST_F(IbusEngineTest, PanelClickCommitsTheFullTextOfAShortenedWord) {
@@ -82,7 +73,7 @@ TEST_F(IbusEngineTest, PanelClickCommitsTheFullTextOfAShortenedWord) {
 }
 
 TEST_F(IbusEngineTest, PanelPageButtonsTurnThePage) {
-  const long long code = codeWithMoreThanOnePage();
+  const long long code = codeWithMoreThan();
   ASSERT_GT(code, 0) << "no code with more than nine characters in the tables";
   std::vector<std::string> rows = characterRows(code);
   Start how;
@@ -133,32 +124,10 @@ TEST_F(IbusEngineTest, ContextsKeepSeparateCompositions) {
 
 TEST_F(IbusEngineTest, KeysTheEngineDoesNotWantReachTheApplication) {
   TestContext& context = start();
-  struct Case {
-    const char* name;
-    unsigned keyval;
-    unsigned state;
-  };
   // Idle: nothing is composed, so none of these is the engine's.
-  const Case idle[] = {
-      {"=", IBUS_KEY_equal, 0},
-      {"-", IBUS_KEY_minus, 0},
-      {",", IBUS_KEY_comma, 0},
-      {"space", IBUS_KEY_space, 0},
-      {"Return", IBUS_KEY_Return, 0},
-      {"BackSpace", IBUS_KEY_BackSpace, 0},
-      {"Escape", IBUS_KEY_Escape, 0},
-      {"Ctrl-c", IBUS_KEY_c, IBUS_CONTROL_MASK},
-      {"Ctrl-1", IBUS_KEY_1, IBUS_CONTROL_MASK},
-      {"Alt-2", IBUS_KEY_2, IBUS_MOD1_MASK},
-      {"Super-3", IBUS_KEY_3, IBUS_SUPER_MASK | IBUS_MOD4_MASK},
-      {"release of 2", IBUS_KEY_2, IBUS_RELEASE_MASK},
-      {"no key symbol", 0, 0},
-      {"unknown key symbol", 0xFFFFFF, 0},
-  };
-  for (const Case& c : idle) {
-    SCOPED_TRACE(c.name);
-    EXPECT_FALSE(context.press(c.keyval, c.state));
-  }
+  testing::expectKeysPassedWhenIdle(context);
+  // Super as IBus sets it, its own bit beside Mod4.
+  EXPECT_FALSE(context.press(IBUS_KEY_3, IBUS_SUPER_MASK | IBUS_MOD4_MASK));
 
   // Composing: releases still pass; shortcuts and other keys are swallowed.
   context.type("25");

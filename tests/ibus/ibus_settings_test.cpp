@@ -1,51 +1,24 @@
 // Where the IBus engine's settings come from and where its settings window lives: the defaults
 // file another process writes reaches contexts that exist already, the input menu starts the
 // settings program, and the daemon offers that program as the engine's setup.
-#include <gtest/gtest.h>
-
 #include <map>
-#include <memory>
 #include <string>
-#include <vector>
 
 #include "settings/file_user_defaults.h"
-#include "tests/ibus/private_daemon.h"
-#include "tests/ibus/test_context.h"
+#include "tests/ibus/engine_fixture.h"
 
 namespace numberinput::ibus_testing {
 namespace {
 
-constexpr const char* kEngine = "numberinput";
 constexpr const char* kMenuTitle = "澄溪输入法设置";
 
-class IbusSettingsTest : public ::testing::Test {
+class IbusSettingsTest : public IbusEngineTest {
  protected:
-  void TearDown() override {
-    if (HasFailure() && daemon_) std::cerr << daemon_->logs();
-    contexts_.clear();
-    daemon_.reset();
-  }
-
   // The daemon with the build-tree component, the engine chosen in a first focused context.
   TestContext& start(bool display = false) {
-    PrivateDaemon::Setup setup;
-    setup.componentDirs = {NUMBERINPUT_IBUS_TEST_COMPONENT_DIR};
-    setup.resourceDir = NUMBERINPUT_RESOURCE_DIR;
-    setup.display = display;
-    daemon_ = std::make_unique<PrivateDaemon>(setup);
-    std::string error;
-    EXPECT_TRUE(daemon_->start(&error)) << error;
-    TestContext& context = open("first");
-    EXPECT_TRUE(context.setEngine(kEngine, &error)) << error;
-    return context;
-  }
-
-  TestContext& open(const std::string& name) {
-    contexts_.push_back(std::make_unique<TestContext>(daemon_->bus(), name));
-    TestContext& context = *contexts_.back();
-    EXPECT_TRUE(context.valid());
-    context.focusIn();
-    return context;
+    Start how;
+    how.display = display;
+    return IbusEngineTest::start(how);
   }
 
   // As the settings program does it: from this process, through the file.
@@ -64,11 +37,6 @@ class IbusSettingsTest : public ::testing::Test {
     waitFor([&] { return context.preedit.text.empty() && !context.table.visible; });
     return orientation;
   }
-
-  std::string engineLog() const { return readText(daemon_->engineLog()); }
-
-  std::unique_ptr<PrivateDaemon> daemon_;
-  std::vector<std::unique_ptr<TestContext>> contexts_;
 };
 
 // Both contexts were made before the change; each follows it at its next focus-in, and a code
