@@ -135,7 +135,8 @@ void SettingsWindowController::removeWord() {
 void SettingsWindowController::tellEdit(const WordEdit& edit, const char* notDone) {
   if (edit.status == WordEdit::Status::kDone) return;
   const char* lead = edit.status == WordEdit::Status::kFileError ? kWordsNotWritten : notDone;
-  NI_WARN("%s %s", lead, edit.message.c_str());
+  // A diagnostic, not a warning: the message holds the typed word.
+  NI_LOG("%s %s", lead, edit.message.c_str());
   if (Window* shown = window()) shown->tell(std::string(tr(lead)) + " " + edit.message);
 }
 
