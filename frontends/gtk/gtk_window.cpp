@@ -1,5 +1,6 @@
 #include "frontends/gtk/gtk_window.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -99,40 +100,78 @@ class EntryTextInput : public GtkControl<TextInput> {
   }
 };
 
-// A GtkListBox whose rows are a box of three labels: the title, then the detail and the note
-// (both dim).
-class ListBoxControl : public GtkControl<ListBox> {
+// A GtkListView over a list of strings, one a row ("title<US>detail<US>note"), each drawn as
+// a box of three labels (the detail and the note dim). Only the rows in sight are made, so a
+// list of thousands of words opens as fast as a short one.
+class ListViewControl : public GtkControl<ListBox> {
  public:
-  using GtkControl::GtkControl;
+  ListViewControl(GtkWidget* widget, int tag, WindowController& owner)
+      : GtkControl(widget, tag, owner), strings_(gtk_string_list_new(nullptr)) {
+    // The selection takes the strings, the view takes a reference to the selection.
+    selection_ = gtk_single_selection_new(G_LIST_MODEL(strings_));
+    gtk_single_selection_set_autoselect(selection_, FALSE);
+    gtk_single_selection_set_can_unselect(selection_, TRUE);
+    GtkListItemFactory* factory = gtk_signal_list_item_factory_new();
+    g_signal_connect(factory, "setup", G_CALLBACK(setup), nullptr);
+    g_signal_connect(factory, "bind", G_CALLBACK(bind), nullptr);
+    gtk_list_view_set_model(GTK_LIST_VIEW(widget_), GTK_SELECTION_MODEL(selection_));
+    gtk_list_view_set_factory(GTK_LIST_VIEW(widget_), factory);
+    g_object_unref(factory);
+    g_object_unref(selection_);
+  }
+
   void setRows(const std::vector<ListRow>& rows) override {
     Quiet quiet(quiet_);
-    GtkListBox* list = GTK_LIST_BOX(widget_);
-    // GTK 4.8 has no gtk_list_box_remove_all yet.
-    while (GtkWidget* child = gtk_widget_get_first_child(widget_)) gtk_list_box_remove(list, child);
-    for (const ListRow& row : rows) {
-      GtkWidget* box = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 16);
-      gtk_widget_set_margin_top(box, 4);
-      gtk_widget_set_margin_bottom(box, 4);
-      gtk_widget_set_margin_start(box, 6);
-      gtk_widget_set_margin_end(box, 6);
-      gtk_box_append(GTK_BOX(box), label(row.title, nullptr));
-      gtk_box_append(GTK_BOX(box), label(row.detail, "dim-label"));
-      gtk_box_append(GTK_BOX(box), label(row.note, "dim-label"));
-      gtk_list_box_append(list, box);
-    }
+    std::vector<std::string> texts;
+    texts.reserve(rows.size());
+    for (const ListRow& row : rows)
+      texts.push_back(row.title + kUnit + row.detail + kUnit + row.note);
+    std::vector<const char*> pointers;
+    pointers.reserve(texts.size() + 1);
+    for (const std::string& text : texts) pointers.push_back(text.c_str());
+    pointers.push_back(nullptr);
+    gtk_string_list_splice(strings_, 0, g_list_model_get_n_items(G_LIST_MODEL(strings_)),
+                           pointers.data());
   }
+
   int selectedRow() const override {
-    GtkListBoxRow* row = gtk_list_box_get_selected_row(GTK_LIST_BOX(widget_));
-    return row ? gtk_list_box_row_get_index(row) : -1;
+    guint position = gtk_single_selection_get_selected(selection_);
+    return position == GTK_INVALID_LIST_POSITION ? -1 : static_cast<int>(position);
   }
 
  private:
-  static GtkWidget* label(const std::string& text, const char* style) {
-    GtkWidget* shown = gtk_label_new(text.c_str());
-    gtk_label_set_xalign(GTK_LABEL(shown), 0);
-    if (style) gtk_widget_add_css_class(shown, style);
-    return shown;
+  // The unit separator: no word, code or note holds a control character.
+  static constexpr char kUnit = '\x1f';
+
+  static void setup(GtkSignalListItemFactory*, GtkListItem* item, gpointer) {
+    GtkWidget* box = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 16);
+    gtk_widget_set_margin_top(box, 4);
+    gtk_widget_set_margin_bottom(box, 4);
+    gtk_widget_set_margin_start(box, 6);
+    gtk_widget_set_margin_end(box, 6);
+    for (int i = 0; i < 3; ++i) {
+      GtkWidget* label = gtk_label_new("");
+      gtk_label_set_xalign(GTK_LABEL(label), 0);
+      if (i > 0) gtk_widget_add_css_class(label, "dim-label");
+      gtk_box_append(GTK_BOX(box), label);
+    }
+    gtk_list_item_set_child(item, box);
   }
+
+  static void bind(GtkSignalListItemFactory*, GtkListItem* item, gpointer) {
+    auto* text = GTK_STRING_OBJECT(gtk_list_item_get_item(item));
+    const std::string all = text ? gtk_string_object_get_string(text) : "";
+    size_t from = 0;
+    for (GtkWidget* label = gtk_widget_get_first_child(gtk_list_item_get_child(item)); label;
+         label = gtk_widget_get_next_sibling(label)) {
+      size_t to = std::min(all.find(kUnit, from), all.size());
+      gtk_label_set_text(GTK_LABEL(label), all.substr(from, to - from).c_str());
+      from = std::min(to + 1, all.size());
+    }
+  }
+
+  GtkStringList* strings_;
+  GtkSingleSelection* selection_;
 };
 
 // The handlers named in the layouts, connected to notify:: signals (and a button's clicked).
@@ -229,8 +268,8 @@ LoadedWindow::LoadedWindow(GtkBuilder* builder, GtkWindow* window,
       controls_[tag] = std::make_unique<ButtonControl>(GTK_WIDGET(node->data), tag, owner);
     } else if (GTK_IS_ENTRY(node->data)) {
       controls_[tag] = std::make_unique<EntryTextInput>(GTK_WIDGET(node->data), tag, owner);
-    } else if (GTK_IS_LIST_BOX(node->data)) {
-      controls_[tag] = std::make_unique<ListBoxControl>(GTK_WIDGET(node->data), tag, owner);
+    } else if (GTK_IS_LIST_VIEW(node->data)) {
+      controls_[tag] = std::make_unique<ListViewControl>(GTK_WIDGET(node->data), tag, owner);
     } else {
       NI_LOG("control tag%d is a %s, not a control the binding knows", tag,
              G_OBJECT_TYPE_NAME(node->data));
@@ -346,7 +385,7 @@ GtkWidget* gtkWidgetOf(Control& control) {
   if (auto* toggle = dynamic_cast<SwitchControl*>(&control)) return toggle->widget();
   if (auto* button = dynamic_cast<ButtonControl*>(&control)) return button->widget();
   if (auto* entry = dynamic_cast<EntryTextInput*>(&control)) return entry->widget();
-  if (auto* list = dynamic_cast<ListBoxControl*>(&control)) return list->widget();
+  if (auto* list = dynamic_cast<ListViewControl*>(&control)) return list->widget();
   return nullptr;
 }
 

@@ -72,26 +72,36 @@ class SettingsWindowWordsE2E : public ::testing::Test {
   GtkWidget* entry() {
     return gtkWidgetOf(*window().textInputWithTag(SettingsWindowController::kWordEntryTag));
   }
-  GtkListBox* list() {
-    return GTK_LIST_BOX(
+  GtkListView* list() {
+    return GTK_LIST_VIEW(
         gtkWidgetOf(*window().listBoxWithTag(SettingsWindowController::kWordListTag)));
+  }
+  void choose(guint row) {
+    gtk_selection_model_select_item(gtk_list_view_get_model(list()), row, TRUE);
   }
   // The entry's buttons stand after it: Add, then Remove.
   GtkWidget* addButton() { return gtk_widget_get_next_sibling(entry()); }
   GtkWidget* removeButton() { return gtk_widget_get_next_sibling(addButton()); }
 
-  // The list's rows as the window shows them: "word|codes|note".
+  // The list's rows as the window draws them: "word|codes|note", from the labels of the row
+  // widgets the view made (all of them: the tests' lists fit in sight).
   Rows rows() {
+    settle(30);
     Rows out;
-    for (int i = 0; GtkListBoxRow* row = gtk_list_box_get_row_at_index(list(), i); ++i) {
+    for (GtkWidget* row = gtk_widget_get_first_child(GTK_WIDGET(list())); row;
+         row = gtk_widget_get_next_sibling(row)) {
+      GtkWidget* box = gtk_widget_get_first_child(row);
+      if (!box || !gtk_widget_get_visible(row)) continue;
       std::string shown;
-      GtkWidget* box = gtk_list_box_row_get_child(row);
       for (GtkWidget* label = gtk_widget_get_first_child(box); label;
            label = gtk_widget_get_next_sibling(label)) {
+        if (!GTK_IS_LABEL(label)) continue;
         shown += std::string(shown.empty() ? "" : "|") + gtk_label_get_text(GTK_LABEL(label));
       }
       out.push_back(shown);
     }
+    // As many as the model holds: a row drawn twice or left out would show here.
+    EXPECT_EQ(out.size(), g_list_model_get_n_items(G_LIST_MODEL(gtk_list_view_get_model(list()))));
     return out;
   }
   // The text of the dialog over the window, closed after reading; empty when there is none.
@@ -186,8 +196,7 @@ TEST_F(SettingsWindowWordsE2E, AddAndRemoveFromTheWindow) {
       g_signal_emit_by_name(step.byButton ? addButton() : entry(),
                             step.byButton ? "clicked" : "activate");
     } else {
-      if (step.removeRow >= 0)
-        gtk_list_box_select_row(list(), gtk_list_box_get_row_at_index(list(), step.removeRow));
+      if (step.removeRow >= 0) choose(static_cast<guint>(step.removeRow));
       g_signal_emit_by_name(removeButton(), "clicked");
     }
     const std::string dialog = takeDialog();
@@ -236,7 +245,7 @@ TEST_F(SettingsWindowWordsE2E, TheFileChangedByAnotherProcessIsReadWhenTheWindow
   EXPECT_EQ(rows(), (Rows{"鲁镇|351|"}));
   // Gone meanwhile: removing it again is told, and the list shows the file.
   ASSERT_EQ(std::system((host + "--remove-word 鲁镇").c_str()), 0);
-  gtk_list_box_select_row(list(), gtk_list_box_get_row_at_index(list(), 0));
+  choose(0);
   g_signal_emit_by_name(removeButton(), "clicked");
   EXPECT_EQ(takeDialog().rfind("The word was not removed:", 0), 0u);
   EXPECT_EQ(rows(), Rows{});
