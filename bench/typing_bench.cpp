@@ -239,7 +239,7 @@ void wildcard(const std::vector<TypedCharacter>& characters) {
       start = Clock::now();
       e.key("6");
     }
-    std::printf("%-44s %8.2f ms (the index is built here, once per edition and table)\n",
+    std::printf("%-44s %8.2f ms (a stored list; a table without one builds its index here)\n",
                 words ? "666666 words, first time" : "666666 characters, first time",
                 since(start) / 1000);
     std::vector<double> samples;

@@ -27,16 +27,6 @@ constexpr char kWordSql[] = "SELECT HZ FROM cimb WHERE SRM = ?1";
 // How many chosen entries of one list are brought forward.
 constexpr size_t kLearnedPerList = 16;
 
-// The entry of a packed list (texts or codes, a NUL after each) that begins at `at`, moving
-// `at` past it.
-std::string_view nextPacked(const std::string& packed, size_t& at) {
-  size_t end = packed.find('\0', at);
-  if (end == std::string::npos) end = packed.size();
-  std::string_view entry(packed.data() + at, end - at);
-  at = end + 1;
-  return entry;
-}
-
 }  // namespace
 
 std::string NumberInputController::fullCodes(bool simplified, bool words,
@@ -56,8 +46,8 @@ std::string NumberInputController::fullCodes(bool simplified, bool words,
                                                         &codes);
       }
       for (size_t at = 0, codeAt = 0; at < packed.size() && codeAt < codes.size();) {
-        std::string_view text = nextPacked(packed, at);
-        std::string_view code = nextPacked(codes, codeAt);
+        std::string_view text = DatabaseManager::nextPacked(packed, at);
+        std::string_view code = DatabaseManager::nextPacked(codes, codeAt);
         if (text == texts[i]) {
           if (!code.empty()) full = code;
           break;

@@ -20,11 +20,14 @@ struct DatabaseManager::Connection {
   // thousand steps, and a past deadline interrupts the statement.
   std::chrono::steady_clock::time_point deadline = std::chrono::steady_clock::time_point::max();
   bool warnedSlow = false;
-  // The lookups of zimb_lists and cimb_lists, when the table has them filled.
-  sqlite3_stmt* lists[2] = {nullptr, nullptr};
-  // Whether the lookup also gives each entry's full code (a table older than the stroke
-  // hints has no CODES).
-  bool listCodes[2] = {false, false};
+  // The lookups of the packed lists, when the table has them filled: by slot, zimb_lists,
+  // cimb_lists, zimb_wildcards, cimb_wildcards.
+  static constexpr const char* kPackedTables[4] = {"zimb_lists", "cimb_lists", "zimb_wildcards",
+                                                   "cimb_wildcards"};
+  sqlite3_stmt* lists[4] = {nullptr, nullptr, nullptr, nullptr};
+  // Whether the lookup also gives each entry's code (a table older than the stroke hints has
+  // no CODES).
+  bool listCodes[4] = {false, false, false, false};
 
   static int progress(void* self) {
     return std::chrono::steady_clock::now() > static_cast<Connection*>(self)->deadline ? 1 : 0;
@@ -38,28 +41,34 @@ struct DatabaseManager::Connection {
 
   // The derived lists are used only when filled: editing the rows empties them.
   void prepareLists() {
-    const char* tables[2] = {"zimb_lists", "cimb_lists"};
-    for (int words = 0; words < 2; ++words) {
-      const std::string table = tables[words];
+    for (int slot = 0; slot < 4; ++slot) {
+      const std::string table = kPackedTables[slot];
       sqlite3_stmt* probe = nullptr;
       bool filled = sqlite3_prepare_v2(db, ("SELECT 1 FROM " + table + " LIMIT 1").c_str(), -1,
                                        &probe, nullptr) == SQLITE_OK &&
                     sqlite3_step(probe) == SQLITE_ROW;
       sqlite3_finalize(probe);
       if (!filled) {
-        NI_LOG("%s: no candidate lists, codes read row by row", table.c_str());
+        NI_LOG("%s: no lists, %s", table.c_str(),
+               slot < 2 ? "codes read row by row"
+                        : "codes with three wildcards or more read from an index");
         continue;
       }
       for (const char* columns : {"HZ, CODES", "HZ"}) {
         const std::string sql =
             std::string("SELECT ") + columns + " FROM " + table + " WHERE SRM = ?1";
-        if (sqlite3_prepare_v3(db, sql.c_str(), -1, SQLITE_PREPARE_PERSISTENT, &lists[words],
+        if (sqlite3_prepare_v3(db, sql.c_str(), -1, SQLITE_PREPARE_PERSISTENT, &lists[slot],
                                nullptr) == SQLITE_OK) {
-          listCodes[words] = sqlite3_column_count(lists[words]) == 2;
+          listCodes[slot] = sqlite3_column_count(lists[slot]) == 2;
           break;
         }
-        sqlite3_finalize(lists[words]);
-        lists[words] = nullptr;
+        sqlite3_finalize(lists[slot]);
+        lists[slot] = nullptr;
+      }
+      if (!lists[slot]) {
+        NI_LOG("%s: cannot be read (%s), %s", table.c_str(), sqlite3_errmsg(db),
+               slot < 2 ? "codes read row by row"
+                        : "codes with three wildcards or more read from an index");
       }
     }
   }
@@ -253,19 +262,37 @@ bool DatabaseManager::bind(sqlite3_stmt* statement, const std::vector<SqlValue>&
 
 bool DatabaseManager::packedCandidates(bool simplified, bool words, int64_t code,
                                        std::string& packed, std::string* codes) {
+  return readPacked(simplified, words ? 1 : 0, code, packed, codes);
+}
+
+bool DatabaseManager::packedWildcardCandidates(bool simplified, bool words, int64_t pattern,
+                                               std::string& packed, std::string* codes) {
+  return readPacked(simplified, words ? 3 : 2, pattern, packed, codes);
+}
+
+std::string_view DatabaseManager::nextPacked(const std::string& packed, size_t& at) {
+  size_t end = packed.find('\0', at);
+  if (end == std::string::npos) end = packed.size();
+  std::string_view entry(packed.data() + at, end - at);
+  at = end + 1;
+  return entry;
+}
+
+bool DatabaseManager::readPacked(bool simplified, int slot, int64_t key, std::string& packed,
+                                 std::string* codes) {
   Connection* connection = simplified ? chs_.get() : cht_.get();
-  sqlite3_stmt* statement = connection ? connection->lists[words ? 1 : 0] : nullptr;
+  sqlite3_stmt* statement = connection ? connection->lists[slot] : nullptr;
   if (!statement) return false;
   packed.clear();
   if (codes) codes->clear();
-  sqlite3_bind_int64(statement, 1, code);
+  sqlite3_bind_int64(statement, 1, key);
   connection->deadline = std::chrono::steady_clock::now() + timeLimit_;
   int rc = sqlite3_step(statement);
   connection->deadline = std::chrono::steady_clock::time_point::max();
   if (rc == SQLITE_ROW) {
     const char* data = static_cast<const char*>(sqlite3_column_blob(statement, 0));
     if (data) packed.assign(data, static_cast<size_t>(sqlite3_column_bytes(statement, 0)));
-    if (codes && connection->listCodes[words ? 1 : 0]) {
+    if (codes && connection->listCodes[slot]) {
       const char* full = static_cast<const char*>(sqlite3_column_blob(statement, 1));
       if (full) codes->assign(full, static_cast<size_t>(sqlite3_column_bytes(statement, 1)));
     }

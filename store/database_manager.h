@@ -62,6 +62,18 @@ class DatabaseManager {
   bool packedCandidates(bool simplified, bool words, int64_t code, std::string& packed,
                         std::string* codes = nullptr);
 
+  // The entry of a packed list (texts or codes, a NUL after each) that begins at `at`, moving
+  // `at` past it; a last entry without its NUL (a damaged list) still counts.
+  static std::string_view nextPacked(const std::string& packed, size_t& at);
+
+  // The list the generator stored for a wildcard pattern (its digits, 6 for each wildcard;
+  // three wildcards or more), packed as above: the merged list the wildcard lookup gives. With
+  // `codes`, what the wildcards stood for in each entry's row (one digit a wildcard, no
+  // separator). Empty for a pattern that matches nothing. False when the table holds no such
+  // lists: then build the list from the rows.
+  bool packedWildcardCandidates(bool simplified, bool words, int64_t pattern, std::string& packed,
+                                std::string* codes = nullptr);
+
   // The current row of a statement, by column name.
   static Row stmt2Dict(sqlite3_stmt* statement);
 
@@ -103,6 +115,8 @@ class DatabaseManager {
                                const std::vector<SqlValue>& params);
 
   static bool bind(sqlite3_stmt* statement, const std::vector<SqlValue>& params);
+  // One packed list by key; slot as Connection::lists.
+  bool readPacked(bool simplified, int slot, int64_t key, std::string& packed, std::string* codes);
 
   std::unique_ptr<Connection> chs_;
   std::unique_ptr<Connection> cht_;

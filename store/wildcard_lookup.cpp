@@ -14,65 +14,7 @@
 namespace numberinput {
 namespace {
 
-constexpr size_t kMaxDigits = 6;
-
-// A code packed for matching: digit i (from the left) plus one in the nibble i, 0 where the
-// code has no digit i; bit 24 + i set when digit i is a stroke (1 to 5).
-uint32_t packCode(int64_t code) {
-  if (code <= 0 || code >= 1000000) return 0;
-  uint32_t digits[kMaxDigits];
-  size_t count = 0;
-  for (int64_t rest = code; rest > 0; rest /= 10)
-    digits[count++] = static_cast<uint32_t>(rest % 10);
-  uint32_t key = 0;
-  for (size_t i = 0; i < count; ++i) {
-    uint32_t digit = digits[count - 1 - i];  // from the left
-    key |= (digit + 1) << (4 * i);
-    if (digit >= 1 && digit <= 5) key |= 1u << (24 + i);
-  }
-  return key;
-}
-
-struct Pattern {
-  std::string digits;  // without leading zeros, as the code column stores the number
-  uint32_t mask = 0;
-  uint32_t value = 0;
-  size_t wildcards = 0;
-
-  bool matches(uint32_t key) const { return (key & mask) == value; }
-};
-
-Pattern parse(const std::string& code) {
-  Pattern p;
-  size_t first = code.find_first_not_of('0');
-  p.digits = first == std::string::npos ? std::string() : code.substr(first);
-  if (p.digits.size() > kMaxDigits) p.digits.resize(kMaxDigits);
-  for (size_t i = 0; i < kMaxDigits; ++i) {
-    if (i < p.digits.size() && p.digits[i] == WildcardLookup::kWildcard) {
-      p.mask |= 1u << (24 + i);
-      p.value |= 1u << (24 + i);
-      ++p.wildcards;
-    } else {
-      p.mask |= 0xFu << (4 * i);
-      if (i < p.digits.size()) p.value |= static_cast<uint32_t>(p.digits[i] - '0' + 1) << (4 * i);
-    }
-  }
-  return p;
-}
-
-// One row in merge order: the most frequent first. A code's rows keep their own order: each
-// ranks by the smallest frequency up to it in its code, which is what a merge of the codes'
-// lists by their heads gives, and ties go to the smaller code, then to the earlier row.
-struct Ranked {
-  int64_t weight;
-  int64_t code;
-  size_t rank;
-  bool operator<(const Ranked& other) const {
-    if (weight != other.weight) return weight > other.weight;
-    if (code != other.code) return code < other.code;
-    return rank < other.rank;
-  }
-};
+using wildcard::Pattern;
 
 const char* table(bool words) {
   return words ? "cimb" : "zimb";
@@ -86,7 +28,7 @@ struct Index {
 struct Cache {
   uint64_t generation = 0;
   std::map<std::pair<bool, bool>, Index> indexes;
-  std::map<std::pair<bool, bool>, std::string> weights;
+  std::map<std::pair<bool, bool>, bool> weights;
 };
 
 Cache& cache() {
@@ -100,17 +42,16 @@ Cache& cache() {
   return instance;
 }
 
-// The column that ranks a table's rows across codes. Character tables keep the weight in WT
+// Whether the table ranks its rows across codes by WT: character tables keep the weight there
 // and use PD for the order within a code; word tables, and tables without WT, rank by PD.
-const std::string& weightColumn(bool simplified, bool words) {
+bool hasWeight(bool simplified, bool words) {
   Cache& c = cache();
   auto found = c.weights.find({simplified, words});
   if (found != c.weights.end()) return found->second;
-  bool hasWeight = !words && DatabaseManager::getInstance().forEachRow(
-                                 simplified, "SELECT WT FROM zimb LIMIT 0", {},
-                                 [](const DatabaseManager::RowReader&) {});
-  return c.weights.emplace(std::make_pair(simplified, words), hasWeight ? "WT" : "PD")
-      .first->second;
+  bool weight = !words && DatabaseManager::getInstance().forEachRow(
+                              simplified, "SELECT WT FROM zimb LIMIT 0", {},
+                              [](const DatabaseManager::RowReader&) {});
+  return c.weights.emplace(std::make_pair(simplified, words), weight).first->second;
 }
 
 // Reading a whole word table takes up to a second on a busy machine; still bounded.
@@ -122,44 +63,34 @@ const Index& indexFor(bool simplified, bool words) {
   auto found = c.indexes.find({simplified, words});
   if (found != c.indexes.end()) return found->second;
 
-  struct Row {
-    Ranked order;
-    uint32_t key;
-    int64_t rowid;
-  };
-  std::vector<Row> rows;
-  int64_t lastCode = -1;
-  size_t rank = 0;
-  int64_t weight = 0;
-  // Ordered by code through the code index: each code's rows come in the order its exact
-  // lookup gives them.
-  std::string sql = "SELECT SRM, " + weightColumn(simplified, words) + ", rowid FROM " +
-                    table(words) + " ORDER BY SRM";
+  const auto start = std::chrono::steady_clock::now();
+  wildcard::MergeOrder rows;
+  // Room for every row at once: grown by doubling, the rows of the word table would take
+  // twice their size at the peak.
   store.forEachRow(
-      simplified, sql, {},
+      simplified, std::string("SELECT MAX(rowid) FROM ") + table(words), {},
       [&](const DatabaseManager::RowReader& row) {
-        int64_t code = row.integer(0);
-        uint32_t key = packCode(code);
-        if (key == 0) return;
-        if (code != lastCode) {
-          lastCode = code;
-          rank = 0;
-          weight = row.integer(1);
-        }
-        weight = std::min(weight, row.integer(1));
-        rows.push_back({{weight, code, rank++}, key, row.integer(2)});
+        rows.reserve(static_cast<size_t>(std::clamp<int64_t>(row.integer(0), 0, 1 << 22)));
+      });
+  store.forEachRow(
+      simplified, wildcard::mergeRowsSql(words, hasWeight(simplified, words)), {},
+      [&](const DatabaseManager::RowReader& row) {
+        rows.add(row.integer(0), row.integer(1), row.integer(2));
       },
       kIndexScanTimeLimit);
-  std::sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) { return a.order < b.order; });
   Index index;
-  index.keys.reserve(rows.size());
-  index.rowids.reserve(rows.size());
-  for (const Row& row : rows) {
-    index.keys.push_back(row.key);
-    index.rowids.push_back(row.rowid);
+  const std::vector<wildcard::MergeOrder::Row>& order = rows.sorted();
+  index.keys.reserve(order.size());
+  index.rowids.reserve(order.size());
+  for (const wildcard::MergeOrder::Row& row : order) {
+    index.keys.push_back(wildcard::packCode(row.code));
+    index.rowids.push_back(row.payload);
   }
-  NI_LOG("wildcard index of %s %s: %lu rows", simplified ? "simplified" : "traditional",
-         table(words), static_cast<unsigned long>(index.keys.size()));
+  NI_LOG("wildcard index of %s %s: %lu rows in %lld ms", simplified ? "simplified" : "traditional",
+         table(words), static_cast<unsigned long>(index.keys.size()),
+         static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                    std::chrono::steady_clock::now() - start)
+                                    .count()));
   return c.indexes.emplace(std::make_pair(simplified, words), std::move(index)).first->second;
 }
 
@@ -167,6 +98,7 @@ const Index& indexFor(bool simplified, bool words) {
 // codes are asked for.
 void add(std::string_view text, int64_t code, std::vector<std::string>& out,
          std::unordered_set<std::string>& seen, std::vector<int64_t>* codes) {
+  if (out.size() >= WildcardLookup::kMaxResults) return;
   if (text.empty() || !text::isValidUtf8(text)) return;
   std::string value(text);
   if (!seen.insert(value).second) return;
@@ -192,6 +124,28 @@ std::vector<std::string> fromIndex(bool simplified, bool words, const Pattern& p
   return out;
 }
 
+// The list the generator stored; false when the table has none.
+bool fromStored(bool simplified, bool words, const Pattern& pattern, std::vector<std::string>& out,
+                std::vector<int64_t>* codes) {
+  std::string packed;
+  std::string strokes;
+  if (!DatabaseManager::getInstance().packedWildcardCandidates(simplified, words, pattern.number(),
+                                                               packed, codes ? &strokes : nullptr))
+    return false;
+  std::unordered_set<std::string> seen;
+  for (size_t at = 0, entry = 0; at < packed.size(); ++entry) {
+    std::string_view text = DatabaseManager::nextPacked(packed, at);
+    // A damaged list may lack an entry's strokes: the typed digits then stand for its code.
+    int64_t code = 0;
+    if (codes && (entry + 1) * pattern.wildcards <= strokes.size()) {
+      code = pattern.codeWith(
+          std::string_view(strokes).substr(entry * pattern.wildcards, pattern.wildcards));
+    }
+    add(text, code > 0 ? code : pattern.number(), out, seen, codes);
+  }
+  return true;
+}
+
 std::vector<std::string> fromEachCode(bool simplified, bool words, const Pattern& pattern,
                                       std::vector<int64_t>* matched) {
   // Every code the pattern stands for, smallest first.
@@ -209,25 +163,22 @@ std::vector<std::string> fromEachCode(bool simplified, bool words, const Pattern
   }
   DatabaseManager& store = DatabaseManager::getInstance();
   // The same rows, in the same order, as the exact lookup; a code adds at most a full result.
-  std::string sql = "SELECT HZ, " + weightColumn(simplified, words) + " FROM " + table(words) +
-                    " WHERE SRM = ?1 LIMIT ?2";
-  std::vector<std::pair<Ranked, std::string>> rows;  // the row's code is in Ranked
+  std::string sql = std::string("SELECT HZ, ") + (hasWeight(simplified, words) ? "WT" : "PD") +
+                    " FROM " + table(words) + " WHERE SRM = ?1 LIMIT ?2";
+  wildcard::MergeOrder rows;
+  std::vector<std::string> texts;
   for (int64_t code : codes) {
-    size_t rank = 0;
-    int64_t weight = INT64_MAX;
     store.forEachRow(simplified, sql, {code, static_cast<int64_t>(WildcardLookup::kMaxResults)},
                      [&](const DatabaseManager::RowReader& row) {
-                       weight = std::min(weight, row.integer(1));
-                       rows.push_back({{weight, code, rank++}, std::string(row.text(0))});
+                       rows.add(code, row.integer(1), static_cast<int64_t>(texts.size()));
+                       texts.emplace_back(row.text(0));
                      });
   }
-  std::sort(rows.begin(), rows.end(),
-            [](const auto& a, const auto& b) { return a.first < b.first; });
   std::vector<std::string> out;
   std::unordered_set<std::string> seen;
-  for (const auto& row : rows) {
+  for (const wildcard::MergeOrder::Row& row : rows.sorted()) {
     if (out.size() >= WildcardLookup::kMaxResults) break;
-    add(row.second, row.first.code, out, seen, matched);
+    add(texts[static_cast<size_t>(row.payload)], row.code, out, seen, matched);
   }
   return out;
 }
@@ -242,12 +193,21 @@ std::vector<std::string> WildcardLookup::lookup(bool simplified, bool words,
                                                 const std::string& code, Method method,
                                                 std::vector<int64_t>* codes) {
   if (codes) codes->clear();
-  Pattern pattern = parse(code);
+  Pattern pattern = wildcard::parse(code);
   if (pattern.wildcards == 0) return {};
   if (method == Method::kAuto) {
+    if (pattern.wildcards >= wildcard::kStoredWildcards) {
+      std::vector<std::string> out;
+      if (fromStored(simplified, words, pattern, out, codes)) return out;
+    }
     size_t expansions = 1;
     for (size_t i = 0; i < pattern.wildcards; ++i) expansions *= 5;
     method = expansions <= kMaxCodesLookedUp ? Method::kEachCode : Method::kIndex;
+  }
+  if (method == Method::kStored) {
+    std::vector<std::string> out;
+    fromStored(simplified, words, pattern, out, codes);
+    return out;
   }
   return method == Method::kEachCode ? fromEachCode(simplified, words, pattern, codes)
                                      : fromIndex(simplified, words, pattern, codes);

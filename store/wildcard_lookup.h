@@ -5,9 +5,11 @@
 // many codes match (666666 matches every six-stroke code).
 //
 // A pattern that matches few codes is answered by looking each code up. One that matches
-// many is answered from an index built on its first use, per edition and table: every row's
-// code and position, most frequent first, scanned until kMaxResults rows match; the rows it
-// names are then read by rowid.
+// many (three wildcards or more) is answered by one lookup of the list the generator stored
+// for it (zimb_wildcards, cimb_wildcards). A table without those lists (an older or hand-made
+// one, or one whose rows were edited) is answered from an index built on its first use, per
+// edition and table: every row's code and position, most frequent first, scanned until
+// kMaxResults rows match; the rows it names are then read by rowid.
 #pragma once
 
 #include <cstddef>
@@ -15,20 +17,23 @@
 #include <string>
 #include <vector>
 
+#include "store/wildcard_order.h"
+
 namespace numberinput {
 
 class WildcardLookup {
  public:
-  static constexpr char kWildcard = '6';
-  // Ten pages of a vertical panel.
-  static constexpr size_t kMaxResults = 90;
-  // Patterns that expand to more codes than this (three wildcards or more) use the index,
-  // where reading up to kMaxResults rows of each of 125 codes would cost milliseconds. The
-  // character table's index is built in under a millisecond; the word table's holds 430,000
-  // rows and takes a few hundred milliseconds, once.
+  static constexpr char kWildcard = wildcard::kWildcard;
+  static constexpr size_t kMaxResults = wildcard::kMaxResults;
+  // Patterns that expand to more codes than this (three wildcards or more) use the stored
+  // lists, where reading up to kMaxResults rows of each of 125 codes would cost milliseconds.
+  // Without stored lists they use the index: on the generated tables, building it takes about
+  // 50 ms of processor time for characters and 150 ms for words (about 430,000 rows), once per
+  // edition and table, and holds 3.5 MB (characters) or 8 MB (words), 18 MB at the peak.
   static constexpr size_t kMaxCodesLookedUp = 25;
 
-  enum class Method { kAuto, kEachCode, kIndex };
+  // kStored: only the table's stored list (nothing when the table has none).
+  enum class Method { kAuto, kEachCode, kIndex, kStored };
 
   static bool hasWildcard(const std::string& code);
   // The matching rows of the character table (words false) or the word table of the simplified

@@ -56,11 +56,6 @@ void addLists(const fs::path& file) {
   sqlite3_close(db);
 }
 
-void reopen(const fs::path& dir) {
-  DirectoryBundle bundle(dir.string(), "org.numberinput.test");
-  ASSERT_TRUE(DatabaseManager::getInstance().openDatabase(bundle));
-}
-
 // The usual fixture and more: a code with a numeral and a duplicate among its rows, words wide
 // enough to end a horizontal page early, and more than two pages of words.
 Edition listFixture() {
@@ -159,7 +154,7 @@ TEST_F(CandidateLists, ShowTheSameAsTheRowsWithEverySetting) {
     Seen fromRowsAgain = run();
     addLists(tables.dir() / "QorUsb.db");
     addLists(tables.dir() / "Qor_CHT.dat");
-    reopen(tables.dir());
+    openTablesIn(tables.dir());
     LearnedStore::shared().clear();
     Seen fromLists = run();
     Seen fromListsAgain = run();
@@ -174,7 +169,7 @@ TEST_F(CandidateLists, ShowTheSameAsTheRowsWithEverySetting) {
       exec(db, "DROP TABLE zimb_lists; DROP TABLE cimb_lists");
       sqlite3_close(db);
     }
-    reopen(tables.dir());
+    openTablesIn(tables.dir());
   }
 }
 
@@ -192,7 +187,7 @@ TEST_F(CandidateLists, AreUsedOnlyWhenFilledAndTheirBadEntriesAreLeftOut) {
        "INSERT INTO zimb_lists VALUES (2512, CAST('甲' AS BLOB) || x'00' || x'FF00' || "
        "CAST('乙' AS BLOB) || x'00' || x'E4B8' || x'00' || CAST('丙' AS BLOB));"
        "INSERT INTO zimb_lists VALUES (1, x'');");
-  reopen(tables.dir());
+  openTablesIn(tables.dir());
   struct Case {
     std::string script;
     Texts shown;
@@ -212,7 +207,7 @@ TEST_F(CandidateLists, AreUsedOnlyWhenFilledAndTheirBadEntriesAreLeftOut) {
   }
   exec(db, "DELETE FROM zimb_lists");
   sqlite3_close(db);
-  reopen(tables.dir());
+  openTablesIn(tables.dir());
   for (const Case& c : {Case{"2512", {"中", "申"}}, Case{"3", {"行{xing}", "人"}}}) {
     SCOPED_TRACE(c.script);
     Engine e;

@@ -55,7 +55,11 @@ void writeCodeTable(const std::filesystem::path& file, const Edition& edition) {
 FixtureTables::FixtureTables(const Edition& simplified, const Edition& traditional) {
   writeCodeTable(dir_.path() / "QorUsb.db", simplified);
   writeCodeTable(dir_.path() / "Qor_CHT.dat", traditional);
-  DirectoryBundle bundle(dir_.path().string(), "org.numberinput.test");
+  openTablesIn(dir_.path());
+}
+
+void openTablesIn(const std::filesystem::path& dir) {
+  DirectoryBundle bundle(dir.string(), "org.numberinput.test");
   EXPECT_TRUE(DatabaseManager::getInstance().openDatabase(bundle));
 }
 

@@ -52,6 +52,9 @@ class FixtureTables {
   TempDir dir_;
 };
 
+// Opens the tables of a folder into the DatabaseManager (again, after a test changed them).
+void openTablesIn(const std::filesystem::path& dir);
+
 // The small tables most engine tests use.
 Edition simplifiedFixture();
 Edition traditionalFixture();

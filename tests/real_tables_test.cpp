@@ -328,6 +328,42 @@ TEST_P(CodeListEquivalence, EveryCodeWithTheWildcardStrokeOffersTheMergedList) {
   std::printf("%zu lists compared\n", checked_);
 }
 
+// The lists the generator stored for the patterns of three wildcards or more equal what the
+// index built from the rows gives, texts and row codes, for every such pattern of up to six
+// digits (the routine run takes every 7th).
+TEST_P(CodeListEquivalence, StoredWildcardListsEqualTheIndexForEveryPattern) {
+  std::vector<std::string> patterns{""};
+  for (size_t length = 1; length <= 6; ++length) {
+    std::vector<std::string> longer;
+    for (const std::string& p : patterns) {
+      for (char stroke = '1'; stroke <= '6'; ++stroke) longer.push_back(p + stroke);
+    }
+    patterns.insert(patterns.end(), longer.begin(), longer.end());
+    patterns.erase(patterns.begin(), patterns.end() - static_cast<long>(longer.size()));
+    for (const std::string& p : longer) {
+      if (std::count(p.begin(), p.end(), '6') < 3) continue;
+      if (!GetParam().exhaustive && checked_++ % 7 != 0) continue;
+      for (bool words : {false, true}) {
+        std::vector<int64_t> storedCodes;
+        std::vector<int64_t> indexCodes;
+        const Texts stored = WildcardLookup::lookup(simplified_, words, p,
+                                                    WildcardLookup::Method::kStored, &storedCodes);
+        const Texts index = WildcardLookup::lookup(simplified_, words, p,
+                                                   WildcardLookup::Method::kIndex, &indexCodes);
+        if ((stored != index || storedCodes != indexCodes) && ++mismatches_ <= 5) {
+          ADD_FAILURE() << (words ? "words" : "characters") << " of " << p << ": " << stored.size()
+                        << " stored, " << index.size() << " from the index";
+        }
+      }
+    }
+  }
+  // The lists are there: the common patterns are full.
+  EXPECT_EQ(
+      WildcardLookup::lookup(simplified_, true, "666666", WildcardLookup::Method::kStored).size(),
+      WildcardLookup::kMaxResults);
+  EXPECT_EQ(mismatches_, 0u);
+}
+
 INSTANTIATE_TEST_SUITE_P(Sampled, CodeListEquivalence,
                          ::testing::Values(ListRun{"QorUsb.db", false},
                                            ListRun{"Qor_CHT.dat", false}),

@@ -1,8 +1,12 @@
 // The wildcard stroke "6": any one stroke, anywhere in a code, several times.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
+
 #include "store/wildcard_lookup.h"
 #include "tests/harness.h"
+#include "tools/tablegen/table_writer.h"
 
 namespace numberinput::testing {
 namespace {
@@ -117,6 +121,153 @@ TEST_F(Wildcard, TheIndexFollowsTheTablesThatAreOpen) {
   FixtureTables reopened(other, other);
   EXPECT_EQ(WildcardLookup::lookup(true, true, "666666", WildcardLookup::Method::kIndex),
             Texts{"一一"});
+}
+
+// The same editions written by the generator, which stores the lists of the patterns of three
+// wildcards or more: PD is a character's place from the end of its code (rows keep their order
+// within a code), WT and a word's PD its weight.
+std::vector<tablegen::Row> generatorRows(const std::vector<TableRow>& rows, bool characters) {
+  std::map<long long, int64_t> left;
+  for (const TableRow& row : rows) ++left[row.code];
+  std::vector<tablegen::Row> out;
+  for (const TableRow& row : rows) {
+    out.push_back({row.code, row.text, characters ? left[row.code]-- : row.weight,
+                   characters ? row.weight : 0});
+  }
+  std::stable_sort(out.begin(), out.end(), tablegen::storageOrder);
+  return out;
+}
+
+void writeGenerated(const std::filesystem::path& dir, const Edition& simplified,
+                    const Edition& traditional) {
+  for (const auto& [file, e] :
+       {std::pair{"QorUsb.db", &simplified}, std::pair{"Qor_CHT.dat", &traditional}}) {
+    tablegen::writeCodeTables((dir / file).string(), generatorRows(e->characters, true),
+                              generatorRows(e->words, false));
+  }
+}
+
+// The wildcard edition with a word under two codes (listed once) and a code with a digit that
+// is no stroke, which only a typed 7 matches.
+Edition storedEdition() {
+  Edition e = wildcardEdition();
+  e.words.push_back({251252, "中国", 2});
+  e.words.push_back({111111, "一一", 1000});
+  e.characters.push_back({27123, "柒", 70});
+  return e;
+}
+
+class StoredWildcard : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    writeGenerated(dir.path(), storedEdition(), traditionalEdition());
+    openTablesIn(dir.path());
+  }
+  void TearDown() override { DatabaseManager::getInstance().closeDatabase(); }
+  TempDir dir;
+};
+
+struct Listed {
+  Texts texts;
+  std::vector<int64_t> codes;
+  bool operator==(const Listed&) const = default;
+  friend void PrintTo(const Listed& l, std::ostream* out) {
+    *out << ::testing::PrintToString(l.texts) << " " << ::testing::PrintToString(l.codes);
+  }
+};
+
+Listed listed(const std::string& code, bool words, WildcardLookup::Method method) {
+  Listed l;
+  l.texts = WildcardLookup::lookup(true, words, code, method, &l.codes);
+  return l;
+}
+
+TEST_F(StoredWildcard, StoredListsEqualEveryCodeLookedUpAndTheIndex) {
+  // Looking each code up is the plain way, slow for many wildcards but independent of both.
+  for (const char* code : {"666", "6666", "2666", "6661", "11666", "66666", "27666", "666666",
+                           "0666", "6666666", "666661", "16666"}) {
+    for (bool words : {false, true}) {
+      SCOPED_TRACE(std::string(code) + (words ? " words" : " characters"));
+      const Listed each = listed(code, words, WildcardLookup::Method::kEachCode);
+      EXPECT_EQ(listed(code, words, WildcardLookup::Method::kStored), each);
+      EXPECT_EQ(listed(code, words, WildcardLookup::Method::kAuto), each);
+      EXPECT_EQ(listed(code, words, WildcardLookup::Method::kIndex), each);
+    }
+  }
+  // The stored lists are read, not built: these are full or hold what only they can.
+  EXPECT_EQ(listed("11666", false, WildcardLookup::Method::kStored).texts.size(),
+            WildcardLookup::kMaxResults);
+  EXPECT_EQ(listed("27666", false, WildcardLookup::Method::kStored), (Listed{{"柒"}, {27123}}));
+  EXPECT_EQ(listed("666666", true, WildcardLookup::Method::kStored),
+            (Listed{{"一一", "中国", "人国"}, {111111, 251251, 351251}}));  // a tie: 111111 first
+  // Fewer wildcards are looked up code by code: nothing stored for them.
+  EXPECT_EQ(listed("2612", false, WildcardLookup::Method::kStored), Listed{});
+}
+
+// An older table, one edited by hand, or damaged lists: the engine still answers and never
+// reads a list that no longer matches its rows.
+TEST_F(StoredWildcard, OlderEditedAndDamagedTablesStillAnswer) {
+  const Texts all4 = {"庚", "丙", "甲", "丁", "戊", "己", "乙"};
+  struct Case {
+    const char* what;
+    const char* sql;  // applied to the simplified table
+    Texts shown;      // for 2666
+    std::vector<int64_t> codes;
+    bool index;  // the first use builds the index (and the log says why)
+  } cases[] = {
+      {"the table as generated", "", all4, {2512, 2212, 2112, 2312, 2312, 2412, 2112}, false},
+      {"no stored lists (an older table)",
+       "DROP TABLE zimb_wildcards; DROP TABLE cimb_wildcards",
+       all4,
+       {2512, 2212, 2112, 2312, 2312, 2412, 2112},
+       true},
+      {"rows edited: the lists are emptied and the index follows the rows",
+       "INSERT INTO zimb(SRM, HZ, PD, WT) VALUES (2112, '新', 9, 5000)",
+       {"新", "庚", "丙", "甲", "丁", "戊", "己", "乙"},
+       {2112, 2512, 2212, 2112, 2312, 2312, 2412, 2112},
+       true},
+      {"a list table of another shape",
+       "DROP TABLE zimb_wildcards; CREATE TABLE zimb_wildcards(SRM INTEGER PRIMARY KEY, X BLOB);"
+       "INSERT INTO zimb_wildcards VALUES (2666, x'00')",
+       all4,
+       {2512, 2212, 2112, 2312, 2312, 2412, 2112},
+       true},
+      {"bad entries left out, a last one without its NUL kept, strokes that do not fit",
+       "UPDATE zimb_wildcards SET HZ = CAST('甲' AS BLOB) || x'00' || x'FF00' || "
+       "CAST('乙' AS BLOB) || x'00' || CAST('甲' AS BLOB) || x'00' || CAST('丙' AS BLOB), "
+       "CODES = '511' || '9' WHERE SRM = 2666",
+       {"甲", "乙", "丙"},
+       {2511, 2666, 2666},
+       false},
+      {"a hand-made list table with NULLs",
+       "DROP TABLE zimb_wildcards; CREATE TABLE zimb_wildcards(SRM INTEGER PRIMARY KEY, HZ, "
+       "CODES); INSERT INTO zimb_wildcards VALUES (2666, NULL, NULL)",
+       {},
+       {},
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    DatabaseManager::getInstance().closeDatabase();
+    writeGenerated(dir.path(), storedEdition(), traditionalEdition());
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open((dir.path() / "QorUsb.db").c_str(), &db), SQLITE_OK);
+    char* error = nullptr;
+    EXPECT_EQ(sqlite3_exec(db, c.sql, nullptr, nullptr, &error), SQLITE_OK) << error;
+    sqlite3_free(error);
+    sqlite3_close(db);
+    LogCapture log;
+    openTablesIn(dir.path());
+    EXPECT_EQ(listed("2666", false, WildcardLookup::Method::kAuto), (Listed{c.shown, c.codes}));
+    EXPECT_EQ(log.containsText("wildcard index of simplified zimb"), c.index);
+    EXPECT_EQ(log.containsText("zimb_wildcards: "), c.index);
+    Engine e;
+    e.type("2666");
+    EXPECT_EQ(e.shown(), c.shown.empty() ? Texts{"2666"} : c.shown);
+    // The word lists of the same file are untouched by an edit of the characters.
+    EXPECT_EQ(WildcardLookup::lookup(true, true, "666666", WildcardLookup::Method::kAuto),
+              (Texts{"一一", "中国", "人国"}));
+  }
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "tools/tablegen/table_writer.h"
 
+#include "store/wildcard_order.h"
 #include "tools/tablegen/utf8.h"
 
 #include <fcntl.h>
@@ -9,9 +10,12 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <map>
 #include <memory>
+#include <string_view>
 #include <tuple>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace numberinput::tablegen {
 
@@ -39,14 +43,25 @@ constexpr const char* kIndexes =
 constexpr const char* kListSchema =
     // CODES: each character's full code, packed the same way (digits), for the stroke hints.
     "CREATE TABLE zimb_lists(SRM INTEGER PRIMARY KEY, HZ BLOB NOT NULL, CODES BLOB);"
-    "CREATE TABLE cimb_lists(SRM INTEGER PRIMARY KEY, HZ BLOB NOT NULL);";
+    "CREATE TABLE cimb_lists(SRM INTEGER PRIMARY KEY, HZ BLOB NOT NULL);"
+    // The wildcard patterns of three wildcards or more (SRM: the pattern's digits, 6 for each
+    // wildcard) with their merged lists; CODES: the strokes of each entry's row in the
+    // wildcards' places, one digit a wildcard.
+    "CREATE TABLE zimb_wildcards(SRM INTEGER PRIMARY KEY, HZ BLOB NOT NULL, CODES BLOB NOT NULL);"
+    "CREATE TABLE cimb_wildcards(SRM INTEGER PRIMARY KEY, HZ BLOB NOT NULL, CODES BLOB NOT NULL);";
 constexpr const char* kListTriggers =
-    "CREATE TRIGGER zimb_lists_insert AFTER INSERT ON zimb BEGIN DELETE FROM zimb_lists; END;"
-    "CREATE TRIGGER zimb_lists_update AFTER UPDATE ON zimb BEGIN DELETE FROM zimb_lists; END;"
-    "CREATE TRIGGER zimb_lists_delete AFTER DELETE ON zimb BEGIN DELETE FROM zimb_lists; END;"
-    "CREATE TRIGGER cimb_lists_insert AFTER INSERT ON cimb BEGIN DELETE FROM cimb_lists; END;"
-    "CREATE TRIGGER cimb_lists_update AFTER UPDATE ON cimb BEGIN DELETE FROM cimb_lists; END;"
-    "CREATE TRIGGER cimb_lists_delete AFTER DELETE ON cimb BEGIN DELETE FROM cimb_lists; END;";
+    "CREATE TRIGGER zimb_lists_insert AFTER INSERT ON zimb BEGIN DELETE FROM zimb_lists;"
+    " DELETE FROM zimb_wildcards; END;"
+    "CREATE TRIGGER zimb_lists_update AFTER UPDATE ON zimb BEGIN DELETE FROM zimb_lists;"
+    " DELETE FROM zimb_wildcards; END;"
+    "CREATE TRIGGER zimb_lists_delete AFTER DELETE ON zimb BEGIN DELETE FROM zimb_lists;"
+    " DELETE FROM zimb_wildcards; END;"
+    "CREATE TRIGGER cimb_lists_insert AFTER INSERT ON cimb BEGIN DELETE FROM cimb_lists;"
+    " DELETE FROM cimb_wildcards; END;"
+    "CREATE TRIGGER cimb_lists_update AFTER UPDATE ON cimb BEGIN DELETE FROM cimb_lists;"
+    " DELETE FROM cimb_wildcards; END;"
+    "CREATE TRIGGER cimb_lists_delete AFTER DELETE ON cimb BEGIN DELETE FROM cimb_lists;"
+    " DELETE FROM cimb_wildcards; END;";
 
 struct CloseDb {
   void operator()(sqlite3* db) const { sqlite3_close(db); }
@@ -170,6 +185,72 @@ void insertLists(sqlite3* db, const std::string& table, const std::string& path,
   }
 }
 
+struct WildcardList {
+  std::string texts;
+  std::string codes;
+  size_t count = 0;
+  std::unordered_set<std::string_view> seen;
+};
+
+// Fills zimb_wildcards (words false) or cimb_wildcards from the finished rows: for every
+// pattern with at least wildcard::kStoredWildcards wildcards that matches a code of the table,
+// the list the engine's wildcard lookup gives (merged most frequent first, each text once, at
+// most wildcard::kMaxResults), packed as the lists above, and in CODES what the wildcards
+// stood for in each entry's row: one digit a wildcard, no separator.
+// The rows are read with the very statement the engine merges by; the generator's character
+// tables always carry WT.
+void insertWildcardLists(sqlite3* db, bool words, const std::string& path) {
+  const std::string table = words ? "cimb" : "zimb";
+  wildcard::MergeOrder rows;
+  {
+    Statement merge = prepare(db, wildcard::mergeRowsSql(words, true), path);
+    while (sqlite3_step(merge.get()) == SQLITE_ROW) {
+      rows.add(sqlite3_column_int64(merge.get(), 0), sqlite3_column_int64(merge.get(), 1),
+               sqlite3_column_int64(merge.get(), 2));
+    }
+  }
+  // Every row's text by rowid; left out (empty) where the engine would leave it out.
+  std::unordered_map<int64_t, std::string> texts;
+  {
+    Statement all = prepare(db, "SELECT rowid, HZ FROM " + table, path);
+    while (sqlite3_step(all.get()) == SQLITE_ROW) {
+      const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(all.get(), 1));
+      if (!text) continue;
+      std::string_view entry(text, static_cast<size_t>(sqlite3_column_bytes(all.get(), 1)));
+      if (entry.find('\0') != std::string_view::npos || !splitCodePoints(entry)) continue;
+      texts.emplace(sqlite3_column_int64(all.get(), 0), entry);
+    }
+  }
+
+  // By pattern, so that the rows go in in key order: the same file every time.
+  std::map<int64_t, WildcardList> lists;
+  for (const wildcard::MergeOrder::Row& row : rows.sorted()) {
+    const auto text = texts.find(row.payload);
+    if (text == texts.end() || text->second.empty()) continue;
+    for (int64_t pattern : wildcard::storedPatternsOf(row.code)) {
+      WildcardList& list = lists[pattern];
+      if (list.count >= wildcard::kMaxResults || !list.seen.insert(text->second).second) continue;
+      ++list.count;
+      list.texts.append(text->second);
+      list.texts.push_back('\0');
+      list.codes.append(wildcard::parse(std::to_string(pattern)).wildcardDigits(row.code));
+    }
+  }
+
+  Statement insert =
+      prepare(db, "INSERT INTO " + table + "_wildcards(SRM, HZ, CODES) VALUES (?1, ?2, ?3)", path);
+  for (const auto& [pattern, list] : lists) {
+    sqlite3_bind_int64(insert.get(), 1, pattern);
+    sqlite3_bind_blob(insert.get(), 2, list.texts.data(), static_cast<int>(list.texts.size()),
+                      SQLITE_STATIC);
+    sqlite3_bind_blob(insert.get(), 3, list.codes.data(), static_cast<int>(list.codes.size()),
+                      SQLITE_STATIC);
+    if (sqlite3_step(insert.get()) != SQLITE_DONE)
+      throw WriteError(path + ": " + sqlite3_errmsg(db));
+    sqlite3_reset(insert.get());
+  }
+}
+
 // SQLite runs unsynchronised while building; one fsync before the rename
 // makes the finished file durable.
 void syncFile(const std::string& path) {
@@ -219,6 +300,8 @@ void writeCodeTables(const std::string& path, const std::vector<Row>& characters
     }
     insertLists(raw, "zimb", temporary.path(), &fullCodes);
     insertLists(raw, "cimb", temporary.path());
+    insertWildcardLists(raw, false, temporary.path());
+    insertWildcardLists(raw, true, temporary.path());
     exec(raw, kListTriggers, temporary.path());
     exec(raw, "COMMIT", temporary.path());
     if (sqlite3_close(db.release()) != SQLITE_OK) {

@@ -14,11 +14,12 @@ class WriteError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// Creates tables zimb and cimb (SRM, HZ, PD) with their indexes and inserts
-// the rows in the given order, which must be storage order; then derives from
-// them zimb_lists and cimb_lists, each code's candidate list in one row. The file is built
-// beside `path` and renamed over it only when complete, so a failure leaves
-// any previous file untouched and no partial one behind. Throws WriteError.
+// Creates tables zimb and cimb (SRM, HZ, PD) with their indexes and inserts the rows in the
+// given order, which must be storage order; then derives from them zimb_lists and cimb_lists,
+// each code's candidate list in one row, and zimb_wildcards and cimb_wildcards, the merged list
+// of each wildcard pattern of three wildcards or more. The file is built beside `path` and
+// renamed over it only when complete, so a failure leaves any previous file untouched and no
+// partial one behind. Throws WriteError.
 void writeCodeTables(const std::string& path, const std::vector<Row>& characters,
                      const std::vector<Row>& words);
 

@@ -85,7 +85,8 @@ TEST_F(TableWriterTest, WritesSchemaIndexesAndRowsInStorageOrder) {
             std::vector<std::string>{"integer"});
 
   EXPECT_EQ(column(db, "SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name"),
-            (std::vector<std::string>{"cimb", "cimb_lists", "zimb", "zimb_lists"}));
+            (std::vector<std::string>{"cimb", "cimb_lists", "cimb_wildcards", "zimb", "zimb_lists",
+                                      "zimb_wildcards"}));
   EXPECT_EQ(column(db,
                    "SELECT name || ':' || tbl_name FROM sqlite_master WHERE type = 'index' "
                    "ORDER BY name"),
@@ -154,30 +155,38 @@ TEST_F(TableWriterTest, ListsHoldEachCodesLookupAndEmptyWhenTheRowsChange) {
     const char* table;
     int64_t code;
   };
-  for (const Case& c : {Case{"zimb", 12}, Case{"zimb", 121}, Case{"cimb", 251251},
-                        Case{"cimb", 3123}}) {
+  for (const Case& c :
+       {Case{"zimb", 12}, Case{"zimb", 121}, Case{"cimb", 251251}, Case{"cimb", 3123}}) {
     EXPECT_EQ(packedList(db, c.table, c.code), lookup(db, c.table, c.code)) << c.code;
   }
   // Codes without rows have no list row either: an empty list is told apart from no list.
   EXPECT_EQ(packedList(db, "zimb", 1), std::nullopt);
   EXPECT_EQ(column(db, "SELECT COUNT(*) FROM zimb_lists"), std::vector<std::string>{"2"});
+  // 121 is the one character code of three strokes: pattern 666 only.
+  EXPECT_EQ(column(db, "SELECT SRM FROM zimb_wildcards"), std::vector<std::string>{"666"});
+  const std::string patternsOfWords = column(db, "SELECT COUNT(*) FROM cimb_wildcards")[0];
+  EXPECT_EQ(patternsOfWords, "47");  // 3123: 5 patterns; 251251: 42
 
   // Someone edits the rows with sqlite3: the lists can no longer be trusted and are emptied,
   // each table's own only.
   char* message = nullptr;
-  ASSERT_EQ(sqlite3_exec(db, "UPDATE zimb SET HZ = '七' WHERE HZ = '一'", nullptr, nullptr,
-                         &message),
-            SQLITE_OK)
+  ASSERT_EQ(
+      sqlite3_exec(db, "UPDATE zimb SET HZ = '七' WHERE HZ = '一'", nullptr, nullptr, &message),
+      SQLITE_OK)
       << (message ? message : "");
   EXPECT_EQ(column(db, "SELECT COUNT(*) FROM zimb_lists"), std::vector<std::string>{"0"});
+  EXPECT_EQ(column(db, "SELECT COUNT(*) FROM zimb_wildcards"), std::vector<std::string>{"0"});
   EXPECT_EQ(column(db, "SELECT COUNT(*) FROM cimb_lists"), std::vector<std::string>{"2"});
-  for (const char* edit : {"INSERT INTO cimb(SRM, HZ, PD) VALUES (1, '一', 1)",
-                           "DELETE FROM cimb WHERE HZ = '一'"}) {
-    ASSERT_EQ(sqlite3_exec(db, "INSERT INTO cimb_lists VALUES (7, x'00')", nullptr, nullptr,
-                           nullptr),
-              SQLITE_OK);
+  EXPECT_EQ(column(db, "SELECT COUNT(*) FROM cimb_wildcards"),
+            std::vector<std::string>{patternsOfWords});
+  for (const char* edit :
+       {"INSERT INTO cimb(SRM, HZ, PD) VALUES (1, '一', 1)", "DELETE FROM cimb WHERE HZ = '一'"}) {
+    ASSERT_EQ(
+        sqlite3_exec(db, "INSERT INTO cimb_lists VALUES (7, x'00')", nullptr, nullptr, nullptr),
+        SQLITE_OK);
     ASSERT_EQ(sqlite3_exec(db, edit, nullptr, nullptr, nullptr), SQLITE_OK) << edit;
-    EXPECT_EQ(column(db, "SELECT COUNT(*) FROM cimb_lists"), std::vector<std::string>{"0"})
+    EXPECT_EQ(column(db, "SELECT COUNT(*) FROM cimb_lists"), std::vector<std::string>{"0"}) << edit;
+    EXPECT_EQ(column(db, "SELECT COUNT(*) FROM cimb_wildcards"), std::vector<std::string>{"0"})
         << edit;
   }
   sqlite3_close(db);
