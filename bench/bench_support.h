@@ -32,12 +32,14 @@ class NullPanel : public CandidatePanel {
  public:
   explicit NullPanel(int type) : type_(type) {}
   int panelType() const override { return type_; }
-  void setCandidates(const std::vector<std::string>& candidates) override {
+  void setCandidates(const std::vector<std::string>& candidates, const PageHints& hints) override {
     shown += candidates.size();
+    hinted += hints.text.size();
   }
   void show(int) override {}
   void hide() override {}
   size_t shown = 0;
+  size_t hinted = 0;  // bytes of hints
 
  private:
   int type_;

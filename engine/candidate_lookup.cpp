@@ -198,7 +198,7 @@ void NumberInputController::updateCodeCandidates() {
 
   // With stroke hints, each entry's full code comes with the list (packed as the texts are).
   const bool hints = settingsStore().getBool(settings::kStrokeHints);
-  std::string codes;
+  std::string codes = hints ? pages_.takeCodes() : std::string();
   std::string packed;
   std::vector<std::string> rows;
   bool isPacked = false;

@@ -1,6 +1,7 @@
 #include "engine/candidate_pages.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 #include "engine/stroke_hints.h"
@@ -16,6 +17,8 @@ uint64_t candidateWidth(uint64_t length, size_t position) {
   if (length > 5) return 5;
   return position == 0 ? (length + 1) / 2 : length;
 }
+
+const PageHints kNoHints;  // the hints of every page of a list without codes
 
 // The packed entry that begins at byte `at`: up to its NUL, or to the end for a last entry
 // without one.
@@ -36,12 +39,14 @@ void CandidatePages::start(bool vertical, uint64_t perPage) {
   rest_.clear();
   packed_.clear();
   isPacked_ = false;
+  restEmpty_.reset();
   countOverride_.reset();
   codes_.clear();
   typed_.clear();
   codesAt_ = 0;
-  hintSizes_.clear();
-  pendingHint_ = 0;
+  takenCodes_.clear();
+  hints_.clear();
+  hintsPage_ = SIZE_MAX;
   taken_ = 0;
   frontAt_ = 0;
   restAt_ = 0;
@@ -52,11 +57,13 @@ void CandidatePages::start(bool vertical, uint64_t perPage) {
 
 void CandidatePages::setRest(std::vector<std::string> rest) {
   rest_ = std::move(rest);
+  restEmpty_.reset();
 }
 
 void CandidatePages::setPacked(std::string packed) {
   packed_ = std::move(packed);
   isPacked_ = true;
+  restEmpty_.reset();
 }
 
 void CandidatePages::setFront(std::vector<std::string> front, std::vector<std::string> excluded) {
@@ -64,14 +71,44 @@ void CandidatePages::setFront(std::vector<std::string> front, std::vector<std::s
   excluded_ = std::move(excluded);
 }
 
-void CandidatePages::setCodes(std::string codes, std::string typed) {
+std::string CandidatePages::takeCodes() {
+  // What points into the codes goes with them.
+  takenCodes_.clear();
+  hintsPage_ = SIZE_MAX;
+  std::string codes = std::move(codes_);
+  codes.clear();
+  codes_.clear();
+  return codes;
+}
+
+void CandidatePages::setCodes(std::string codes, std::string_view typed) {
   codes_ = std::move(codes);
-  typed_ = std::move(typed);
+  typed_.assign(typed);
+  typedWildcard_ = typed_.find('6');
+  hintsPage_ = SIZE_MAX;
 }
 
 std::string_view CandidatePages::nextCode() const {
   if (codesAt_ >= codes_.size()) return {};
-  std::string_view code = packedEntry(codes_, codesAt_);
+  const char* begin = codes_.data() + codesAt_;
+  const char* end = codes_.data() + codes_.size();
+  const char* nul = begin;
+  // Codes are a few digits: eight bytes at once find the NUL of most of them in one step,
+  // cheaper than a call to memchr or a loop per byte.
+  if constexpr (std::endian::native == std::endian::little) {
+    if (end - begin >= 8) {
+      uint64_t word;
+      std::memcpy(&word, begin, 8);
+      uint64_t zero = (word - 0x0101010101010101ULL) & ~word & 0x8080808080808080ULL;
+      if (zero) {
+        nul = begin + std::countr_zero(zero) / 8;
+      } else {
+        nul = begin + 8;
+      }
+    }
+  }
+  while (nul != end && *nul != '\0') ++nul;
+  std::string_view code(begin, static_cast<size_t>(nul - begin));
   codesAt_ += code.size() + 1;
   return code;
 }
@@ -95,10 +132,35 @@ std::string_view CandidatePages::codeInRest(std::string_view text) const {
   return {};
 }
 
-void CandidatePages::addHint(std::string_view code) const {
-  size_t before = pending_->size();
-  pendingUnits_ += strokes::appendHint(*pending_, typed_, code);
-  pendingHint_ = pending_->size() - before;
+std::string_view CandidatePages::pendingCode() const {
+  if (codes_.empty()) return {};
+  return pendingFromFront_ ? codeInRest(*pending_) : pendingCode_;
+}
+
+const PageHints& CandidatePages::hints(size_t n) const {
+  if (codes_.empty()) return kNoHints;
+  if (hintsPage_ == n) return hints_;
+  const Page* shown = page(n);
+  hints_.clear();
+  hintsPage_ = SIZE_MAX;
+  if (!shown) return hints_;
+  size_t first = 0;
+  for (size_t before = 0; before < n; ++before) first += pages_[before].size();
+  const size_t end = std::min(first + shown->size(), takenCodes_.size());
+  // One resize for the page, the shapes drawn in place, then cut to what was drawn.
+  size_t room = 0;
+  for (size_t i = first; i < end; ++i) room += strokes::shapesRoom(takenCodes_[i]);
+  hints_.text.resize(room);
+  char* begin = hints_.text.data();
+  char* out = begin;
+  const strokes::Hints hinter(typed_, typedWildcard_);
+  for (size_t i = first; i < first + shown->size(); ++i) {
+    if (i < end) out = hinter.draw(out, takenCodes_[i]);
+    hints_.ends.push_back(static_cast<uint32_t>(out - begin));
+  }
+  hints_.text.resize(static_cast<size_t>(out - begin));
+  hintsPage_ = n;
+  return hints_;
 }
 
 void CandidatePages::setPlaceholder() {
@@ -111,12 +173,12 @@ void CandidatePages::setPlaceholder() {
 bool CandidatePages::peek() const {
   if (pending_) return true;
   if (done_) return false;
-  pendingHint_ = 0;
+  pendingFromFront_ = false;
   const bool hints = !codes_.empty();
   if (frontAt_ < front_.size()) {
     pending_ = std::move(front_[frontAt_++]);
     pendingUnits_ = text::utf16Length(*pending_);
-    if (hints) addHint(codeInRest(*pending_));
+    pendingFromFront_ = true;
     return true;
   }
   auto excluded = [this](std::string_view entry) {
@@ -131,7 +193,7 @@ bool CandidatePages::peek() const {
       if (units == std::string_view::npos || excluded(entry)) continue;
       pending_.emplace(entry);
       pendingUnits_ = units;
-      if (hints) addHint(code);
+      pendingCode_ = code;
       return true;
     }
   } else {
@@ -141,7 +203,7 @@ bool CandidatePages::peek() const {
       if (excluded(entry)) continue;
       pending_ = std::move(entry);
       pendingUnits_ = text::utf16Length(*pending_);
-      if (hints) addHint(code);
+      pendingCode_ = code;
       return true;
     }
   }
@@ -154,18 +216,29 @@ void CandidatePages::buildPage() const {
   uint64_t n = 0;
   Page page;
   page.reserve(perPage_);
-  std::vector<size_t> hints;
-  if (!codes_.empty()) hints.reserve(perPage_);
+  const bool hints = !codes_.empty();
+  const strokes::Hints hinter(typed_, typedWildcard_);
   while (peek()) {
     ++n;
-    width += candidateWidth(pendingUnits_, taken_);
+    // The entry read ahead of a full page is looked at only when a page takes it.
     if (n > perPage_) break;
+    size_t units = pendingUnits_;
+    std::string_view code;
+    if (hints) {
+      code = pendingCode();
+      // The width budget counts a hint as drawn inside braces; only a row (or the log) needs
+      // it.
+      if (!vertical_ || logEnabled()) {
+        if (size_t shapes = hinter.length(code)) units += shapes + 2;
+      }
+    }
+    width += candidateWidth(units, taken_);
     // Cumulative width 13 for the first seven, 11 for the eighth, 9 for the ninth.
     bool fits = width <= 9 + 2 * (9 - n) && width <= 13;
     if (!fits && !vertical_) break;
     NI_LOG("%lu %lu", static_cast<unsigned long>(width), static_cast<unsigned long>(n));
     page.push_back(std::move(*pending_));
-    if (!codes_.empty()) hints.push_back(pendingHint_);
+    if (hints) takenCodes_.push_back(code);
     pending_.reset();
     ++taken_;
   }
@@ -175,17 +248,6 @@ void CandidatePages::buildPage() const {
     NI_LOG("%s", shown.c_str());
   }
   pages_.push_back(std::move(page));
-  if (!codes_.empty()) hintSizes_.push_back(std::move(hints));
-}
-
-std::string_view CandidatePages::withoutHint(size_t n, size_t index) const {
-  const Page* shown = page(n);
-  if (!shown || index >= shown->size()) return {};
-  std::string_view entry = (*shown)[index];
-  if (n < hintSizes_.size() && index < hintSizes_[n].size()) {
-    entry.remove_suffix(hintSizes_[n][index]);
-  }
-  return entry;
 }
 
 const Page* CandidatePages::page(size_t n) const {
@@ -226,12 +288,18 @@ bool CandidatePages::holdsInRest(std::string_view text) const {
 
 bool CandidatePages::restIsEmpty() const {
   if (!isPacked_) return rest_.empty();
+  // Asked once by the lookup and again by the marked text: looked at once per list.
+  if (restEmpty_) return *restEmpty_;
+  restEmpty_ = true;
   for (size_t at = 0; at < packed_.size();) {
     std::string_view entry = packedEntry(packed_, at);
-    if (text::isValidUtf8(entry)) return false;
+    if (text::isValidUtf8(entry)) {
+      restEmpty_ = false;
+      break;
+    }
     at += entry.size() + 1;
   }
-  return true;
+  return *restEmpty_;
 }
 
 }  // namespace numberinput

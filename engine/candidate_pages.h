@@ -3,11 +3,14 @@
 // them at every key would be most of a key's work.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "platform/candidate_panel.h"
 
 namespace numberinput {
 
@@ -26,9 +29,13 @@ class CandidatePages {
   // any page is asked for.
   void setFront(std::vector<std::string> front, std::vector<std::string> excluded);
   // Each rest entry's code, packed as the texts are (digits, a NUL after each), and the code
-  // typed: the rest's entries, and front entries the rest holds, then carry their stroke hint
-  // ("中{丨一}"), and the horizontal width budget counts it. Given after the rest.
-  void setCodes(std::string codes, std::string typed);
+  // typed: the rest's entries, and front entries the rest holds, then have a stroke hint
+  // (hints()), and the horizontal width budget counts it as if the entry read "中{丨一}".
+  // Given after the rest.
+  void setCodes(std::string codes, std::string_view typed);
+  // The last list's codes buffer, emptied, for the next list's codes to be read into without
+  // a new allocation at every key.
+  std::string takeCodes();
   // No entries, but one page holding an empty entry and a page count of 0: the state before
   // the first lookup.
   void setPlaceholder();
@@ -39,11 +46,13 @@ class CandidatePages {
   uint64_t pageCount() const;
   const std::vector<Page>& pages() const;
 
+  // The stroke hints of page n's entries, drawn when first asked for (only a page shown pays
+  // for them); empty without codes. Valid until the next list starts.
+  const PageHints& hints(size_t n) const;
+
   // Whether the rest, before exclusion, holds a text; whether it holds nothing.
   bool holdsInRest(std::string_view text) const;
   bool restIsEmpty() const;
-  // Entry `index` of page `n` as the list holds it, without the hint added to it.
-  std::string_view withoutHint(size_t n, size_t index) const;
 
  private:
   // The next entry, read into pending_ unless one waits there; false at the end.
@@ -53,7 +62,8 @@ class CandidatePages {
   std::string_view nextCode() const;
   // The code of a text of the rest, for a front entry.
   std::string_view codeInRest(std::string_view text) const;
-  void addHint(std::string_view code) const;
+  // The code of the pending entry; empty without codes.
+  std::string_view pendingCode() const;
 
   uint64_t perPage_ = 9;
   bool vertical_ = true;
@@ -63,9 +73,11 @@ class CandidatePages {
   mutable std::vector<std::string> rest_;
   std::string packed_;
   bool isPacked_ = false;
+  mutable std::optional<bool> restEmpty_;  // whether the packed rest holds no valid entry
   std::optional<uint64_t> countOverride_;
   std::string codes_;
   std::string typed_;
+  size_t typedWildcard_ = std::string::npos;  // the first wildcard typed
 
   // Reading position: entries taken so far (the index of the next one in the whole list),
   // the next front entry, the next rest entry or byte of packed_.
@@ -77,9 +89,14 @@ class CandidatePages {
   mutable size_t codesAt_ = 0;
   mutable bool done_ = false;
   mutable std::vector<Page> pages_;
-  // With codes: the bytes of each built entry's hint, by page.
-  mutable size_t pendingHint_ = 0;
-  mutable std::vector<std::vector<size_t>> hintSizes_;
+  // With codes: the code of each entry pages took, in list order, in codes_ (the vector keeps
+  // its room from list to list: no allocation per page).
+  mutable std::vector<std::string_view> takenCodes_;
+  mutable std::string_view pendingCode_;  // in codes_; a front entry's is looked up
+  mutable bool pendingFromFront_ = false;
+  // The hints of one page, drawn into buffers that keep their room from list to list.
+  mutable PageHints hints_;
+  mutable size_t hintsPage_ = SIZE_MAX;
 };
 
 }  // namespace numberinput

@@ -13,6 +13,14 @@ namespace {
 
 constexpr size_t kMaxCodeLength = 6;
 
+// Whether a code is strokes only (1-6), as the marked text draws them.
+bool isStrokeCode(std::string_view code) {
+  for (char digit : code) {
+    if (digit < '1' || digit > '6') return false;
+  }
+  return true;
+}
+
 // Splits UTF-8 text into its characters.
 template <typename F>
 void forEachCharacter(const std::string& s, F&& f) {
@@ -265,7 +273,7 @@ void NumberInputController::updateMarkedText() {
   Range marked = client().markedRange();
   // Stroke hints draw a code that has candidates as its strokes; Return still commits digits.
   if (!enteredText_.empty() && settingsStore().getBool(settings::kStrokeHints) &&
-      !pages_.restIsEmpty() && enteredText_.find_first_not_of("123456") == std::string::npos) {
+      !pages_.restIsEmpty() && isStrokeCode(enteredText_)) {
     // Every shape is one UTF-16 unit. The client copies the text: one buffer serves every call.
     static std::string shown;
     shown.clear();

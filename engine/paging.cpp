@@ -38,13 +38,10 @@ Page NumberInputController::shownPage() const {
   if (!page) return {};
   Page shown = *page;
   if (shortensEntries()) {
-    // With stroke hints only the text is shortened: the hint (from "{" on) stays whole.
-    const bool hints = settingsWindowController_->getBool(settings::kStrokeHints);
+    // Stroke hints are beside the texts: they stay whole.
     for (std::string& entry : shown) {
-      std::string_view text = hints ? text::splitAnnotation(entry).first : entry;
-      if (!isNumeric(entry) && text::utf16Length(text) > kShortenAbove) {
-        std::string rest = entry.substr(text.size());
-        entry = text::utf16Prefix(text, kShortenedLength) + "..." + rest;
+      if (!isNumeric(entry) && text::utf16Length(entry) > kShortenAbove) {
+        entry = text::utf16Prefix(entry, kShortenedLength) + "...";
       }
     }
   }
@@ -55,11 +52,12 @@ void NumberInputController::updateCandidateWindow() {
   NI_LOG("updateCandidateWindow");
   if (!candidateWindow_) return;
   const Page* page = currentPage();
+  const PageHints& hints = pages_.hints(pageNumber_);
   // A page nothing is shortened on goes to the panel as it is, without a copy.
   if (page && !shortensEntries()) {
-    candidateWindow_->setCandidates(*page);
+    candidateWindow_->setCandidates(*page, hints);
   } else {
-    candidateWindow_->setCandidates(shownPage());
+    candidateWindow_->setCandidates(shownPage(), hints);
   }
   candidateWindow_->show(CandidatePanel::kBelowInsertionPoint);
   if (settingsStore().getBool(settings::kReadCandidates)) readList();
@@ -74,7 +72,8 @@ void NumberInputController::readList() {
   }
   const Page* page = currentPage();
   if (!page) return;
-  // The number and text of the first entries, without what is shown only (a hint, a reading).
+  // The number and text of the first entries, without what is shown only (a reading; the
+  // hints are beside the texts).
   std::string said;
   for (size_t i = 0; i < page->size() && i < kCandidatesRead; ++i) {
     std::string_view text = text::splitAnnotation((*page)[i]).first;

@@ -11,8 +11,8 @@ void NumberInputController::candidateSelectedAtIndex(uint64_t index) {
          static_cast<unsigned long>(index));
   const Page* page = currentPage();
   if (!page || index >= page->size()) return;
-  // The full text, never the shortened display form nor a stroke hint.
-  std::string text(pages_.withoutHint(pageNumber_, index));
+  // The full text, never the shortened display form.
+  std::string text((*page)[index]);
   NI_LOG("%s", text.c_str());
   candidateSelected2(text);
 }
@@ -25,7 +25,7 @@ void NumberInputController::candidateClicked(size_t index) {
     NI_LOG("click on %lu ignored: no such entry shown", static_cast<unsigned long>(index));
     return;
   }
-  candidateSelected2(std::string(pages_.withoutHint(pageNumber_, index)));
+  candidateSelected2(std::string((*page)[index]));
 }
 
 void NumberInputController::candidateSelected(const std::string& shownText) {
@@ -34,7 +34,7 @@ void NumberInputController::candidateSelected(const std::string& shownText) {
   Page shown = shownPage();
   for (size_t i = 0; isComposing() && page && i < shown.size(); ++i) {
     if (shown[i] == shownText || (*page)[i] == shownText) {
-      return candidateSelected2(std::string(pages_.withoutHint(pageNumber_, i)));
+      return candidateSelected2(std::string((*page)[i]));
     }
   }
   NI_LOG("selection of %s ignored: not on the page shown", shownText.c_str());

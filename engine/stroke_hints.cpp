@@ -1,5 +1,9 @@
 #include "engine/stroke_hints.h"
 
+#include <cstring>
+
+#include "platform/text.h"
+
 namespace numberinput::strokes {
 namespace {
 
@@ -11,42 +15,22 @@ int strokeIndex(char digit) {
 
 }  // namespace
 
-// Where the hint of `code` begins, or npos when there is none.
-size_t hintStart(std::string_view typed, std::string_view code) {
-  size_t from = typed.find('6');
-  if (from == std::string_view::npos) from = typed.size();
-  if (code.size() <= from || code.size() < typed.size()) return std::string_view::npos;
-  for (size_t i = 0; i < typed.size(); ++i) {
-    if (typed[i] != '6' && typed[i] != code[i]) return std::string_view::npos;
-  }
-  return from;
+size_t Hints::length(std::string_view code) const {
+  size_t from = start(code);
+  if (from == std::string_view::npos) return 0;
+  size_t count = 0;
+  for (char digit : code.substr(from)) count += strokeIndex(digit) >= 0;
+  return count;
 }
 
 std::string hint(std::string_view typed, std::string_view code) {
-  size_t from = hintStart(typed, code);
-  return from == std::string_view::npos ? std::string() : shapes(code.substr(from));
-}
-
-size_t appendHint(std::string& candidate, std::string_view typed, std::string_view code) {
-  size_t from = hintStart(typed, code);
-  if (from == std::string_view::npos) return 0;
-  // Every shape is one character of the BMP, three bytes of UTF-8.
-  candidate.reserve(candidate.size() + 3 * (code.size() - from) + 2);
-  candidate += '{';
-  size_t units = 2;
-  for (char digit : code.substr(from)) {
-    if (const char* shape = shapeOf(digit)) {
-      candidate.append(shape, 3);
-      ++units;
-    }
-  }
-  candidate += '}';
-  return units;
+  std::string out(shapesRoom(code), '\0');
+  out.resize(static_cast<size_t>(Hints(typed).draw(out.data(), code) - out.data()));
+  return out;
 }
 
 std::string annotate(std::string candidate, std::string_view typed, std::string_view code) {
-  appendHint(candidate, typed, code);
-  return candidate;
+  return text::withHint(candidate, hint(typed, code));
 }
 
 const char* name(char digit) {

@@ -165,4 +165,19 @@ std::pair<std::string_view, std::string_view> splitAnnotation(std::string_view c
   return {candidate.substr(0, brace), annotation};
 }
 
+std::pair<std::string_view, std::string> shownParts(std::string_view candidate,
+                                                    std::string_view hint) {
+  auto [text, annotation] = splitAnnotation(candidate);
+  std::string shown(annotation);
+  if (!shown.empty() && !hint.empty()) shown += ' ';
+  shown += hint;
+  return {text, std::move(shown)};
+}
+
+std::string withHint(std::string_view candidate, std::string_view hint) {
+  std::string joined(candidate);
+  if (!hint.empty()) joined.append("{").append(hint).append("}");
+  return joined;
+}
+
 }  // namespace numberinput::text

@@ -29,6 +29,15 @@ std::string utf16Suffix(std::string_view s, size_t units);
 // text that begins with "{" is all text, as it is committed whole.
 std::pair<std::string_view, std::string_view> splitAnnotation(std::string_view candidate);
 
+// A candidate and its stroke hint as a panel draws them: the text, then what is only shown
+// beside it: the candidate's own annotation and the hint, a blank between when it has both.
+std::pair<std::string_view, std::string> shownParts(std::string_view candidate,
+                                                    std::string_view hint);
+
+// The candidate with its hint as display-only text ("中{丨一}"; the candidate alone without a
+// hint): one text per entry, as traces write it.
+std::string withHint(std::string_view candidate, std::string_view hint);
+
 // The decimal value (0-9) of a Unicode decimal digit (Nd), or -1 for anything else. Takes
 // one whole character: the full UTF-8 text of a single code point.
 int decimalDigitValue(std::string_view character);

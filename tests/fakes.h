@@ -38,7 +38,10 @@ class RecordingClient : public Client {
 
 struct PanelRecord {
   int panelType = 0;
+  // Each entry as the panel draws it, with its stroke hint as display-only text ("中{丨一}"),
+  // and the texts as given, without the hints.
   std::vector<std::string> candidates;
+  std::vector<std::string> texts;
   bool visible = false;
   int locationHint = 0;
   int showCount = 0;
@@ -50,8 +53,9 @@ class RecordingPanel : public CandidatePanel {
   explicit RecordingPanel(std::shared_ptr<PanelRecord> record) : record_(std::move(record)) {}
   ~RecordingPanel() override { record_->destroyed = true; }
   int panelType() const override { return record_->panelType; }
-  void setCandidates(const std::vector<std::string>& candidates) override {
-    record_->candidates = candidates;
+  void setCandidates(const std::vector<std::string>& candidates, const PageHints& hints) override {
+    record_->texts = candidates;
+    record_->candidates = hints.joined(candidates);
   }
   void show(int hint) override {
     record_->visible = true;
@@ -95,7 +99,10 @@ class MemoryUserDefaults : public UserDefaults {
     return found != values.end() && found->second == "1";
   }
   void setObject(const std::string& value, const std::string& key) override { values[key] = value; }
-  void setBool(bool value, const std::string& key) override { values[key] = value ? "1" : "0"; }
+  // One character assigned, not a literal: GCC 12 warns -Wrestrict wrongly on a literal here.
+  void setBool(bool value, const std::string& key) override {
+    values[key].assign(1, value ? '1' : '0');
+  }
   bool synchronize() override {
     ++synchronizeCount;
     return true;

@@ -139,6 +139,10 @@ TEST_F(StrokeHints, KeyScriptsShowTheStrokesLeftBesideEachCandidate) {
     e.type(c.keys);
     EXPECT_EQ(e.shown(), c.shown);
     EXPECT_EQ(e.client.markedText, c.marked);
+    // The hints travel beside the texts, never inside them.
+    for (const std::string& text : e.server.panel().texts) {
+      EXPECT_EQ(text.find('{'), std::string::npos) << text;
+    }
   }
 }
 

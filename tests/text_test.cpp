@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "frontends/common/key_script.h"
+#include "platform/candidate_panel.h"
 #include "platform/text.h"
 
 namespace numberinput {
@@ -36,6 +37,36 @@ TEST(Text, ValidatesUtf8) {
   EXPECT_FALSE(text::isValidUtf8("\xE4\xB8"));      // truncated
   EXPECT_FALSE(text::isValidUtf8("\xC0\xAF"));      // overlong
   EXPECT_FALSE(text::isValidUtf8("\xED\xA0\x80"));  // a lone surrogate
+}
+
+// A page's hints come beside its texts: each entry's part of the buffer, its own annotation
+// and its hint drawn together, and the one-text form traces write.
+TEST(Text, StrokeHintsAreShownBesideTheTextAndItsOwnAnnotation) {
+  const PageHints hints{"一丨丿", {6, 6, 9}};
+  EXPECT_EQ(hints[0], "一丨");
+  EXPECT_EQ(hints[1], "");
+  EXPECT_EQ(hints[2], "丿");
+  EXPECT_EQ(hints[3], "");  // past the last entry
+  EXPECT_EQ(hints.joined({"中", "串", "么"}),
+            (std::vector<std::string>{"中{一丨}", "串", "么{丿}"}));
+  EXPECT_EQ(PageHints{}.joined({"中"}), std::vector<std::string>{"中"});
+
+  struct Case {
+    const char* candidate;
+    const char* hint;
+    const char* text;
+    const char* annotation;
+  } cases[] = {
+      {"中", "", "中", ""},           {"中", "一丨", "中", "一丨"},
+      {"行{xing}", "", "行", "xing"}, {"行{xing}", "丨", "行", "xing 丨"},
+      {"{x}", "一", "{x}", "一"},  // a text that begins with "{" is all text
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.candidate);
+    auto [text, annotation] = text::shownParts(c.candidate, c.hint);
+    EXPECT_EQ(text, c.text);
+    EXPECT_EQ(annotation, c.annotation);
+  }
 }
 
 TEST(KeyScript, ParsesCharactersNamedKeysClicksAndTheMenu) {

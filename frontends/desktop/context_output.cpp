@@ -9,6 +9,7 @@ void ContextOutput::attach() {
   preedit_.clear();
   listShown_ = false;
   shownPage_.clear();
+  shownHints_.clear();
 }
 
 void ContextOutput::detach(bool clearShown) {
@@ -41,18 +42,20 @@ void ContextOutput::showPreedit(const std::string& text) {
   if (attached_) sendPreedit(text);
 }
 
-void ContextOutput::showCandidates(const std::vector<std::string>& page, int panelType) {
+void ContextOutput::showCandidates(const std::vector<std::string>& page, const PageHints& hints,
+                                   int panelType) {
   if (!attached_) return;
   PageInfo pageInfo = pageInfo_ && showsPagePosition() ? pageInfo_() : PageInfo{};
   if (listShown_ && panelType == shownPanelType_ && pageInfo == shownPageInfo_ &&
-      page == shownPage_) {
+      page == shownPage_ && hints == shownHints_) {
     return;
   }
   listShown_ = true;
   shownPage_ = page;
+  shownHints_ = hints;
   shownPanelType_ = panelType;
   shownPageInfo_ = pageInfo;
-  sendCandidates(page, panelType, pageInfo);
+  sendCandidates(page, hints, panelType, pageInfo);
 }
 
 void ContextOutput::hideCandidates() {

@@ -42,15 +42,16 @@ class ContextOutput : public Client {
   // both.
   void insertText(const std::string& text, Range replacementRange) override;
 
-  void showCandidates(const std::vector<std::string>& page, int panelType);
+  // A page, and the stroke hints beside its entries (drawn as annotations, never committed).
+  void showCandidates(const std::vector<std::string>& page, const PageHints& hints, int panelType);
   void hideCandidates();
 
  protected:
   // Called only while attached.
   virtual void sendPreedit(const std::string& text) = 0;
   virtual void sendCommit(const std::string& text) = 0;
-  virtual void sendCandidates(const std::vector<std::string>& page, int panelType,
-                              PageInfo pageInfo) = 0;
+  virtual void sendCandidates(const std::vector<std::string>& page, const PageHints& hints,
+                              int panelType, PageInfo pageInfo) = 0;
   virtual void sendHideCandidates() = 0;
   // Whether the framework's list shows where the page stands (page buttons): only then is a
   // new position alone a change to send.
@@ -64,6 +65,7 @@ class ContextOutput : public Client {
   std::string preedit_;
   bool listShown_ = false;
   std::vector<std::string> shownPage_;
+  PageHints shownHints_;
   int shownPanelType_ = 0;
   PageInfo shownPageInfo_;
   std::function<PageInfo()> pageInfo_;
@@ -74,14 +76,18 @@ class ListPanel : public CandidatePanel {
  public:
   ListPanel(ContextOutput& output, int panelType) : output_(output), type_(panelType) {}
   int panelType() const override { return type_; }
-  void setCandidates(const std::vector<std::string>& candidates) override { page_ = candidates; }
-  void show(int) override { output_.showCandidates(page_, type_); }
+  void setCandidates(const std::vector<std::string>& candidates, const PageHints& hints) override {
+    page_ = candidates;
+    hints_ = hints;
+  }
+  void show(int) override { output_.showCandidates(page_, hints_, type_); }
   void hide() override { output_.hideCandidates(); }
 
  private:
   ContextOutput& output_;
   int type_;
   std::vector<std::string> page_;
+  PageHints hints_;
 };
 
 }  // namespace numberinput::desktop

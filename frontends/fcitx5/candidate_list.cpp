@@ -6,20 +6,21 @@
 namespace numberinput::fcitx5 {
 namespace {
 
-// What a candidate carries from its first "{" on is shown, never committed: a segment of its
-// own after the text, marked not to be committed (Fcitx5 5.0 has no separate comment field).
-fcitx::Text candidateText(const std::string& candidate) {
-  auto [text, annotation] = text::splitAnnotation(candidate);
+// What a candidate carries from its first "{" on, and its stroke hint, are shown, never
+// committed: a segment of their own after the text, marked not to be committed (Fcitx5 5.0 has
+// no separate comment field).
+fcitx::Text candidateText(const std::string& candidate, std::string_view hint) {
+  auto [text, annotation] = text::shownParts(candidate, hint);
   if (annotation.empty()) return fcitx::Text(candidate);
   fcitx::Text shown{std::string(text)};
-  shown.append(" " + std::string(annotation), fcitx::TextFormatFlag::DontCommit);
+  shown.append(" " + annotation, fcitx::TextFormatFlag::DontCommit);
   return shown;
 }
 
 class PageWord : public fcitx::CandidateWord {
  public:
-  PageWord(const std::string& text, size_t index, PanelActionsLookup lookup)
-      : CandidateWord(candidateText(text)), index_(index), lookup_(lookup) {}
+  PageWord(const std::string& text, std::string_view hint, size_t index, PanelActionsLookup lookup)
+      : CandidateWord(candidateText(text, hint)), index_(index), lookup_(lookup) {}
 
   // The click may replace the list this entry belongs to: nothing of this object is used
   // after the action.
@@ -37,7 +38,7 @@ class PageWord : public fcitx::CandidateWord {
 }  // namespace
 
 PageCandidateList::PageCandidateList(fcitx::InputContext& inputContext, PanelActionsLookup lookup,
-                                     const std::vector<std::string>& page,
+                                     const std::vector<std::string>& page, const PageHints& hints,
                                      fcitx::CandidateLayoutHint layout, PageInfo pageInfo)
     : inputContext_(inputContext.watch()), lookup_(lookup), layout_(layout), pageInfo_(pageInfo) {
   setPageable(this);
@@ -46,7 +47,7 @@ PageCandidateList::PageCandidateList(fcitx::InputContext& inputContext, PanelAct
       NI_LOG("candidate list: page of %zu cut to %zu", page.size(), kPageSize);
       break;
     }
-    words_.push_back(std::make_unique<PageWord>(page[i], i, lookup));
+    words_.push_back(std::make_unique<PageWord>(page[i], hints[i], i, lookup));
     // Panels draw the label right before the entry: the dot and blank keep them apart.
     labels_.emplace_back(std::to_string(i + 1) + ". ");
   }

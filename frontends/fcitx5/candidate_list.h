@@ -35,10 +35,10 @@ class PageCandidateList : public fcitx::CandidateList, public fcitx::PageableCan
  public:
   static constexpr size_t kPageSize = 9;
 
-  // Entries beyond the ninth are left out (logged).
+  // Entries beyond the ninth are left out (logged). Each entry's stroke hint follows its text.
   PageCandidateList(fcitx::InputContext& inputContext, PanelActionsLookup lookup,
-                    const std::vector<std::string>& page, fcitx::CandidateLayoutHint layout,
-                    PageInfo pageInfo);
+                    const std::vector<std::string>& page, const PageHints& hints,
+                    fcitx::CandidateLayoutHint layout, PageInfo pageInfo);
   ~PageCandidateList() override;
 
   const fcitx::Text& label(int index) const override;

@@ -23,13 +23,13 @@ void ContextOutput::sendPreedit(const std::string& text) {
   inputContext_.updateUserInterface(fcitx::UserInterfaceComponent::InputPanel);
 }
 
-void ContextOutput::sendCandidates(const std::vector<std::string>& page, int panelType,
-                                   desktop::PageInfo pageInfo) {
+void ContextOutput::sendCandidates(const std::vector<std::string>& page, const PageHints& hints,
+                                   int panelType, desktop::PageInfo pageInfo) {
   fcitx::CandidateLayoutHint layout = panelType == CandidatePanel::kVertical
                                           ? fcitx::CandidateLayoutHint::Vertical
                                           : fcitx::CandidateLayoutHint::Horizontal;
   inputContext_.inputPanel().setCandidateList(
-      std::make_unique<PageCandidateList>(inputContext_, lookup_, page, layout, pageInfo));
+      std::make_unique<PageCandidateList>(inputContext_, lookup_, page, hints, layout, pageInfo));
   inputContext_.updateUserInterface(fcitx::UserInterfaceComponent::InputPanel);
 }
 

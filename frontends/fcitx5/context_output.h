@@ -21,7 +21,7 @@ class ContextOutput : public desktop::ContextOutput {
  protected:
   void sendPreedit(const std::string& text) override;
   void sendCommit(const std::string& text) override { inputContext_.commitString(text); }
-  void sendCandidates(const std::vector<std::string>& page, int panelType,
+  void sendCandidates(const std::vector<std::string>& page, const PageHints& hints, int panelType,
                       desktop::PageInfo pageInfo) override;
   void sendHideCandidates() override;
 

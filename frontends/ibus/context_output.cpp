@@ -20,12 +20,12 @@ void sendOwned(T* object, F&& send) {
 // A quiet grey, readable on the light and the dark panel themes.
 constexpr guint kAnnotationColor = 0x808080;
 
-// What a candidate carries from its first "{" on is shown, never committed: it follows the text
-// in a quieter colour, as an annotation of its own.
-IBusText* candidateText(const std::string& candidate) {
-  auto [text, annotation] = text::splitAnnotation(candidate);
+// What a candidate carries from its first "{" on, and its stroke hint, are shown, never
+// committed: they follow the text in a quieter colour, as an annotation of its own.
+IBusText* candidateText(const std::string& candidate, std::string_view hint) {
+  auto [text, annotation] = text::shownParts(candidate, hint);
   if (annotation.empty()) return ibus_text_new_from_string(candidate.c_str());
-  std::string shown = std::string(text) + " " + std::string(annotation);
+  std::string shown = std::string(text) + " " + annotation;
   IBusText* result = ibus_text_new_from_string(shown.c_str());
   // Attributes count characters.
   guint start =
@@ -54,8 +54,8 @@ void ContextOutput::sendPreedit(const std::string& text) {
   });
 }
 
-void ContextOutput::sendCandidates(const std::vector<std::string>& page, int panelType,
-                                   desktop::PageInfo) {
+void ContextOutput::sendCandidates(const std::vector<std::string>& page, const PageHints& hints,
+                                   int panelType, desktop::PageInfo) {
   IBusLookupTable* table = ibus_lookup_table_new(kPageSize, 0, TRUE, FALSE);
   ibus_lookup_table_set_orientation(table, panelType == CandidatePanel::kVertical
                                                ? IBUS_ORIENTATION_VERTICAL
@@ -66,7 +66,7 @@ void ContextOutput::sendCandidates(const std::vector<std::string>& page, int pan
       NI_LOG("lookup table: page of %zu cut to %u", page.size(), kPageSize);
       break;
     }
-    ibus_lookup_table_append_candidate(table, candidateText(candidate));
+    ibus_lookup_table_append_candidate(table, candidateText(candidate, hints[index]));
     std::string label = std::to_string(index + 1);
     ibus_lookup_table_set_label(table, index, ibus_text_new_from_string(label.c_str()));
     ++index;

@@ -25,7 +25,7 @@ class ContextOutput : public desktop::ContextOutput {
   void sendPreedit(const std::string& text) override;
   void sendCommit(const std::string& text) override;
   // The lookup table holds exactly the given page, labelled 1 to 9.
-  void sendCandidates(const std::vector<std::string>& page, int panelType,
+  void sendCandidates(const std::vector<std::string>& page, const PageHints& hints, int panelType,
                       desktop::PageInfo pageInfo) override;
   void sendHideCandidates() override;
   // An IBus lookup table holds one page and no position.

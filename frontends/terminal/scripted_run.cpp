@@ -51,7 +51,7 @@ void ScriptedRun::play(const ScriptStep& step) {
   record.key = step.label;
   record.consumed = consumed;
   record.marked = host_.field().markedText();
-  record.candidates = panel.candidates;
+  record.candidates = panel.hints.joined(panel.candidates);
   record.page = controller.pageNumber() + 1;
   record.pages = controller.maxPage();
   record.horizontal = panel.panelType == CandidatePanel::kHorizontal;

@@ -6,6 +6,7 @@ TerminalPanel::TerminalPanel(std::shared_ptr<PanelView> view, int panelType)
     : view_(std::move(view)) {
   view_->panelType = panelType;
   view_->candidates.clear();
+  view_->hints.clear();
   view_->visible = false;
 }
 
@@ -13,8 +14,10 @@ TerminalPanel::~TerminalPanel() {
   view_->visible = false;
 }
 
-void TerminalPanel::setCandidates(const std::vector<std::string>& candidates) {
+void TerminalPanel::setCandidates(const std::vector<std::string>& candidates,
+                                  const PageHints& hints) {
   view_->candidates = candidates;
+  view_->hints = hints;
 }
 
 void TerminalPanel::show(int) {

@@ -14,6 +14,7 @@ namespace numberinput {
 struct PanelView {
   int panelType = CandidatePanel::kVertical;
   std::vector<std::string> candidates;
+  PageHints hints;  // beside the candidates
   bool visible = false;
 };
 
@@ -23,7 +24,7 @@ class TerminalPanel : public CandidatePanel {
   ~TerminalPanel() override;
 
   int panelType() const override { return view_->panelType; }
-  void setCandidates(const std::vector<std::string>& candidates) override;
+  void setCandidates(const std::vector<std::string>& candidates, const PageHints& hints) override;
   void show(int locationHint) override;
   void hide() override;
 

@@ -61,9 +61,10 @@ size_t displayWidth(std::string_view text) {
   return columns;
 }
 
-// What a candidate carries from its first "{" on is shown, never committed: dim, after a blank.
-std::string drawCandidate(std::string_view candidate) {
-  auto [text, annotation] = text::splitAnnotation(candidate);
+// What a candidate carries from its first "{" on, and its stroke hint, are shown, never
+// committed: dim, after a blank.
+std::string drawCandidate(std::string_view candidate, std::string_view hint) {
+  auto [text, annotation] = text::shownParts(candidate, hint);
   if (annotation.empty()) return drawable(candidate);
   return drawable(text) + " " + kDim + drawable(annotation) + kNormalIntensity;
 }
@@ -122,12 +123,14 @@ std::vector<std::string> panelLines(const PanelView& panel, uint64_t pageNumber,
   if (panel.panelType == CandidatePanel::kHorizontal) {
     std::string row;
     for (size_t i = 0; i < panel.candidates.size(); ++i)
-      row += std::to_string(i + 1) + "." + drawCandidate(panel.candidates[i]) + "  ";
+      row +=
+          std::to_string(i + 1) + "." + drawCandidate(panel.candidates[i], panel.hints[i]) + "  ";
     lines.push_back(row + page);
     return lines;
   }
   for (size_t i = 0; i < panel.candidates.size(); ++i)
-    lines.push_back(std::to_string(i + 1) + ". " + drawCandidate(panel.candidates[i]));
+    lines.push_back(std::to_string(i + 1) + ". " +
+                    drawCandidate(panel.candidates[i], panel.hints[i]));
   lines.push_back(page);
   return lines;
 }

@@ -44,8 +44,9 @@ size_t displayWidth(std::string_view text);
 std::string_view textTail(std::string_view text, size_t lines, size_t maxBytes);
 
 // "1. 中", "2. 和" ... under each other, or "1.中 2.和" in one row; then the page as "1/3".
-// One candidate as the panel draws it: its text, then any annotation (from "{" on) dim.
-std::string drawCandidate(std::string_view candidate);
+// One candidate as the panel draws it: its text, then any annotation (from "{" on) and its
+// stroke hint dim.
+std::string drawCandidate(std::string_view candidate, std::string_view hint);
 
 std::vector<std::string> panelLines(const PanelView& panel, uint64_t pageNumber,
                                     uint64_t pageCount);

@@ -30,9 +30,10 @@ class RecordingOutput : public ContextOutput {
  protected:
   void sendPreedit(const std::string& text) override { sent.push_back("preedit:" + text); }
   void sendCommit(const std::string& text) override { sent.push_back("commit:" + text); }
-  void sendCandidates(const std::vector<std::string>& page, int panelType, PageInfo info) override {
+  void sendCandidates(const std::vector<std::string>& page, const PageHints& hints, int panelType,
+                      PageInfo info) override {
     std::string joined;
-    for (const std::string& c : page) joined += (joined.empty() ? "" : " ") + c;
+    for (const std::string& c : hints.joined(page)) joined += (joined.empty() ? "" : " ") + c;
     sent.push_back("list:" + joined + "|" + std::to_string(panelType) + "|" +
                    std::to_string(info.page) + "/" + std::to_string(info.pages));
   }
@@ -48,6 +49,8 @@ TEST(DesktopContextOutput, SendsEachChangeOnceAndNothingElse) {
   const int v = CandidatePanel::kVertical;
   const int h = CandidatePanel::kHorizontal;
   const std::vector<std::string> page{"中", "串"};
+  const PageHints none;
+  const PageHints hinted{"一丨", {6, 6}};  // 中's strokes left; 串 none
   // The page as sent: entries, panel type, position.
   auto list = [&](int type, const char* where) {
     return "list:中 串|" + std::to_string(type) + "|" + where;
@@ -61,15 +64,21 @@ TEST(DesktopContextOutput, SendsEachChangeOnceAndNothingElse) {
       {"attach", [&] { output.attach(); }, {}},
       {"a preedit", [&] { output.setMarkedText("2", {}, {}); }, {"preedit:2"}},
       {"the same preedit", [&] { output.setMarkedText("2", {}, {}); }, {}},
-      {"a page", [&] { output.showCandidates(page, v); }, {list(v, "0/2")}},
-      {"the same page", [&] { output.showCandidates(page, v); }, {}},
-      {"the same page, the other way", [&] { output.showCandidates(page, h); }, {list(h, "0/2")}},
+      {"a page", [&] { output.showCandidates(page, none, v); }, {list(v, "0/2")}},
+      {"the same page", [&] { output.showCandidates(page, none, v); }, {}},
+      {"the same page, the other way",
+       [&] { output.showCandidates(page, none, h); },
+       {list(h, "0/2")}},
       {"the same entries on the next page",
        [&] {
          where = {1, 2};
-         output.showCandidates(page, h);
+         output.showCandidates(page, none, h);
        },
        {list(h, "1/2")}},
+      {"the same entries with stroke hints",
+       [&] { output.showCandidates(page, hinted, h); },
+       {"list:中{一丨} 串|3|1/2"}},
+      {"the same hints", [&] { output.showCandidates(page, hinted, h); }, {}},
       {"a hide", [&] { output.hideCandidates(); }, {"hide"}},
       {"a hide of the hidden list", [&] { output.hideCandidates(); }, {}},
       {"a commit clears the preedit first",
@@ -80,7 +89,7 @@ TEST(DesktopContextOutput, SendsEachChangeOnceAndNothingElse) {
       {"a detach that leaves the clearing to the framework",
        [&] {
          output.setMarkedText("1", {}, {});
-         output.showCandidates(page, v);
+         output.showCandidates(page, none, v);
          output.take();
          output.detach(false);
        },
@@ -88,13 +97,13 @@ TEST(DesktopContextOutput, SendsEachChangeOnceAndNothingElse) {
       {"nothing while detached",
        [&] {
          output.setMarkedText("12", {}, {});
-         output.showCandidates(page, h);
+         output.showCandidates(page, none, h);
          output.insertText("中", {});
        },
        {}},
       {"attach", [&] { output.attach(); }, {}},
       {"the page shown before the detach is new",
-       [&] { output.showCandidates(page, h); },
+       [&] { output.showCandidates(page, none, h); },
        {list(h, "1/2")}},
       {"a detach that clears",
        [&] {

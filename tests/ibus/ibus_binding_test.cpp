@@ -274,20 +274,22 @@ TEST(ContextOutput, SendsEachChangeOnceAndNothingElse) {
       {"attach", [&] { output.attach(); }, {}},
       {"a preedit", [&] { output.setMarkedText("2", {}, {}); }, {preedit}},
       {"the same preedit", [&] { output.setMarkedText("2", {}, {}); }, {}},
-      {"a page", [&] { output.showCandidates(page, vertical); }, {table}},
-      {"the same page", [&] { output.showCandidates(page, vertical); }, {}},
-      {"the same page, the other way", [&] { output.showCandidates(page, horizontal); }, {table}},
-      {"another page", [&] { output.showCandidates(other, horizontal); }, {table}},
+      {"a page", [&] { output.showCandidates(page, {}, vertical); }, {table}},
+      {"the same page", [&] { output.showCandidates(page, {}, vertical); }, {}},
+      {"the same page, the other way",
+       [&] { output.showCandidates(page, {}, horizontal); },
+       {table}},
+      {"another page", [&] { output.showCandidates(other, {}, horizontal); }, {table}},
       {"the same page at another position: a lookup table shows none",
        [&] {
          output.setPageInfoSource([] { return desktop::PageInfo{1, 3}; });
-         output.showCandidates(other, horizontal);
+         output.showCandidates(other, {}, horizontal);
        },
        {}},
       {"a hide", [&] { output.hideCandidates(); }, {hide}},
       {"a hide of the hidden table", [&] { output.hideCandidates(); }, {}},
       {"the last page again after a hide",
-       [&] { output.showCandidates(other, horizontal); },
+       [&] { output.showCandidates(other, {}, horizontal); },
        {table}},
       {"a commit clears the preedit first",
        [&] { output.insertText("中", {}); },
@@ -298,7 +300,7 @@ TEST(ContextOutput, SendsEachChangeOnceAndNothingElse) {
       {"nothing while detached",
        [&] {
          output.setMarkedText("1", {}, {});
-         output.showCandidates(page, vertical);
+         output.showCandidates(page, {}, vertical);
          output.hideCandidates();
          output.insertText("中", {});
        },
@@ -308,7 +310,7 @@ TEST(ContextOutput, SendsEachChangeOnceAndNothingElse) {
        [&] { output.setMarkedText("1", {}, {}); },
        {preedit}},
       {"the page shown before the detach is new",
-       [&] { output.showCandidates(other, horizontal); },
+       [&] { output.showCandidates(other, {}, horizontal); },
        {table}},
   };
   for (const Step& step : steps) {
