@@ -15,19 +15,6 @@ int strokeIndex(char digit) {
 
 }  // namespace
 
-void appendShapes(std::string& out, std::string_view code) {
-  const size_t before = out.size();
-  out.resize(before + shapesRoom(code));
-  char* end = drawShapes(out.data() + before, code.data(), code.data() + code.size());
-  out.resize(static_cast<size_t>(end - out.data()));
-}
-
-std::string shapes(std::string_view code) {
-  std::string out;
-  appendShapes(out, code);
-  return out;
-}
-
 size_t Hints::length(std::string_view code) const {
   size_t from = start(code);
   if (from == std::string_view::npos) return 0;

@@ -31,7 +31,10 @@ Window* WindowController::window() {
 }
 
 void WindowController::showWindow() {
-  if (Window* shown = window()) shown->makeKeyAndOrderFront();
+  if (Window* shown = window()) {
+    shown->makeKeyAndOrderFront();
+    windowDidBecomeKey();
+  }
 }
 
 void WindowController::performAction(const std::string& action, Control&) {

@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace numberinput {
 
@@ -30,6 +31,29 @@ class Switch : public Control {
 // A control that only reports its action (a push button).
 class Button : public Control {};
 
+// A line of text the user types; reports its action when the user confirms it (Return).
+class TextInput : public Control {
+ public:
+  virtual std::string stringValue() const = 0;
+  virtual void setStringValue(const std::string& value) = 0;
+};
+
+// One row of a list: a title, a detail beside it and a note after it (either may be empty).
+struct ListRow {
+  std::string title;
+  std::string detail;
+  std::string note;
+  bool operator==(const ListRow&) const = default;
+};
+
+// Rows the user can choose one of.
+class ListBox : public Control {
+ public:
+  virtual void setRows(const std::vector<ListRow>& rows) = 0;
+  // The chosen row's position, or -1 when none is chosen.
+  virtual int selectedRow() const = 0;
+};
+
 class Window {
  public:
   static constexpr int kFloatingLevel = 3;
@@ -41,6 +65,9 @@ class Window {
   // Controls are owned by the window; null when the layout has no such control.
   virtual ComboBox* comboBoxWithTag(int tag) = 0;
   virtual Switch* switchWithTag(int tag) = 0;
+  // Null when the layout has none (the base window has none).
+  virtual TextInput* textInputWithTag(int) { return nullptr; }
+  virtual ListBox* listBoxWithTag(int) { return nullptr; }
   // Asks the user a yes-or-no question over the window; onYes runs only after a yes. A window
   // that cannot ask never runs it (and says so in the log).
   virtual void confirm(const std::string& question, std::function<void()> onYes);
@@ -79,6 +106,9 @@ class WindowController {
 
   // Called once, right after the window is loaded.
   virtual void windowDidLoad() {}
+  // Called when the window is shown again or becomes the active window: what other processes
+  // changed meanwhile may be read again.
+  virtual void windowDidBecomeKey() {}
   // A control of the window was used; action is the name the layout gives it.
   virtual void performAction(const std::string& action, Control& sender);
 

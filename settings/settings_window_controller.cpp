@@ -3,6 +3,7 @@
 #include "platform/log.h"
 #include "platform/translation.h"
 #include "store/forget_learning.h"
+#include "store/user_words.h"
 
 namespace numberinput {
 
@@ -77,6 +78,8 @@ void SettingsWindowController::enableMethod(Switch& sender) {
   states_[static_cast<size_t>(tag)] = value;
   defaults_.setBool(value, name_[static_cast<size_t>(tag)]);
   defaults_.synchronize();
+  // The word list's codes follow the stroke hints: shapes when they are on, digits when off.
+  if (name_[static_cast<size_t>(tag)] == settings::kStrokeHints) showWords(true);
 }
 
 void SettingsWindowController::performAction(const std::string& action, Control& sender) {
@@ -86,6 +89,10 @@ void SettingsWindowController::performAction(const std::string& action, Control&
     if (auto* toggle = dynamic_cast<Switch*>(&sender)) return enableMethod(*toggle);
   } else if (action == "clearLearned") {
     return clearLearned();
+  } else if (action == "addWord") {
+    return addWord();
+  } else if (action == "removeWord") {
+    return removeWord();
   }
   WindowController::performAction(action, sender);
 }
@@ -97,6 +104,56 @@ void SettingsWindowController::clearLearned() {
     if (forgetLearning()) return;
     if (Window* asked = window()) asked->tell(tr(kClearLearnedFailed));
   });
+}
+
+void SettingsWindowController::addWord() {
+  Window* shown = isWindowLoaded() ? window() : nullptr;
+  TextInput* entry = shown ? shown->textInputWithTag(kWordEntryTag) : nullptr;
+  if (!entry || !words_) return;
+  std::string text = entry->stringValue();
+  const size_t first = text.find_first_not_of(" \t");
+  if (first == std::string::npos) return;
+  text = text.substr(first, text.find_last_not_of(" \t") + 1 - first);
+  WordEdit edit = words_->add(text);
+  if (edit.status == WordEdit::Status::kDone) entry->setStringValue("");
+  // A file that could not be written is told once, not also as one that cannot be read.
+  showWords(false, edit.status != WordEdit::Status::kFileError);
+  tellEdit(edit, kWordNotAdded);
+}
+
+void SettingsWindowController::removeWord() {
+  Window* shown = isWindowLoaded() ? window() : nullptr;
+  ListBox* list = shown ? shown->listBoxWithTag(kWordListTag) : nullptr;
+  if (!list || !words_) return;
+  const int row = list->selectedRow();
+  if (row < 0) return;  // nothing chosen: the button has nothing to do
+  WordEdit edit = words_->remove(row);
+  showWords(false, edit.status != WordEdit::Status::kFileError);
+  tellEdit(edit, kWordNotRemoved);
+}
+
+void SettingsWindowController::tellEdit(const WordEdit& edit, const char* notDone) {
+  if (edit.status == WordEdit::Status::kDone) return;
+  const char* lead = edit.status == WordEdit::Status::kFileError ? kWordsNotWritten : notDone;
+  // A diagnostic, not a warning: the message holds the typed word.
+  NI_LOG("%s %s", lead, edit.message.c_str());
+  if (Window* shown = window()) shown->tell(std::string(tr(lead)) + " " + edit.message);
+}
+
+void SettingsWindowController::showWords(bool redraw, bool tellProblem) {
+  Window* shown = isWindowLoaded() ? window() : nullptr;
+  ListBox* list = shown ? shown->listBoxWithTag(kWordListTag) : nullptr;
+  if (!list) return;  // a layout without the word list
+  if (!words_) words_ = std::make_unique<UserWordsSection>(UserWords::defaultPath());
+  std::string problem;
+  if (!words_->reload(&problem) && !redraw) return;
+  list->setRows(words_->rows(getBool(settings::kStrokeHints), tr(kMadeByUse)));
+  if (!problem.empty() && tellProblem)
+    shown->tell(std::string(tr(kWordsUnreadable)) + " " + problem);
+}
+
+void SettingsWindowController::windowDidBecomeKey() {
+  showWords(false);
 }
 
 void SettingsWindowController::windowDidLoad() {
@@ -121,6 +178,7 @@ void SettingsWindowController::windowDidLoad() {
                                                                              : Switch::kOff);
     }
   }
+  showWords(true);
 }
 
 }  // namespace numberinput

@@ -8,6 +8,7 @@
 #include <array>
 #include <cstddef>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -15,6 +16,7 @@
 #include "platform/translation.h"
 #include "platform/user_defaults.h"
 #include "platform/window.h"
+#include "settings/user_words_section.h"
 
 namespace numberinput {
 
@@ -70,14 +72,36 @@ class SettingsWindowController : public WindowController {
       N_("The learned choices could not be cleared: the file is in use or cannot be written, "
          "and everything learned is still there. Try again later.");
 
+  // The user's word list, under the settings: its caption, the note of a word made by use,
+  // and what the window says when an edit did not happen (followed by the reason).
+  static constexpr const char* kWordsTitle = N_("User words");
+  static constexpr const char* kMadeByUse = N_("made by use");
+  static constexpr const char* kWordNotAdded = N_("The word was not added:");
+  static constexpr const char* kWordNotRemoved = N_("The word was not removed:");
+  static constexpr const char* kWordsNotWritten =
+      N_("The word list could not be written and is as it was:");
+  static constexpr const char* kWordsUnreadable = N_("The word list could not be read:");
+  // The tags of the section's controls (actions take tags from 100 on).
+  static constexpr int kAddWordTag = 101;
+  static constexpr int kRemoveWordTag = 102;
+  static constexpr int kWordEntryTag = 103;
+  static constexpr int kWordListTag = 104;
+
   // The window's actions: the sender's tag is the position of its setting.
   void selectMethod(ComboBox& sender);
   void enableMethod(Switch& sender);
   // "Clear learned choices": asks first, then empties what was learned (for every host of the
   // user); says so over the window when that failed.
   void clearLearned();
+  // Adds the word typed in the section's entry ("赵贵翁", or with a code: "赵贵翁 122534") and
+  // empties the entry; removes the word chosen in the list. A word that cannot be added or
+  // removed, or a file that cannot be written, is told over the window.
+  void addWord();
+  void removeWord();
 
   void windowDidLoad() override;
+  // The word list is read again when another process changed it.
+  void windowDidBecomeKey() override;
   void performAction(const std::string& action, Control& sender) override;
 
  private:
@@ -88,10 +112,17 @@ class SettingsWindowController : public WindowController {
 
   std::string textAt(int index) const;
   bool boolAt(int index) const;
+  // Fills the window's word list from the file when it changed since it was last read, or
+  // always when redraw (the codes' form changed); a file that cannot be read is told unless
+  // not tellProblem.
+  void showWords(bool redraw, bool tellProblem = true);
+  // Says over the window why an edit did not happen.
+  void tellEdit(const WordEdit& edit, const char* notDone);
 
   UserDefaults& defaults_;
   std::array<std::string, kCount> name_;
   std::array<State, kCount> states_;
+  std::unique_ptr<UserWordsSection> words_;  // made when the window first shows the list
 };
 
 }  // namespace numberinput

@@ -28,8 +28,14 @@ std::mutex& sharedMutex() {
   return mutex;
 }
 
-// What tells one version of a file from another without reading it.
-std::string fileStamp(const std::string& path) {
+}  // namespace
+
+struct UserWords::Stamp {
+  std::string file;
+  std::string tables;
+};
+
+std::string UserWords::fileStamp(const std::string& path) {
   struct stat status {};
   if (::stat(path.c_str(), &status) != 0) return "absent";
   return std::to_string(status.st_dev) + ":" + std::to_string(status.st_ino) + ":" +
@@ -37,13 +43,6 @@ std::string fileStamp(const std::string& path) {
          std::to_string(status.st_mtim.tv_nsec) + ":" + std::to_string(status.st_ctim.tv_sec) +
          "." + std::to_string(status.st_ctim.tv_nsec);
 }
-
-}  // namespace
-
-struct UserWords::Stamp {
-  std::string file;
-  std::string tables;
-};
 
 std::string UserWords::tablesStamp(const std::string& simplifiedTable,
                                    const std::string& traditionalTable) {

@@ -36,6 +36,8 @@ class UserWords {
   static UserWords& shared();
   // Tests: the next shared() reads the path again.
   static void resetShared();
+  // What tells one version of a file from another without reading it.
+  static std::string fileStamp(const std::string& path);
   // What tells one version of the tables from another: the words are coded anew (and the
   // cache's entry belongs to it).
   static std::string tablesStamp(const std::string& simplifiedTable,

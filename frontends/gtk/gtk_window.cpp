@@ -1,5 +1,6 @@
 #include "frontends/gtk/gtk_window.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -89,6 +90,90 @@ class ButtonControl : public GtkControl<Button> {
   using GtkControl::GtkControl;
 };
 
+class EntryTextInput : public GtkControl<TextInput> {
+ public:
+  using GtkControl::GtkControl;
+  std::string stringValue() const override { return gtk_editable_get_text(GTK_EDITABLE(widget_)); }
+  void setStringValue(const std::string& value) override {
+    Quiet quiet(quiet_);
+    gtk_editable_set_text(GTK_EDITABLE(widget_), value.c_str());
+  }
+};
+
+// A GtkListView over a list of strings, one a row ("title<US>detail<US>note"), each drawn as
+// a box of three labels (the detail and the note dim). Only the rows in sight are made, so a
+// list of thousands of words opens as fast as a short one.
+class ListViewControl : public GtkControl<ListBox> {
+ public:
+  ListViewControl(GtkWidget* widget, int tag, WindowController& owner)
+      : GtkControl(widget, tag, owner), strings_(gtk_string_list_new(nullptr)) {
+    // The selection takes the strings, the view takes a reference to the selection.
+    selection_ = gtk_single_selection_new(G_LIST_MODEL(strings_));
+    gtk_single_selection_set_autoselect(selection_, FALSE);
+    gtk_single_selection_set_can_unselect(selection_, TRUE);
+    GtkListItemFactory* factory = gtk_signal_list_item_factory_new();
+    g_signal_connect(factory, "setup", G_CALLBACK(setup), nullptr);
+    g_signal_connect(factory, "bind", G_CALLBACK(bind), nullptr);
+    gtk_list_view_set_model(GTK_LIST_VIEW(widget_), GTK_SELECTION_MODEL(selection_));
+    gtk_list_view_set_factory(GTK_LIST_VIEW(widget_), factory);
+    g_object_unref(factory);
+    g_object_unref(selection_);
+  }
+
+  void setRows(const std::vector<ListRow>& rows) override {
+    Quiet quiet(quiet_);
+    std::vector<std::string> texts;
+    texts.reserve(rows.size());
+    for (const ListRow& row : rows)
+      texts.push_back(row.title + kUnit + row.detail + kUnit + row.note);
+    std::vector<const char*> pointers;
+    pointers.reserve(texts.size() + 1);
+    for (const std::string& text : texts) pointers.push_back(text.c_str());
+    pointers.push_back(nullptr);
+    gtk_string_list_splice(strings_, 0, g_list_model_get_n_items(G_LIST_MODEL(strings_)),
+                           pointers.data());
+  }
+
+  int selectedRow() const override {
+    guint position = gtk_single_selection_get_selected(selection_);
+    return position == GTK_INVALID_LIST_POSITION ? -1 : static_cast<int>(position);
+  }
+
+ private:
+  // The unit separator: no word, code or note holds a control character.
+  static constexpr char kUnit = '\x1f';
+
+  static void setup(GtkSignalListItemFactory*, GtkListItem* item, gpointer) {
+    GtkWidget* box = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 16);
+    gtk_widget_set_margin_top(box, 4);
+    gtk_widget_set_margin_bottom(box, 4);
+    gtk_widget_set_margin_start(box, 6);
+    gtk_widget_set_margin_end(box, 6);
+    for (int i = 0; i < 3; ++i) {
+      GtkWidget* label = gtk_label_new("");
+      gtk_label_set_xalign(GTK_LABEL(label), 0);
+      if (i > 0) gtk_widget_add_css_class(label, "dim-label");
+      gtk_box_append(GTK_BOX(box), label);
+    }
+    gtk_list_item_set_child(item, box);
+  }
+
+  static void bind(GtkSignalListItemFactory*, GtkListItem* item, gpointer) {
+    auto* text = GTK_STRING_OBJECT(gtk_list_item_get_item(item));
+    const std::string all = text ? gtk_string_object_get_string(text) : "";
+    size_t from = 0;
+    for (GtkWidget* label = gtk_widget_get_first_child(gtk_list_item_get_child(item)); label;
+         label = gtk_widget_get_next_sibling(label)) {
+      size_t to = std::min(all.find(kUnit, from), all.size());
+      gtk_label_set_text(GTK_LABEL(label), all.substr(from, to - from).c_str());
+      from = std::min(to + 1, all.size());
+    }
+  }
+
+  GtkStringList* strings_;
+  GtkSingleSelection* selection_;
+};
+
 // The handlers named in the layouts, connected to notify:: signals (and a button's clicked).
 void reportAction(gpointer sender, const char* action) {
   auto* target = static_cast<ActionTarget*>(g_object_get_data(G_OBJECT(sender), kTargetKey));
@@ -106,6 +191,13 @@ void enableMethodHandler(GObject* sender, GParamSpec*, gpointer) {
 }
 void clearLearnedHandler(GtkButton* sender, gpointer) {
   reportAction(sender, "clearLearned");
+}
+// A button's clicked, or an entry's activate (Return).
+void addWordHandler(GtkWidget* sender, gpointer) {
+  reportAction(sender, "addWord");
+}
+void removeWordHandler(GtkWidget* sender, gpointer) {
+  reportAction(sender, "removeWord");
 }
 
 constexpr const char* kOnYesKey = "numberinput-on-yes";
@@ -138,6 +230,10 @@ void addActionHandlers(GtkBuilder* builder) {
                                          G_CALLBACK(enableMethodHandler));
   gtk_builder_cscope_add_callback_symbol(GTK_BUILDER_CSCOPE(scope), "clearLearned",
                                          G_CALLBACK(clearLearnedHandler));
+  gtk_builder_cscope_add_callback_symbol(GTK_BUILDER_CSCOPE(scope), "addWord",
+                                         G_CALLBACK(addWordHandler));
+  gtk_builder_cscope_add_callback_symbol(GTK_BUILDER_CSCOPE(scope), "removeWord",
+                                         G_CALLBACK(removeWordHandler));
   gtk_builder_set_scope(builder, scope);
   g_object_unref(scope);
 }
@@ -158,6 +254,7 @@ LoadedWindow::LoadedWindow(GtkBuilder* builder, GtkWindow* window,
   // Closing hides: the controller keeps the window and shows it again.
   gtk_window_set_hide_on_close(window_, TRUE);
   mapHandler_ = g_signal_connect(window_, "map", G_CALLBACK(onMap), this);
+  activeHandler_ = g_signal_connect(window_, "notify::is-active", G_CALLBACK(onActive), &owner);
   GSList* objects = gtk_builder_get_objects(builder_);
   for (GSList* node = objects; node; node = node->next) {
     if (!GTK_IS_BUILDABLE(node->data)) continue;
@@ -169,8 +266,12 @@ LoadedWindow::LoadedWindow(GtkBuilder* builder, GtkWindow* window,
       controls_[tag] = std::make_unique<SwitchControl>(GTK_WIDGET(node->data), tag, owner);
     } else if (GTK_IS_BUTTON(node->data)) {
       controls_[tag] = std::make_unique<ButtonControl>(GTK_WIDGET(node->data), tag, owner);
+    } else if (GTK_IS_ENTRY(node->data)) {
+      controls_[tag] = std::make_unique<EntryTextInput>(GTK_WIDGET(node->data), tag, owner);
+    } else if (GTK_IS_LIST_VIEW(node->data)) {
+      controls_[tag] = std::make_unique<ListViewControl>(GTK_WIDGET(node->data), tag, owner);
     } else {
-      NI_LOG("control tag%d is a %s, neither a drop-down, a switch nor a button", tag,
+      NI_LOG("control tag%d is a %s, not a control the binding knows", tag,
              G_OBJECT_TYPE_NAME(node->data));
     }
   }
@@ -179,12 +280,19 @@ LoadedWindow::LoadedWindow(GtkBuilder* builder, GtkWindow* window,
 
 LoadedWindow::~LoadedWindow() {
   g_signal_handler_disconnect(window_, mapHandler_);
+  g_signal_handler_disconnect(window_, activeHandler_);
   if (GdkSurface* surface = gtk_native_get_surface(GTK_NATIVE(window_))) {
     g_signal_handlers_disconnect_by_func(surface, reinterpret_cast<gpointer>(onLayout), this);
   }
   // Controls detach from their widgets first, so that nothing reaches a dead owner.
   controls_.clear();
   discardBuilder(builder_);
+}
+
+// The user came back to the window: what another process changed meanwhile is read again.
+void LoadedWindow::onActive(GObject* window, GParamSpec*, gpointer owner) {
+  if (gtk_window_is_active(GTK_WINDOW(window)))
+    static_cast<WindowController*>(owner)->windowDidBecomeKey();
 }
 
 void LoadedWindow::onMap(GtkWidget*, gpointer self) {
@@ -238,6 +346,16 @@ Switch* LoadedWindow::switchWithTag(int tag) {
   return found == controls_.end() ? nullptr : dynamic_cast<Switch*>(found->second.get());
 }
 
+TextInput* LoadedWindow::textInputWithTag(int tag) {
+  auto found = controls_.find(tag);
+  return found == controls_.end() ? nullptr : dynamic_cast<TextInput*>(found->second.get());
+}
+
+ListBox* LoadedWindow::listBoxWithTag(int tag) {
+  auto found = controls_.find(tag);
+  return found == controls_.end() ? nullptr : dynamic_cast<ListBox*>(found->second.get());
+}
+
 void LoadedWindow::confirm(const std::string& question, std::function<void()> onYes) {
   // GtkMessageDialog: GTK 4.8 has no GtkAlertDialog yet.
   GtkWidget* dialog = gtk_message_dialog_new(
@@ -266,6 +384,8 @@ GtkWidget* gtkWidgetOf(Control& control) {
   if (auto* combo = dynamic_cast<DropDownComboBox*>(&control)) return combo->widget();
   if (auto* toggle = dynamic_cast<SwitchControl*>(&control)) return toggle->widget();
   if (auto* button = dynamic_cast<ButtonControl*>(&control)) return button->widget();
+  if (auto* entry = dynamic_cast<EntryTextInput*>(&control)) return entry->widget();
+  if (auto* list = dynamic_cast<ListViewControl*>(&control)) return list->widget();
   return nullptr;
 }
 

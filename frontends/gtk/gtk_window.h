@@ -49,6 +49,8 @@ class LoadedWindow : public Window {
   bool isKeyWindow() const override;
   ComboBox* comboBoxWithTag(int tag) override;
   Switch* switchWithTag(int tag) override;
+  TextInput* textInputWithTag(int tag) override;
+  ListBox* listBoxWithTag(int tag) override;
   // A modal question with Cancel and OK over the window.
   void confirm(const std::string& question, std::function<void()> onYes) override;
   void tell(const std::string& message) override;
@@ -57,6 +59,7 @@ class LoadedWindow : public Window {
 
  private:
   static void onMap(GtkWidget* widget, gpointer self);
+  static void onActive(GObject* window, GParamSpec*, gpointer owner);
   static void onLayout(GdkSurface* surface, int width, int height, gpointer self);
   void applyPlacement();
 
@@ -65,12 +68,13 @@ class LoadedWindow : public Window {
   std::shared_ptr<FrontWindow> front_;
   std::map<int, std::unique_ptr<Control>> controls_;
   gulong mapHandler_ = 0;
+  gulong activeHandler_ = 0;
   int level_ = 0;
   bool centerOnMap_ = false;
 };
 
 // Registers the layout's action handler names ("selectMethod", "enableMethod",
-// "clearLearned") with a builder; every loaded layout uses it.
+// "clearLearned", "addWord", "removeWord") with a builder; every loaded layout uses it.
 void addActionHandlers(GtkBuilder* builder);
 
 // Destroys the windows a builder made (after a failed or unwanted load) and drops it.

@@ -14,11 +14,13 @@
 
 #include "frontends/gtk/gtk_widgets.h"
 #include "frontends/gtk/gtk_window_system.h"
+#include "platform/bundle.h"
 #include "platform/install_paths.h"
 #include "platform/log.h"
 #include "platform/translation.h"
 #include "settings/file_user_defaults.h"
 #include "settings/settings_window_controller.h"
+#include "store/database_manager.h"
 
 namespace numberinput {
 namespace {
@@ -44,6 +46,11 @@ void activate(GtkApplication* application, gpointer data) {
   auto& program = *static_cast<Program*>(data);
   NI_LOG("activate");
   if (!program.store) {
+    // The code tables sit beside the layouts: the word list's codes come from them.
+    if (!DatabaseManager::getInstance().openDatabase(
+            DirectoryBundle(program.layoutDir, kApplicationId))) {
+      NI_WARN("%s", DatabaseManager::getInstance().tablesWarning().c_str());
+    }
     program.defaults = std::make_unique<FileUserDefaults>(FileUserDefaults::defaultPath());
     program.windows = createGtkWindowSystem(program.layoutDir);
     program.store =

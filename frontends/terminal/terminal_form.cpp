@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "frontends/terminal/text_field.h"
 #include "platform/log.h"
 #include "platform/translation.h"
 #include "settings/setting_descriptions.h"
@@ -11,13 +12,28 @@ namespace numberinput {
 namespace {
 
 constexpr int kSettingCount = static_cast<int>(SettingsWindowController::kCount);
-constexpr int kRowCount = kSettingCount + 1;  // then the action that empties what was learned
+// Then the action that empties what was learned, the line a word is typed into, the words.
+constexpr int kClearRow = kSettingCount;
+constexpr int kAddWordRow = kSettingCount + 1;
+constexpr int kFirstWordRow = kSettingCount + 2;
+
+constexpr size_t kShownWords = 8;
+
+constexpr const char* kAddWordCaption = N_("Add a word (type it, then Return)");
+constexpr const char* kRemoveWordHint = N_("Del removes the chosen word");
 
 // A row's caption in the reader's language.
 std::string caption(int row) {
   if (row == kSettingCount) return tr(SettingsWindowController::kClearLearnedTitle);
   const SettingDescription* description = describeSetting(settings::kNames[row]);
   return description ? tr(description->caption) : settings::kNames[row];
+}
+
+// A key that stands for its own text: not a named key ("<Up>") nor a control key ("^A").
+bool isText(const std::string& label) {
+  if (label.empty()) return false;
+  if (label.size() > 1 && label.front() == '<' && label.back() == '>') return false;
+  return !(label.size() == 2 && label[0] == '^');
 }
 
 }  // namespace
@@ -41,6 +57,18 @@ void TerminalFormWindow::makeKeyAndOrderFront() {
 
 bool TerminalFormWindow::isKeyWindow() const {
   return visible_ && system_.front_ == this;
+}
+
+TextInput* TerminalFormWindow::textInputWithTag(int tag) {
+  return tag == wordEntry_.tag() ? &wordEntry_ : nullptr;
+}
+
+ListBox* TerminalFormWindow::listBoxWithTag(int tag) {
+  return tag == words_.tag() ? &words_ : nullptr;
+}
+
+int TerminalFormWindow::rowCount() const {
+  return kFirstWordRow + static_cast<int>(words_.rows().size());
 }
 
 ComboBox* TerminalFormWindow::comboBoxWithTag(int tag) {
@@ -73,22 +101,49 @@ void TerminalFormWindow::handleKey(const DecodedKey& key) {
     if (label == "y" || label == "Y") onYes();
     return;
   }
+  if (key.kind == DecodedKey::Kind::kKey && selected_ == kAddWordRow && editWord(label)) return;
+  const int count = rowCount();
   if (key.kind == DecodedKey::Kind::kMenu || label == "<Esc>" || label == "q") {
     close();
   } else if (label == "<Up>" || label == "k") {
-    selected_ = (selected_ + kRowCount - 1) % kRowCount;
+    selected_ = (selected_ + count - 1) % count;
   } else if (label == "<Down>" || label == "j" || label == "<Tab>") {
-    selected_ = (selected_ + 1) % kRowCount;
+    selected_ = (selected_ + 1) % count;
+  } else if (selected_ >= kFirstWordRow && (label == "<Del>" || label == "<BS>")) {
+    words_.select(selected_ - kFirstWordRow);
+    owner_.performAction("removeWord", removeWord_);
+    words_.select(-1);
+    selected_ = std::min(selected_, rowCount() - 1);
   } else if (label == "<Space>" || label == "<Return>" || label == "<Left>" || label == "<Right>") {
     changeSelected();
-  } else if (label.size() == 1 && label[0] >= '1' && label[0] < '1' + kRowCount) {
+  } else if (label.size() == 1 && label[0] >= '1' && label[0] <= '9') {
     selected_ = label[0] - '1';
   }
 }
 
+bool TerminalFormWindow::editWord(const std::string& label) {
+  std::string text = wordEntry_.stringValue();
+  if (label == "<Return>") {
+    owner_.performAction("addWord", addWord_);
+  } else if (label == "<BS>") {
+    eraseLastCharacter(text);
+    wordEntry_.setStringValue(text);
+  } else if (label == "<Esc>" && !text.empty()) {
+    wordEntry_.setStringValue("");
+  } else if (label == "<Space>" || isText(label)) {
+    // What the terminal sends as text (typed, pasted or from the terminal's own input method).
+    wordEntry_.setStringValue(text + (label == "<Space>" ? " " : label));
+  } else {
+    return false;
+  }
+  return true;
+}
+
 void TerminalFormWindow::changeSelected() {
-  if (selected_ == kSettingCount) {
+  if (selected_ == kClearRow) {
     owner_.performAction("clearLearned", clearLearned_);
+  } else if (selected_ >= kAddWordRow) {
+    return;  // the word rows take their own keys
   } else if (selected_ < 2) {
     TerminalComboBox& combo = selected_ == 0 ? script_ : orientation_;
     combo.selectNext();
@@ -102,13 +157,34 @@ void TerminalFormWindow::changeSelected() {
 
 std::vector<FormRow> TerminalFormWindow::rows() const {
   std::vector<FormRow> rows;
-  for (int i = 0; i < kRowCount; ++i) {
-    std::string value = i == 0   ? script_.stringValue()
-                        : i == 1 ? orientation_.stringValue()
-                        : i == kSettingCount
-                            ? "…"
-                            : (switches_[i - 2].state() == Switch::kOn ? "on" : "off");
+  for (int i = 0; i <= kClearRow; ++i) {
+    std::string value = i == 0           ? script_.stringValue()
+                        : i == 1         ? orientation_.stringValue()
+                        : i == kClearRow ? "…"
+                                         : (switches_[i - 2].state() == Switch::kOn ? "on" : "off");
     rows.push_back({caption(i), value, i == selected_ && !onYes_});
+  }
+  // The word list: its title (no row to choose), the line a word is typed into, the words.
+  // A long list shows the words around the chosen one, and which of how many they are: the
+  // screen shows a form whole or not at all.
+  const size_t count = words_.rows().size();
+  const size_t chosen =
+      selected_ >= kFirstWordRow ? static_cast<size_t>(selected_ - kFirstWordRow) : 0;
+  const size_t first = count <= kShownWords ? 0
+                                            : std::min(chosen - std::min(chosen, kShownWords / 2),
+                                                       count - kShownWords);
+  const size_t end = std::min(count, first + kShownWords);
+  std::string title = count == 0 ? "" : tr(kRemoveWordHint);
+  if (count > kShownWords)
+    title +=
+        "  " + std::to_string(first + 1) + "-" + std::to_string(end) + "/" + std::to_string(count);
+  rows.push_back({tr(SettingsWindowController::kWordsTitle), title, false});
+  rows.push_back(
+      {tr(kAddWordCaption), wordEntry_.stringValue() + "_", selected_ == kAddWordRow && !onYes_});
+  for (size_t i = first; i < end; ++i) {
+    const ListRow& word = words_.rows()[i];
+    rows.push_back({word.title, word.detail + (word.note.empty() ? "" : "  " + word.note),
+                    static_cast<int>(i) + kFirstWordRow == selected_ && !onYes_});
   }
   if (onYes_) rows.push_back({question_, "y/n", true});
   if (!message_.empty()) rows.push_back({message_, "", false});

@@ -50,6 +50,35 @@ class TerminalButton : public Button {
   int tag_;
 };
 
+// The line a word is typed into, held by the form.
+class TerminalTextInput : public TextInput {
+ public:
+  explicit TerminalTextInput(int tag) : tag_(tag) {}
+  int tag() const override { return tag_; }
+  std::string stringValue() const override { return value_; }
+  void setStringValue(const std::string& value) override { value_ = value; }
+
+ private:
+  int tag_;
+  std::string value_;
+};
+
+// The words of the list, shown as rows of the form; the chosen one is the form's selected row.
+class TerminalListBox : public ListBox {
+ public:
+  explicit TerminalListBox(int tag) : tag_(tag) {}
+  int tag() const override { return tag_; }
+  void setRows(const std::vector<ListRow>& rows) override { rows_ = rows; }
+  int selectedRow() const override { return selected_; }
+  void select(int row) { selected_ = row; }
+  const std::vector<ListRow>& rows() const { return rows_; }
+
+ private:
+  int tag_;
+  std::vector<ListRow> rows_;
+  int selected_ = -1;
+};
+
 struct FormRow {
   std::string caption;
   std::string value;
@@ -69,6 +98,8 @@ class TerminalFormWindow : public Window {
   bool isKeyWindow() const override;
   ComboBox* comboBoxWithTag(int tag) override;
   Switch* switchWithTag(int tag) override;
+  TextInput* textInputWithTag(int tag) override;
+  ListBox* listBoxWithTag(int tag) override;
   // Shown as the form's last row until the next key: "y" is yes, any other key no.
   void confirm(const std::string& question, std::function<void()> onYes) override;
   // Shown as the form's last row until the next key.
@@ -77,7 +108,9 @@ class TerminalFormWindow : public Window {
   bool isVisible() const { return visible_; }
   void close();
   // Up/Down move between the rows; Space, Return, Left and Right change the selected setting
-  // (and store it at once) or run the selected action; Esc, q and F2 close the form.
+  // (and store it at once) or run the selected action; Esc, q and F2 close the form. Under
+  // the settings comes the user's word list: on its first row what is typed is the word to
+  // add (Return adds it, Esc empties the line); Delete or Backspace on a word removes it.
   void handleKey(const DecodedKey& key);
   std::vector<FormRow> rows() const;
   // One line: "switchSimplified=简体 switchHorizontal=竖排 autoComplete=off ...".
@@ -85,6 +118,9 @@ class TerminalFormWindow : public Window {
 
  private:
   void changeSelected();
+  // Keys on the row a word is typed into; false when the key is not for the line.
+  bool editWord(const std::string& label);
+  int rowCount() const;
 
   WindowController& owner_;
   TerminalWindowSystem& system_;
@@ -94,6 +130,10 @@ class TerminalFormWindow : public Window {
                                  TerminalSwitch(5), TerminalSwitch(6), TerminalSwitch(7),
                                  TerminalSwitch(8)};
   TerminalButton clearLearned_{100};
+  TerminalButton addWord_{101};
+  TerminalButton removeWord_{102};
+  TerminalTextInput wordEntry_{103};
+  TerminalListBox words_{104};
   std::string question_;
   std::string message_;
   std::function<void()> onYes_;

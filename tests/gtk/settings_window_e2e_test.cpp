@@ -2,7 +2,6 @@
 // made by the GTK window module as the terminal host loads it, from the layout files of the
 // build tree, driven through its GTK widgets, with the defaults file read back after each
 // change.
-#include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 #include <sys/stat.h>
@@ -14,13 +13,13 @@
 #include <string>
 #include <vector>
 
-#include "frontends/common/window_module.h"
 #include "frontends/gtk/x11_hints.h"
 #include "platform/translation.h"
 #include "settings/file_user_defaults.h"
 #include "settings/settings_window_controller.h"
 #include "store/learned_store.h"
 #include "tests/fakes.h"
+#include "tests/gtk/e2e_window_support.h"
 #include "tests/harness.h"
 #include "tests/reader_language.h"
 
@@ -28,14 +27,6 @@ namespace numberinput::testing {
 namespace {
 
 namespace fs = std::filesystem;
-
-// Lets the window map and draw.
-void settle(int ms) {
-  gint64 end = g_get_monotonic_time() + ms * 1000;
-  while (g_get_monotonic_time() < end) {
-    if (!g_main_context_iteration(nullptr, FALSE)) g_usleep(2000);
-  }
-}
 
 ino_t inodeOf(const std::string& path) {
   struct stat info {};
@@ -45,42 +36,6 @@ ino_t inodeOf(const std::string& path) {
 std::string selectedText(GtkWidget* dropDown) {
   auto* item = gtk_drop_down_get_selected_item(GTK_DROP_DOWN(dropDown));
   return GTK_IS_STRING_OBJECT(item) ? gtk_string_object_get_string(GTK_STRING_OBJECT(item)) : "";
-}
-
-// A window system from the module, loaded once for the process as a host loads it.
-std::unique_ptr<WindowSystem> openWindows(const std::string& layoutDir) {
-  static std::unique_ptr<WindowModule> module = [] {
-    std::string error;
-    auto loaded = WindowModule::open(NUMBERINPUT_GTK_WINDOW_MODULE, &error);
-    EXPECT_NE(loaded, nullptr) << error;
-    return loaded;
-  }();
-  return module ? module->createWindowSystem(layoutDir) : nullptr;
-}
-
-// The GTK objects behind the module's windows and controls, from the module itself: its classes
-// are its own, which this program's copy of the binding cannot tell.
-template <typename Function>
-Function moduleHelper(const char* name) {
-  openWindows("/nonexistent");  // the module is loaded
-  void* handle = dlopen(NUMBERINPUT_GTK_WINDOW_MODULE, RTLD_NOW | RTLD_NOLOAD);
-  Function helper = handle ? reinterpret_cast<Function>(dlsym(handle, name)) : nullptr;
-  if (!helper) ADD_FAILURE() << "the module has no " << name;
-  return helper;
-}
-
-GtkWindow* gtkWindowOf(Window& window) {
-  static auto helper = moduleHelper<GtkWindow* (*)(Window&)>("numberinput_gtk_window_of");
-  return helper ? helper(window) : nullptr;
-}
-
-GtkWidget* gtkWidgetOf(Control& control) {
-  static auto helper = moduleHelper<GtkWidget* (*)(Control&)>("numberinput_gtk_widget_of");
-  return helper ? helper(control) : nullptr;
-}
-
-guint countToplevels() {
-  return g_list_model_get_n_items(gtk_window_get_toplevels());
 }
 
 class SettingsWindowE2E : public ::testing::Test {
@@ -146,20 +101,6 @@ TEST_F(SettingsWindowE2E, OpensFromTheLayoutFilledFromTheDefaultsFileWithoutWrit
   // (each write replaces the file, so a rewrite would change its inode).
   EXPECT_FALSE(log.contains("select"));
   EXPECT_EQ(inodeOf(path_), written);
-}
-
-// The newest modal dialog among the toplevels, or null.
-GtkDialog* openDialog() {
-  GListModel* toplevels = gtk_window_get_toplevels();
-  GtkDialog* found = nullptr;
-  for (guint i = 0; i < g_list_model_get_n_items(toplevels); ++i) {
-    GObject* item = static_cast<GObject*>(g_list_model_get_item(toplevels, i));
-    if (GTK_IS_MESSAGE_DIALOG(item) && gtk_widget_get_visible(GTK_WIDGET(item))) {
-      found = GTK_DIALOG(item);
-    }
-    g_object_unref(item);
-  }
-  return found;
 }
 
 TEST_F(SettingsWindowE2E, NewSwitchesAndTheClearButtonThatAsksFirst) {
@@ -355,16 +296,16 @@ TEST_F(SettingsWindowE2E, CaptionsFollowTheReadersLanguage) {
   };
   const Case cases[] = {{"zh_TW",
                          {"字形", "候選排列", "聯想", "中文數字", "朗讀", "中文標點", "學習",
-                          "筆畫提示", "朗讀候選", "清除學習記錄"},
+                          "筆畫提示", "朗讀候選", "清除學習記錄", "自訂詞語"},
                          "候選字詞用簡體字還是繁體字"},
                         {"zh_CN",
                          {"字形", "候选排列", "联想", "中文数字", "朗读", "中文标点", "学习",
-                          "笔画提示", "朗读候选", "清除学习记录"},
+                          "笔画提示", "朗读候选", "清除学习记录", "自定义词语"},
                          "候选字词用简体字还是繁体字"},
                         {"en",
                          {"Script", "Candidate layout", "Associations", "Chinese numerals",
                           "Read aloud", "Chinese punctuation", "Learning", "Stroke hints",
-                          "Read candidates aloud", "Clear learned choices"},
+                          "Read candidates aloud", "Clear learned choices", "User words"},
                          "Simplified or traditional characters in the candidates"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.language);

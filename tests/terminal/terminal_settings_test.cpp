@@ -66,6 +66,10 @@ INSTANTIATE_TEST_SUITE_P(
 
 class SettingsForm : public ::testing::Test {
  protected:
+  // The form shows the user's word list: never the real one.
+  SettingsForm() { setenv("XDG_DATA_HOME", data.path().c_str(), 1); }
+  ~SettingsForm() override { unsetenv("XDG_DATA_HOME"); }
+
   DecodedKey key(const std::string& label, DecodedKey::Kind kind = DecodedKey::Kind::kKey) {
     DecodedKey k;
     k.label = label;
@@ -78,6 +82,7 @@ class SettingsForm : public ::testing::Test {
     return out;
   }
 
+  testing::TempDir data;
   testing::MemoryUserDefaults defaults;
   TerminalWindowSystem forms;
 };
@@ -90,7 +95,7 @@ TEST_F(SettingsForm, OpensFilledFromTheDefaultsAndStoresEachChangeAtOnce) {
   ASSERT_NE(forms.frontWindow(), nullptr);
   EXPECT_TRUE(controller.window()->isKeyWindow());
   EXPECT_EQ(values(), (std::vector<std::string>{"繁體", "竖排", "off", "on", "off", "off", "off",
-                                                "off", "off", "…"}));
+                                                "off", "off", "…", "", "_"}));
 
   int writes = defaults.synchronizeCount;
   TerminalFormWindow& form = *forms.frontWindow();
@@ -110,7 +115,7 @@ TEST_F(SettingsForm, OpensFilledFromTheDefaultsAndStoresEachChangeAtOnce) {
   EXPECT_EQ(defaults.values["autoRead"], "1");
   EXPECT_EQ(defaults.synchronizeCount, writes + 4);
   EXPECT_EQ(values(), (std::vector<std::string>{"简体", "横排", "off", "off", "on", "off", "off",
-                                                "off", "off", "…"}));
+                                                "off", "off", "…", "", "_"}));
   EXPECT_EQ(form.summary(),
             "switchSimplified=简体 switchHorizontal=横排 autoComplete=off "
             "autoChineseDigits=off autoRead=on chinesePunctuation=off learning=off "
@@ -120,7 +125,8 @@ TEST_F(SettingsForm, OpensFilledFromTheDefaultsAndStoresEachChangeAtOnce) {
 TEST_F(SettingsForm, ClosesOnEscAndOpensAgainWithItsValues) {
   SettingsWindowController controller(defaults, &forms);
   controller.showWindow();
-  forms.frontWindow()->handleKey(key("<Up>"));  // wraps to the last row
+  forms.frontWindow()->handleKey(key("<Up>"));  // wraps to the last row: a word's line
+  forms.frontWindow()->handleKey(key("<Up>"));  // clear learned choices
   forms.frontWindow()->handleKey(key("<Up>"));  // readCandidates
   forms.frontWindow()->handleKey(key("<Up>"));  // strokeHints
   forms.frontWindow()->handleKey(key("<Up>"));  // learning
@@ -152,11 +158,11 @@ TEST_F(SettingsForm, ClearingWhatWasLearnedAsksFirst) {
     form.handleKey(key("9"));
     form.handleKey(key("<Down>"));  // the tenth row, after the nine settings
     form.handleKey(key("<Return>"));
-    ASSERT_EQ(form.rows().size(), 11u);
+    ASSERT_EQ(form.rows().size(), 13u);
     EXPECT_EQ(form.rows().back().caption, SettingsWindowController::kClearLearnedQuestion);
     EXPECT_EQ(LearnedStore::shared().size(), 1u);  // nothing happens before the answer
     form.handleKey(key(step.answer));
-    EXPECT_EQ(form.rows().size(), 10u);
+    EXPECT_EQ(form.rows().size(), 12u);
     EXPECT_TRUE(form.isVisible());  // the answer does not close the form
     EXPECT_EQ(LearnedStore::shared().size(), step.left);
   }
@@ -182,10 +188,10 @@ TEST_F(SettingsForm, AClearThatFailsSaysSoAndKeepsWhatWasLearned) {
     form.handleKey(key("<Down>"));
     form.handleKey(key("<Return>"));
     form.handleKey(key("y"));
-    ASSERT_EQ(form.rows().size(), 11u);
+    ASSERT_EQ(form.rows().size(), 13u);
     EXPECT_EQ(form.rows().back().caption, SettingsWindowController::kClearLearnedFailed);
     form.handleKey(key("<Down>"));
-    EXPECT_EQ(form.rows().size(), 10u);
+    EXPECT_EQ(form.rows().size(), 12u);
   }
   EXPECT_EQ(LearnedStore::shared().size(), 1u);
   LearnedStore::resetShared();
@@ -204,14 +210,15 @@ TEST_F(SettingsForm, CaptionsFollowTheReadersLanguage) {
   bindTranslations(NUMBERINPUT_BUILD_LOCALE_DIR);
   struct Case {
     const char* language;
-    std::string script, layout, clear;
+    std::string script, layout, clear, words;
   };
-  const Case cases[] = {{"zh_CN", "字形", "候选排列", "清除学习记录"},
-                        {"zh_SG", "字形", "候选排列", "清除学习记录"},
-                        {"zh_TW", "字形", "候選排列", "清除學習記錄"},
-                        {"zh_HK", "字形", "候選排列", "清除學習記錄"},
-                        {"en", "Script", "Candidate layout", "Clear learned choices"},
-                        {"fr", "Script", "Candidate layout", "Clear learned choices"}};
+  const Case cases[] = {
+      {"zh_CN", "字形", "候选排列", "清除学习记录", "自定义词语"},
+      {"zh_SG", "字形", "候选排列", "清除学习记录", "自定义词语"},
+      {"zh_TW", "字形", "候選排列", "清除學習記錄", "自訂詞語"},
+      {"zh_HK", "字形", "候選排列", "清除學習記錄", "自訂詞語"},
+      {"en", "Script", "Candidate layout", "Clear learned choices", "User words"},
+      {"fr", "Script", "Candidate layout", "Clear learned choices", "User words"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.language);
     testing::ReaderLanguage language(c.language);
@@ -219,10 +226,11 @@ TEST_F(SettingsForm, CaptionsFollowTheReadersLanguage) {
     controller.showWindow();
     ASSERT_NE(forms.frontWindow(), nullptr);
     std::vector<FormRow> rows = forms.frontWindow()->rows();
-    ASSERT_EQ(rows.size(), 10u);
+    ASSERT_EQ(rows.size(), 12u);
     EXPECT_EQ(rows[0].caption, c.script);
     EXPECT_EQ(rows[1].caption, c.layout);
     EXPECT_EQ(rows[9].caption, c.clear);
+    EXPECT_EQ(rows[10].caption, c.words);
     EXPECT_EQ(rows[1].value, "竖排");
   }
 }
