@@ -337,23 +337,19 @@ bool LoadedWindow::isKeyWindow() const {
 }
 
 ComboBox* LoadedWindow::comboBoxWithTag(int tag) {
-  auto found = controls_.find(tag);
-  return found == controls_.end() ? nullptr : dynamic_cast<ComboBox*>(found->second.get());
+  return controlWithTag<ComboBox>(tag);
 }
 
 Switch* LoadedWindow::switchWithTag(int tag) {
-  auto found = controls_.find(tag);
-  return found == controls_.end() ? nullptr : dynamic_cast<Switch*>(found->second.get());
+  return controlWithTag<Switch>(tag);
 }
 
 TextInput* LoadedWindow::textInputWithTag(int tag) {
-  auto found = controls_.find(tag);
-  return found == controls_.end() ? nullptr : dynamic_cast<TextInput*>(found->second.get());
+  return controlWithTag<TextInput>(tag);
 }
 
 ListBox* LoadedWindow::listBoxWithTag(int tag) {
-  auto found = controls_.find(tag);
-  return found == controls_.end() ? nullptr : dynamic_cast<ListBox*>(found->second.get());
+  return controlWithTag<ListBox>(tag);
 }
 
 void LoadedWindow::confirm(const std::string& question, std::function<void()> onYes) {

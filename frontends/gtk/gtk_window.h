@@ -62,6 +62,12 @@ class LoadedWindow : public Window {
   static void onActive(GObject* window, GParamSpec*, gpointer owner);
   static void onLayout(GdkSurface* surface, int width, int height, gpointer self);
   void applyPlacement();
+  // The control tagged `tag` when it is a T, else null.
+  template <class T>
+  T* controlWithTag(int tag) {
+    auto found = controls_.find(tag);
+    return found == controls_.end() ? nullptr : dynamic_cast<T*>(found->second.get());
+  }
 
   GtkBuilder* builder_;
   GtkWindow* window_;
