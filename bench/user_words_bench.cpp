@@ -48,6 +48,24 @@ double threadMilliseconds() {
   return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
 }
 
+// The best wall and processor time of `rounds` runs of `work`.
+struct BestTimes {
+  double wall = 1e9;
+  double processor = 1e9;
+};
+template <class Work>
+BestTimes bestOf(int rounds, Work&& work) {
+  BestTimes best;
+  for (int round = 0; round < rounds; ++round) {
+    const Clock::time_point start = Clock::now();
+    const double processor = threadMilliseconds();
+    work();
+    best.wall = std::min(best.wall, millisecondsSince(start));
+    best.processor = std::min(best.processor, threadMilliseconds() - processor);
+  }
+  return best;
+}
+
 std::filesystem::path scratch() {
   return std::filesystem::temp_directory_path() / "numberinput-bench-own-words";
 }
@@ -157,37 +175,23 @@ int times(const std::vector<TypedCharacter>& characters) {
   // The tables' stroke codes, read once per process by the list's thread.
   Clock::time_point start;
   CharacterStrokes strokes;
-  double scan = 1e9;
-  double scanProcessor = 1e9;
-  for (int round = 0; round < 5; ++round) {
-    start = Clock::now();
-    const double processor = threadMilliseconds();
+  const BestTimes scan = bestOf(5, [&] {
     strokes = CharacterStrokes();
     strokes.addTable(chs, nullptr);
     strokes.addTable(cht, nullptr);
-    scan = std::min(scan, millisecondsSince(start));
-    scanProcessor = std::min(scanProcessor, threadMilliseconds() - processor);
-  }
+  });
   std::printf(
       "stroke codes of both tables (once per process, off the typing thread; best of 5): "
       "%.1f ms (processor time %.1f ms), %zu characters\n",
-      scan, scanProcessor, strokes.size());
+      scan.wall, scan.processor, strokes.size());
 
-  double best = 1e9;
-  double bestProcessor = 1e9;
   size_t coded = 0;
-  for (int round = 0; round < 10; ++round) {
-    start = Clock::now();
-    const double processor = threadMilliseconds();
-    auto index = openList(UserWords::defaultPath(), strokes);
-    best = std::min(best, millisecondsSince(start));
-    bestProcessor = std::min(bestProcessor, threadMilliseconds() - processor);
-    coded = index->size();
-  }
+  const BestTimes open =
+      bestOf(10, [&] { coded = openList(UserWords::defaultPath(), strokes)->size(); });
   std::printf(
       "opening a list of %zu words (read, parse, code, index; best of 10): %.2f ms "
       "(processor time %.2f ms)\n",
-      coded, best, bestProcessor);
+      coded, open.wall, open.processor);
   {
     auto file = guarded_file::read(UserWords::defaultPath());
     double parse = 1e9, build = 1e9;
@@ -218,20 +222,13 @@ int times(const std::vector<TypedCharacter>& characters) {
     std::printf("a host's first read of %zu words, %s: %.1f ms\n", coded, what, first);
   }
   {
-    double cached = 1e9;
-    double cachedProcessor = 1e9;
     const std::string tables = UserWords::tablesStamp(chs, cht);
-    for (int round = 0; round < 10; ++round) {
-      start = Clock::now();
-      const double processor = threadMilliseconds();
-      auto entry = openCached(UserWords::defaultPath(), tables);
-      cached = std::min(cached, millisecondsSince(start));
-      cachedProcessor = std::min(cachedProcessor, threadMilliseconds() - processor);
-      if (!entry) std::printf("  the cache was not read\n");
-    }
+    const BestTimes cached = bestOf(10, [&] {
+      if (!openCached(UserWords::defaultPath(), tables)) std::printf("  the cache was not read\n");
+    });
     std::printf(
         "  of which the list and its cache read and checked: %.2f ms (processor time %.2f ms)\n",
-        cached, cachedProcessor);
+        cached.wall, cached.processor);
   }
 
   std::vector<std::string> codes = codesOf(words, 2000);
