@@ -27,6 +27,12 @@ std::unique_ptr<CandidatePanel> DesktopServer::createCandidatePanel(Client& clie
   return std::make_unique<ListPanel>(*output, panelType);
 }
 
+bool DesktopServer::openSettings() {
+  if (!settings_) return false;
+  settings_->requestShow();
+  return settings_->startRequested();
+}
+
 std::unique_ptr<SpeechSynthesizer> DesktopServer::createSpeechSynthesizer() {
   return std::make_unique<DesktopSpeech>();
 }

@@ -26,6 +26,9 @@ class DesktopServer : public Server {
   UserDefaults& userDefaults() override { return *defaults_; }
   WindowSystem* windowSystem() override { return settings_.get(); }
   SettingsProgram* settingsProgram() { return settings_.get(); }
+  // The settings window asked for without a context's menu (the panel's menu has the focus
+  // before any context made one); false when it cannot open.
+  bool openSettings();
 
   // Counts the changes a binding saw to the defaults file (through a file monitor), so that a
   // context notices one at its next key without reading the file at every key.

@@ -49,8 +49,11 @@ void ContextOutput::sendPreedit(const std::string& text) {
     ibus_text_append_attribute(preedit, IBUS_ATTR_TYPE_UNDERLINE, IBUS_ATTR_UNDERLINE_SINGLE, 0,
                                length);
   }
+  // A code is never text: on focus loss or a reset the framework (and a client that commits
+  // preedits itself, as Qt's does on a click) drops it instead of typing its digits.
   sendOwned(preedit, [&](IBusText* t) {
-    ibus_engine_update_preedit_text(engine_, t, length, length > 0 ? TRUE : FALSE);
+    ibus_engine_update_preedit_text_with_mode(engine_, t, length, length > 0 ? TRUE : FALSE,
+                                              IBUS_ENGINE_PREEDIT_CLEAR);
   });
 }
 

@@ -94,8 +94,10 @@ int run(const Options& options, const std::string& program) {
   auto server = std::make_unique<desktop::DesktopServer>(
       std::make_unique<FileUserDefaults>(defaultsPath),
       std::make_unique<desktop::SettingsProgram>(
-          desktop::settingsProgramFor(NUMBERINPUT_SETTINGS_PROGRAM_TEXT), options.resourceDir,
-          &startDetached));
+          desktop::settingsProgramFor(dataDirForProgram(
+              NUMBERINPUT_BUILD_PROGRAM_DIR, NUMBERINPUT_BUILD_SETTINGS_PROGRAM,
+              NUMBERINPUT_SETTINGS_FROM_PROGRAM, NUMBERINPUT_SETTINGS_PROGRAM_TEXT)),
+          options.resourceDir, &startDetached));
   GFile* defaultsFile = g_file_new_for_path(defaultsPath.c_str());
   GFileMonitor* defaultsMonitor =
       g_file_monitor_file(defaultsFile, G_FILE_MONITOR_NONE, nullptr, nullptr);

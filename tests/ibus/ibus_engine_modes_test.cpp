@@ -12,13 +12,6 @@
 namespace numberinput::ibus_testing {
 namespace {
 
-std::string modeLabel(const TestContext& context) {
-  for (const auto& [key, label] : context.properties) {
-    if (key == "numberinput.mode") return label;
-  }
-  return "";
-}
-
 // Each step lists every signal the client receives for it, in order: what changed is sent
 // once, and nothing that did not change is sent at all.
 TEST_F(IbusEngineTest, ClientReceivesOnlyWhatChanged) {
