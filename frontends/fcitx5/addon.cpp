@@ -22,6 +22,7 @@
 #include "platform/translation.h"
 #include "settings/file_user_defaults.h"
 #include "store/database_manager.h"
+#include "store/user_words.h"
 
 namespace numberinput::fcitx5 {
 namespace {
@@ -66,6 +67,7 @@ class NumberInputAddonFactory : public fcitx::AddonFactory {
                 NUMBERINPUT_BUILD_SETTINGS_PROGRAM, NUMBERINPUT_SETTINGS_FROM_ADDON,
                 NUMBERINPUT_SETTINGS_PROGRAM_TEXT)),
             resources, &startDetached));
+    server->watchFiles(FileUserDefaults::defaultPath(), UserWords::defaultPath());
     UserDefaults& defaults = server->userDefaults();
     return new ConfigurableEngine(manager->instance(), std::move(server), defaults);
   }

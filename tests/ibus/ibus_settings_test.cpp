@@ -1,6 +1,7 @@
 // Where the IBus engine's settings come from and where its settings window lives: the defaults
 // file another process writes reaches contexts that exist already, the input menu starts the
 // settings program, and the daemon offers that program as the engine's setup.
+#include <functional>
 #include <map>
 #include <string>
 
@@ -71,6 +72,43 @@ TEST_F(IbusSettingsTest, SettingsWrittenElsewhereReachExistingContextsAtTheirNex
     orientation = orientationOf(second, "2512");
   }
   EXPECT_EQ(orientation, IBUS_ORIENTATION_VERTICAL);
+}
+
+// A word added or removed with the terminal host while a field keeps the focus reaches it at
+// its next key, with no focus change (the daemon's folders are this process's environment).
+TEST_F(IbusSettingsTest, WordListChangedElsewhereReachesTheFocusedContextAtItsNextKey) {
+  Start how;
+  how.defaults = {{"autoChineseDigits", "0"}};
+  TestContext& context = IbusEngineTest::start(how);
+  auto typed = [&] {
+    context.commits.clear();
+    context.type("122534. ");
+    waitFor([&] { return !context.commits.empty(); });
+    return context.commits.empty() ? std::string() : context.commits.back();
+  };
+  ASSERT_NE(typed(), "");
+  ASSERT_NE(typed(), "赵贵翁");
+  const size_t activations = countLines(engineLog(), "activateServer");
+  auto run = [](const char* option) {
+    const char* argv[] = {NUMBERINPUT_TERMINAL_PROGRAM, option, "赵贵翁", nullptr};
+    gint status = -1;
+    return g_spawn_sync(nullptr, const_cast<char**>(argv), nullptr, G_SPAWN_DEFAULT, nullptr,
+                        nullptr, nullptr, nullptr, &status, nullptr) &&
+           g_spawn_check_wait_status(status, nullptr);
+  };
+  // The engine sees the file change on its loop; the keys that follow find the new list.
+  auto followed = [&](const std::function<bool()>& shown) {
+    for (int attempt = 0; attempt < 50; ++attempt) {
+      if (shown()) return true;
+      waitFor([] { return false; }, 100ms);
+    }
+    return false;
+  };
+  ASSERT_TRUE(run("--add-word"));
+  EXPECT_TRUE(followed([&] { return typed() == "赵贵翁"; }));
+  ASSERT_TRUE(run("--remove-word"));
+  EXPECT_TRUE(followed([&] { return typed() != "赵贵翁"; }));
+  EXPECT_EQ(countLines(engineLog(), "activateServer"), activations);  // no focus change
 }
 
 // The input menu starts the settings program (a stand-in that writes down its arguments) once
