@@ -4,7 +4,7 @@ namespace numberinput::desktop {
 namespace {
 
 constexpr std::string_view kHorizontal = "一";
-constexpr std::string_view kThinSpace = "\u2009";
+constexpr std::string_view kStrokeSpace = "\u2005";
 
 }  // namespace
 
@@ -17,7 +17,7 @@ std::string panelAnnotation(std::string_view annotation) {
     if (horizontal) {
       shown.append(annotation.substr(at, kHorizontal.size() - 1));
       at += kHorizontal.size() - 1;
-      if (annotation.compare(at, kHorizontal.size(), kHorizontal) == 0) shown += kThinSpace;
+      if (annotation.compare(at, kHorizontal.size(), kHorizontal) == 0) shown += kStrokeSpace;
     }
   }
   shown += "〕";

@@ -206,8 +206,8 @@ TEST_F(IbusEngineTest, StrokeHintsReachThePanelAsAnAnnotationBesideTheText) {
   TestContext& context = start(how);
   context.type("25");
   // 里 is 251121: the strokes left follow the text in brackets, in a quieter colour of their
-  // own, two horizontal strokes parted by a thin space.
-  const std::string hinted = "里〔一\u2009一丨一〕";
+  // own, two horizontal strokes parted by a space.
+  const std::string hinted = "里〔一\u2005一丨一〕";
   auto shown = [&] {
     return std::find(context.table.candidates.begin(), context.table.candidates.end(), hinted);
   };
