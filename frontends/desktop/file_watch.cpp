@@ -39,27 +39,36 @@ FileWatch::~FileWatch() {
   if (fd_ >= 0) ::close(fd_);
 }
 
-void FileWatch::arm(Target& target) {
+bool FileWatch::arm(Target& target) {
   namespace fs = std::filesystem;
   std::error_code error;
-  fs::path file(target.path);
-  fs::path folder = file.parent_path();
-  fs::path next = file.filename();
-  while (!folder.empty() && !fs::is_directory(folder, error) && folder != folder.root_path()) {
-    next = folder.filename();
-    folder = folder.parent_path();
-  }
-  target.ownFolder = folder == file.parent_path();
-  target.next = next.string();
-  // Watches of one folder share their descriptor, so none is removed here: a stale one only
-  // reports a change that is not there.
-  target.folderWatch = folder.empty() ? -1 : inotify_add_watch(fd_, folder.c_str(), kFolderEvents);
-  target.fileWatch = -1;
-  if (target.ownFolder && fs::exists(file, error)) {
-    target.fileWatch = inotify_add_watch(fd_, target.path.c_str(), kFileEvents);
-  }
-  if (target.folderWatch < 0) {
-    NI_LOG("file watch: %s not watched: %s", target.path.c_str(), std::strerror(errno));
+  const fs::path file(target.path);
+  // A folder on the way may be made while the watch is set: then the watch goes further down
+  // at once, and the file may be there already.
+  for (bool appeared = false;; appeared = true) {
+    fs::path folder = file.parent_path();
+    fs::path next = file.filename();
+    while (!folder.empty() && !fs::is_directory(folder, error) && folder != folder.root_path()) {
+      next = folder.filename();
+      folder = folder.parent_path();
+    }
+    target.ownFolder = folder == file.parent_path();
+    target.next = next.string();
+    // Watches of one folder share their descriptor, so none is removed here: a stale one only
+    // reports a change that is not there.
+    target.folderWatch =
+        folder.empty() ? -1 : inotify_add_watch(fd_, folder.c_str(), kFolderEvents);
+    if (target.folderWatch < 0) {
+      NI_LOG("file watch: %s not watched: %s", target.path.c_str(), std::strerror(errno));
+      return appeared;
+    }
+    NI_LOG("file watch: %s through %s", target.path.c_str(), folder.c_str());
+    if (!target.ownFolder && fs::exists(folder / next, error)) continue;
+    target.fileWatch = -1;
+    if (target.ownFolder && fs::exists(file, error)) {
+      target.fileWatch = inotify_add_watch(fd_, target.path.c_str(), kFileEvents);
+    }
+    return appeared;
   }
 }
 
@@ -98,7 +107,7 @@ std::vector<bool> FileWatch::takeChanges() {
     }
   }
   for (size_t i = 0; i < targets_.size(); ++i) {
-    if (rearm[i]) arm(targets_[i]);
+    if (rearm[i] && arm(targets_[i])) changed[i] = true;
   }
   return changed;
 }

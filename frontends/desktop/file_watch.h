@@ -36,7 +36,8 @@ class FileWatch {
     bool ownFolder = false;
     int fileWatch = -1;
   };
-  void arm(Target& target);
+  // True when a folder on the way appeared meanwhile (the file may have come with it).
+  bool arm(Target& target);
 
   int fd_ = -1;
   std::vector<Target> targets_;

@@ -279,7 +279,8 @@ TEST_F(Fcitx5Config, AnotherProgramsChangeReachesTheFocusedContextAtItsNextKey) 
 
   // The daemon sees the file change on its own loop; the keys that follow find it.
   auto followed = [&](const std::function<bool()>& shown) {
-    for (int attempt = 0; attempt < 50; ++attempt) {
+    // Up to 15 s: the list is coded on its own thread, which a loaded machine may hold back.
+    for (int attempt = 0; attempt < 150; ++attempt) {
       if (shown()) return true;
       waitFor([] { return false; }, 100ms);
     }

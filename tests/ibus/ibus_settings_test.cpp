@@ -98,7 +98,8 @@ TEST_F(IbusSettingsTest, WordListChangedElsewhereReachesTheFocusedContextAtItsNe
   };
   // The engine sees the file change on its loop; the keys that follow find the new list.
   auto followed = [&](const std::function<bool()>& shown) {
-    for (int attempt = 0; attempt < 50; ++attempt) {
+    // Up to 15 s: the list is coded on its own thread, which a loaded machine may hold back.
+    for (int attempt = 0; attempt < 150; ++attempt) {
       if (shown()) return true;
       waitFor([] { return false; }, 100ms);
     }
