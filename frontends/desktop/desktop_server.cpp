@@ -4,6 +4,8 @@
 #include "frontends/desktop/context_output.h"
 #include "frontends/speech/desktop_speech.h"
 #include "platform/log.h"
+#include "store/database_manager.h"
+#include "store/user_words.h"
 
 namespace numberinput::desktop {
 
@@ -25,6 +27,30 @@ std::unique_ptr<CandidatePanel> DesktopServer::createCandidatePanel(Client& clie
     return nullptr;
   }
   return std::make_unique<ListPanel>(*output, panelType);
+}
+
+void DesktopServer::watchFiles(const std::string& defaultsPath, const std::string& wordsPath) {
+  watch_ = std::make_unique<FileWatch>(std::vector<std::string>{defaultsPath, wordsPath});
+  if (watch_->descriptor() < 0) {
+    NI_LOG("files not watched: changes reach a field at its next focus-in");
+  }
+}
+
+void DesktopServer::watchedFilesChanged() {
+  if (!watch_) return;
+  const std::vector<bool> changed = watch_->takeChanges();
+  if (changed[0]) defaultsChanged();
+  if (changed[1]) {
+    NI_LOG("word list changed: read again");
+    DatabaseManager& tables = DatabaseManager::getInstance();
+    UserWords::shared().refreshSoon(tables.tablePath(true), tables.tablePath(false));
+  }
+}
+
+bool DesktopServer::openSettings() {
+  if (!settings_) return false;
+  settings_->requestShow();
+  return settings_->startRequested();
 }
 
 std::unique_ptr<SpeechSynthesizer> DesktopServer::createSpeechSynthesizer() {

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "frontends/desktop/file_watch.h"
 #include "frontends/desktop/settings_program.h"
 #include "platform/input_controller.h"
 
@@ -26,15 +27,31 @@ class DesktopServer : public Server {
   UserDefaults& userDefaults() override { return *defaults_; }
   WindowSystem* windowSystem() override { return settings_.get(); }
   SettingsProgram* settingsProgram() { return settings_.get(); }
+  // The settings window asked for without a context's menu (the panel's menu has the focus
+  // before any context made one); false when it cannot open.
+  bool openSettings();
 
-  // Counts the changes a binding saw to the defaults file (through a file monitor), so that a
-  // context notices one at its next key without reading the file at every key.
+  // Watches the defaults file and the user's word list for what other programs write there
+  // (the settings program, `numberinput --set`, `--add-word`, a hand edit). The binding hands
+  // watchDescriptor() to its event loop and calls watchedFilesChanged() when it is readable;
+  // the focused context then follows at its next key, with no focus change.
+  void watchFiles(const std::string& defaultsPath, const std::string& wordsPath);
+  // -1 when nothing is watched.
+  int watchDescriptor() const { return watch_ ? watch_->descriptor() : -1; }
+  // A changed defaults file is counted (contexts read it again at their next key between two
+  // codes); a changed word list is read again on the list's own thread, and a key takes the
+  // new list with its one version check.
+  void watchedFilesChanged();
+
+  // Counts the changes seen to the defaults file, so that a context notices one at its next
+  // key without reading the file at every key.
   void defaultsChanged() { ++defaultsGeneration_; }
   uint64_t defaultsGeneration() const { return defaultsGeneration_; }
 
  private:
   std::unique_ptr<UserDefaults> defaults_;
   std::unique_ptr<SettingsProgram> settings_;
+  std::unique_ptr<FileWatch> watch_;
   uint64_t defaultsGeneration_ = 0;
 };
 

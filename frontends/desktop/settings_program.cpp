@@ -81,10 +81,10 @@ std::optional<std::string> resolveProgram(const std::string& program) {
   return std::nullopt;
 }
 
-std::string settingsProgramFor(const std::string& installed) {
+std::string settingsProgramFor(const std::string& besideEngine) {
   const char* chosen = std::getenv("NUMBERINPUT_SETTINGS");
   if (chosen && *chosen) return chosen;
-  return resolveProgram(installed) ? installed : "numberinput-settings";
+  return resolveProgram(besideEngine) ? besideEngine : "numberinput-settings";
 }
 
 }  // namespace numberinput::desktop

@@ -52,8 +52,9 @@ class SettingsProgram : public WindowSystem {
 // bare name through PATH; nothing when there is none.
 std::optional<std::string> resolveProgram(const std::string& program);
 
-// The settings program a desktop engine starts: NUMBERINPUT_SETTINGS when set, else the
-// installed one when it is there, else numberinput-settings looked up in PATH when started.
-std::string settingsProgramFor(const std::string& installed);
+// The settings program a desktop engine starts: NUMBERINPUT_SETTINGS when set, else the one
+// beside the engine (built beside it in the build tree, or installed with it) when it is
+// there, else numberinput-settings looked up in PATH when started.
+std::string settingsProgramFor(const std::string& besideEngine);
 
 }  // namespace numberinput::desktop

@@ -3,7 +3,8 @@
 //
 // Environment of the daemon: NUMBERINPUT_RESOURCES (the folder of the code tables, else the
 // installed one), NUMBERINPUT_LOG (diagnostics: a file or "syslog"; off when unset) and
-// NUMBERINPUT_SETTINGS (the settings program, else the installed one, else the one in PATH).
+// NUMBERINPUT_SETTINGS (the settings program, else the one built or installed beside the addon,
+// else the one in PATH).
 #include <fcitx-utils/misc.h>
 #include <fcitx/addonfactory.h>
 #include <fcitx/addonmanager.h>
@@ -21,6 +22,7 @@
 #include "platform/translation.h"
 #include "settings/file_user_defaults.h"
 #include "store/database_manager.h"
+#include "store/user_words.h"
 
 namespace numberinput::fcitx5 {
 namespace {
@@ -60,8 +62,12 @@ class NumberInputAddonFactory : public fcitx::AddonFactory {
     auto server = std::make_unique<desktop::DesktopServer>(
         std::make_unique<FileUserDefaults>(FileUserDefaults::defaultPath()),
         std::make_unique<desktop::SettingsProgram>(
-            desktop::settingsProgramFor(NUMBERINPUT_SETTINGS_PROGRAM_TEXT), resources,
-            &startDetached));
+            desktop::settingsProgramFor(dataDirForModule(
+                reinterpret_cast<const void*>(&environment), NUMBERINPUT_BUILD_ADDON_DIR,
+                NUMBERINPUT_BUILD_SETTINGS_PROGRAM, NUMBERINPUT_SETTINGS_FROM_ADDON,
+                NUMBERINPUT_SETTINGS_PROGRAM_TEXT)),
+            resources, &startDetached));
+    server->watchFiles(FileUserDefaults::defaultPath(), UserWords::defaultPath());
     UserDefaults& defaults = server->userDefaults();
     return new ConfigurableEngine(manager->instance(), std::move(server), defaults);
   }

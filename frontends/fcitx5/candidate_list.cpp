@@ -1,5 +1,6 @@
 #include "frontends/fcitx5/candidate_list.h"
 
+#include "frontends/desktop/panel_annotation.h"
 #include "platform/log.h"
 #include "platform/text.h"
 
@@ -8,12 +9,12 @@ namespace {
 
 // What a candidate carries from its first "{" on, and its stroke hint, are shown, never
 // committed: a segment of their own after the text, marked not to be committed (Fcitx5 5.0 has
-// no separate comment field).
+// no separate comment field), drawn in the theme's own colours (see panelAnnotation).
 fcitx::Text candidateText(const std::string& candidate, std::string_view hint) {
   auto [text, annotation] = text::shownParts(candidate, hint);
   if (annotation.empty()) return fcitx::Text(candidate);
   fcitx::Text shown{std::string(text)};
-  shown.append(" " + annotation, fcitx::TextFormatFlag::DontCommit);
+  shown.append(desktop::panelAnnotation(annotation), fcitx::TextFormatFlag::DontCommit);
   return shown;
 }
 

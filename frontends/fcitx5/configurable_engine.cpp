@@ -8,7 +8,8 @@
 namespace numberinput::fcitx5 {
 
 ConfigurableEngine::ConfigurableEngine(fcitx::Instance* instance,
-                                       std::unique_ptr<desktop::DesktopServer> server, UserDefaults& defaults)
+                                       std::unique_ptr<desktop::DesktopServer> server,
+                                       UserDefaults& defaults)
     : NumberInputEngine(instance, std::move(server)), instance_(instance), defaults_(defaults) {}
 
 ConfigurableEngine::~ConfigurableEngine() = default;

@@ -42,6 +42,15 @@ NumberInputEngine::NumberInputEngine(fcitx::Instance* instance,
         return new ContextState(*server_, inputContext);
       }) {
   instance_->inputContextManager().registerProperty(ContextState::kPropertyName, &factory_);
+  // What another program writes to the defaults file or the word list reaches the focused
+  // context at its next key, as under IBus.
+  if (const int watch = server_->watchDescriptor(); watch >= 0) {
+    filesWatcher_ = instance_->eventLoop().addIOEvent(
+        watch, fcitx::IOEventFlag::In, [this](fcitx::EventSourceIO*, int, fcitx::IOEventFlags) {
+          server_->watchedFilesChanged();
+          return true;
+        });
+  }
   capabilityWatcher_ = instance_->watchEvent(
       fcitx::EventType::InputContextCapabilityChanged, fcitx::EventWatcherPhase::Default,
       [this](fcitx::Event& event) {
@@ -56,6 +65,7 @@ NumberInputEngine::NumberInputEngine(fcitx::Instance* instance,
 
 // The addon opened the code tables for the engine; they close with it.
 NumberInputEngine::~NumberInputEngine() {
+  filesWatcher_.reset();
   capabilityWatcher_.reset();
   DatabaseManager::getInstance().closeDatabase();
   // What was learned is folded into the file now; a later engine of this process (a restart

@@ -2,6 +2,7 @@
 // ContextState per input context. The input menu's items are status-area actions.
 #pragma once
 
+#include <fcitx-utils/event.h>
 #include <fcitx/inputcontextproperty.h>
 #include <fcitx/inputmethodengine.h>
 #include <fcitx/instance.h>
@@ -42,6 +43,8 @@ class NumberInputEngine : public fcitx::InputMethodEngineV2 {
   fcitx::FactoryFor<ContextState> factory_;
   std::vector<std::unique_ptr<MenuAction>> actions_;
   std::unique_ptr<fcitx::HandlerTableEntry<fcitx::EventHandler>> capabilityWatcher_;
+  // The server's watch on the defaults file and the word list, in the daemon's event loop.
+  std::unique_ptr<fcitx::EventSourceIO> filesWatcher_;
 };
 
 }  // namespace numberinput::fcitx5

@@ -1,5 +1,6 @@
 #include "frontends/ibus/context_output.h"
 
+#include "frontends/desktop/panel_annotation.h"
 #include "platform/log.h"
 #include "platform/text.h"
 
@@ -17,19 +18,21 @@ void sendOwned(T* object, F&& send) {
   g_object_unref(object);
 }
 
-// A quiet grey, readable on the light and the dark panel themes.
-constexpr guint kAnnotationColor = 0x808080;
+// A quieter grey for the rows the panel draws on its background: 4.6:1 on the GTK theme's
+// #f6f5f4. The highlighted row (the cursor's, the entry Space commits) keeps the theme's own
+// text colour, as grey on its blue could not be read.
+constexpr guint kAnnotationColor = 0x6e6e6e;
 
 // What a candidate carries from its first "{" on, and its stroke hint, are shown, never
-// committed: they follow the text in a quieter colour, as an annotation of its own.
-IBusText* candidateText(const std::string& candidate, std::string_view hint) {
+// committed: they follow the text as an annotation of their own (see panelAnnotation).
+IBusText* candidateText(const std::string& candidate, std::string_view hint, bool highlighted) {
   auto [text, annotation] = text::shownParts(candidate, hint);
   if (annotation.empty()) return ibus_text_new_from_string(candidate.c_str());
-  std::string shown = std::string(text) + " " + annotation;
+  std::string shown = std::string(text) + desktop::panelAnnotation(annotation);
   IBusText* result = ibus_text_new_from_string(shown.c_str());
+  if (highlighted) return result;
   // Attributes count characters.
-  guint start =
-      static_cast<guint>(g_utf8_strlen(text.data(), static_cast<gssize>(text.size())) + 1);
+  guint start = static_cast<guint>(g_utf8_strlen(text.data(), static_cast<gssize>(text.size())));
   guint end = static_cast<guint>(g_utf8_strlen(shown.c_str(), -1));
   ibus_text_append_attribute(result, IBUS_ATTR_TYPE_FOREGROUND, kAnnotationColor, start, end);
   return result;
@@ -49,8 +52,11 @@ void ContextOutput::sendPreedit(const std::string& text) {
     ibus_text_append_attribute(preedit, IBUS_ATTR_TYPE_UNDERLINE, IBUS_ATTR_UNDERLINE_SINGLE, 0,
                                length);
   }
+  // A code is never text: on focus loss or a reset the framework (and a client that commits
+  // preedits itself, as Qt's does on a click) drops it instead of typing its digits.
   sendOwned(preedit, [&](IBusText* t) {
-    ibus_engine_update_preedit_text(engine_, t, length, length > 0 ? TRUE : FALSE);
+    ibus_engine_update_preedit_text_with_mode(engine_, t, length, length > 0 ? TRUE : FALSE,
+                                              IBUS_ENGINE_PREEDIT_CLEAR);
   });
 }
 
@@ -66,7 +72,8 @@ void ContextOutput::sendCandidates(const std::vector<std::string>& page, const P
       NI_LOG("lookup table: page of %zu cut to %u", page.size(), kPageSize);
       break;
     }
-    ibus_lookup_table_append_candidate(table, candidateText(candidate, hints[index]));
+    // The table's cursor stays on its first entry.
+    ibus_lookup_table_append_candidate(table, candidateText(candidate, hints[index], index == 0));
     std::string label = std::to_string(index + 1);
     ibus_lookup_table_set_label(table, index, ibus_text_new_from_string(label.c_str()));
     ++index;

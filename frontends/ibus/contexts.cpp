@@ -64,7 +64,7 @@ void Contexts::evictIdle() {
   while (contexts_.size() >= kMaxIdleContexts) {
     auto oldest = contexts_.end();
     for (auto it = contexts_.begin(); it != contexts_.end(); ++it) {
-      if (it->second.get() == current_) continue;
+      if (it->second.get() == current_ || it->second.get() == returning_) continue;
       if (oldest == contexts_.end() || it->second->lastFocus < oldest->second->lastFocus) {
         oldest = it;
       }
@@ -80,10 +80,13 @@ void Contexts::focusIn(const std::string& path, const std::string& client) {
   // A focus-in without the previous context's focus-out: leave it now, or its preedit would
   // show in the new one.
   if (current_) leave(*current_);
+  // The daemon's own context: the panel's menu, a tray, took the focus. The context left is
+  // the one the user returns to.
   if (client == kFakeClient) return;
   Context& context = contextFor(path);
   context.lastFocus = ++clock_;
   current_ = &context;
+  returning_ = &context;
   setPrivateInput(context.core.privacy().keysUntouched);
   context.core.activate();
   registerProperties(context);
@@ -127,9 +130,12 @@ bool Contexts::processKey(unsigned keyval, unsigned keycode, unsigned state) {
 }
 
 void Contexts::showInputMode() {
-  NumberInputController* controller = current_ ? current_->core.engineController() : nullptr;
-  if (!controller || shownMode_ == controller->inputModeLabel()) return;
-  shownMode_ = controller->inputModeLabel();
+  // The mode is one for every context, so it shows wherever the engine is attached (the
+  // daemon's own context too, while the panel's menu has the focus).
+  const char* label = server_.directInput() ? NumberInputController::kDirectModeLabel
+                                            : NumberInputController::kStrokeModeLabel;
+  if (shownMode_ == label) return;
+  shownMode_ = label;
   IBusProperty* property = modeProperty(shownMode_.c_str());
   g_object_ref_sink(property);
   ibus_engine_update_property(engine_, property);
@@ -173,8 +179,9 @@ void Contexts::registerProperties(Context& context) {
         PROP_STATE_UNCHECKED, nullptr);
     ibus_prop_list_append(properties, property);
   }
-  if (NumberInputController* controller = context.core.engineController()) {
-    shownMode_ = controller->inputModeLabel();
+  if (context.core.engineController()) {
+    shownMode_ = server_.directInput() ? NumberInputController::kDirectModeLabel
+                                       : NumberInputController::kStrokeModeLabel;
     ibus_prop_list_append(properties, modeProperty(shownMode_.c_str()));
   }
   ibus_engine_register_properties(engine_, properties);
@@ -183,12 +190,21 @@ void Contexts::registerProperties(Context& context) {
 
 void Contexts::propertyActivate(const std::string& name) {
   NI_LOG("property %s", name.c_str());
-  if (!current_ || !current_->core.controller()) return;
+  // Opening the panel's menu (the tray, a desktop's input-source menu) moves the focus to the
+  // daemon's own context, so an item usually arrives while no context of ours is focused: it
+  // acts for the context the user returns to.
+  Context* target = current_ ? current_ : returning_;
   if (name == kModeProperty) {
-    if (NumberInputController* controller = current_->core.engineController()) {
+    NumberInputController* controller = current_ ? current_->core.engineController() : nullptr;
+    if (controller) {
+      // A code in progress goes in as its digits.
       controller->toggleDirectMode();
-      showInputMode();
+    } else {
+      // Nothing is composed where no context is focused: the mode alone changes.
+      NI_LOG("direct mode %d, no context focused", server_.directInput() ? 0 : 1);
+      server_.setDirectInput(!server_.directInput());
     }
+    showInputMode();
     return;
   }
   if (name.rfind(kPropertyPrefix, 0) != 0) return;
@@ -199,7 +215,12 @@ void Contexts::propertyActivate(const std::string& name) {
     NI_LOG("property %s: no such menu item", name.c_str());
     return;
   }
-  current_->core.activateMenuItem(index);
+  if (target && target->core.controller()) {
+    target->core.activateMenuItem(index);
+  } else if (index == 0) {
+    // No context has a menu yet; its one item is the settings window, which needs none.
+    server_.openSettings();
+  }
 }
 
 }  // namespace numberinput::ibus

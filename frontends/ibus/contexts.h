@@ -56,6 +56,8 @@ class Contexts {
   IBusEngine* engine_;
   std::map<std::string, std::unique_ptr<Context>> contexts_;
   Context* current_ = nullptr;
+  // The context focused last, which focus returns to after the panel's menu took it.
+  Context* returning_ = nullptr;
   uint64_t clock_ = 0;
   std::string shownMode_;
 };

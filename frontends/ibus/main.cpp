@@ -21,6 +21,7 @@
 #include "platform/log.h"
 #include "settings/file_user_defaults.h"
 #include "store/database_manager.h"
+#include "store/user_words.h"
 
 namespace numberinput::ibus {
 namespace {
@@ -41,9 +42,11 @@ bool startDetached(const std::vector<std::string>& argv) {
   return true;
 }
 
-// A change to the defaults file, whoever made it: contexts read it again at their next key.
-void defaultsFileChanged(GFileMonitor*, GFile*, GFile*, GFileMonitorEvent, gpointer server) {
-  static_cast<desktop::DesktopServer*>(server)->defaultsChanged();
+// A change to the defaults file or the word list, whoever made it: the focused context
+// follows at its next key.
+gboolean watchedFilesChanged(gint, GIOCondition, gpointer server) {
+  static_cast<desktop::DesktopServer*>(server)->watchedFilesChanged();
+  return G_SOURCE_CONTINUE;
 }
 
 IBusComponent* ownComponent(const std::string& program) {
@@ -94,17 +97,14 @@ int run(const Options& options, const std::string& program) {
   auto server = std::make_unique<desktop::DesktopServer>(
       std::make_unique<FileUserDefaults>(defaultsPath),
       std::make_unique<desktop::SettingsProgram>(
-          desktop::settingsProgramFor(NUMBERINPUT_SETTINGS_PROGRAM_TEXT), options.resourceDir,
-          &startDetached));
-  GFile* defaultsFile = g_file_new_for_path(defaultsPath.c_str());
-  GFileMonitor* defaultsMonitor =
-      g_file_monitor_file(defaultsFile, G_FILE_MONITOR_NONE, nullptr, nullptr);
-  g_object_unref(defaultsFile);
-  if (defaultsMonitor) {
-    g_signal_connect(defaultsMonitor, "changed", G_CALLBACK(defaultsFileChanged), server.get());
-  } else {
-    NI_LOG("defaults file not watched: changes reach a field at its next focus-in");
-  }
+          desktop::settingsProgramFor(dataDirForProgram(
+              NUMBERINPUT_BUILD_PROGRAM_DIR, NUMBERINPUT_BUILD_SETTINGS_PROGRAM,
+              NUMBERINPUT_SETTINGS_FROM_PROGRAM, NUMBERINPUT_SETTINGS_PROGRAM_TEXT)),
+          options.resourceDir, &startDetached));
+  server->watchFiles(defaultsPath, UserWords::defaultPath());
+  guint watch = server->watchDescriptor() < 0 ? 0
+                                              : g_unix_fd_add(server->watchDescriptor(), G_IO_IN,
+                                                              watchedFilesChanged, server.get());
 
   GMainLoop* loop = g_main_loop_new(nullptr, FALSE);
   g_signal_connect(bus, "disconnected", G_CALLBACK(quitOnDisconnect), loop);
@@ -144,7 +144,7 @@ int run(const Options& options, const std::string& program) {
   g_source_remove(interrupt);
   g_signal_handlers_disconnect_by_data(bus, loop);
   g_main_loop_unref(loop);
-  if (defaultsMonitor) g_object_unref(defaultsMonitor);
+  if (watch) g_source_remove(watch);
   server.reset();
   g_object_unref(bus);
   DatabaseManager::getInstance().closeDatabase();

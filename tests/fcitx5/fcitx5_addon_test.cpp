@@ -606,7 +606,7 @@ TEST(Fcitx5Addon, StrokeHintsReachThePanelAsASegmentBesideTheText) {
   ASSERT_GE(index, 0) << ::testing::PrintToString(context.candidates());
   const fcitx::Text& text = list->candidate(index).text();
   ASSERT_EQ(text.size(), 2u);
-  EXPECT_EQ(text.stringAt(1), " 一一丨一");  // 里 is 251121
+  EXPECT_EQ(text.stringAt(1), "〔一\u2005一丨一〕");  // 里 is 251121
   EXPECT_TRUE(text.formatAt(1).test(fcitx::TextFormatFlag::DontCommit));
   EXPECT_FALSE(text.formatAt(0).test(fcitx::TextFormatFlag::DontCommit));
   context.click(index);

@@ -3,6 +3,8 @@
 // another program makes to the defaults file, against a private fcitx5 daemon on its own bus.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -129,6 +131,34 @@ class Fcitx5Config : public Fcitx5DaemonTest {
     return layout;
   }
 
+  // The terminal host run as the user would, on the daemon's folders; true when it exited 0.
+  bool runTerminal(const std::vector<std::string>& arguments) const {
+    std::vector<const char*> argv = {NUMBERINPUT_TERMINAL_PROGRAM};
+    for (const std::string& argument : arguments) argv.push_back(argument.c_str());
+    argv.push_back(nullptr);
+    std::vector<std::string> environment;
+    for (const char* folder : {"CONFIG", "DATA", "CACHE"}) {
+      std::string name = folder;
+      std::transform(name.begin(), name.end(), name.begin(), ::tolower);
+      environment.push_back(std::string("XDG_") + folder +
+                            "_HOME=" + (daemon_->runDir() / name).string());
+    }
+    environment.push_back("HOME=" + (daemon_->runDir() / "home").string());
+    environment.push_back("LANG=C.UTF-8");
+    std::vector<const char*> envp;
+    for (const std::string& entry : environment) envp.push_back(entry.c_str());
+    envp.push_back(nullptr);
+    gint status = -1;
+    GError* failure = nullptr;
+    if (!g_spawn_sync(nullptr, const_cast<char**>(argv.data()), const_cast<char**>(envp.data()),
+                      G_SPAWN_DEFAULT, nullptr, nullptr, nullptr, nullptr, &status, &failure)) {
+      ADD_FAILURE() << (failure ? failure->message : "cannot run the terminal host");
+      g_clear_error(&failure);
+      return false;
+    }
+    return g_spawn_check_wait_status(status, nullptr);
+  }
+
   std::map<std::string, std::string> defaultsFile() const {
     std::map<std::string, std::string> values;
     FileUserDefaults::parse(readText(defaultsPath()), values);
@@ -226,18 +256,7 @@ TEST_F(Fcitx5Config, AnotherProgramsChangeReachesExistingContextsAtTheirNextFocu
   // The user goes to another program and changes a setting there.
   second.focusOut();
 
-  std::string config = (daemon_->runDir() / "config").string();
-  std::string setting = "switchHorizontal=横排";
-  const char* argv[] = {NUMBERINPUT_TERMINAL_PROGRAM, "--set", setting.c_str(), nullptr};
-  std::string environment = "XDG_CONFIG_HOME=" + config;
-  std::string home = "HOME=" + (daemon_->runDir() / "home").string();
-  const char* envp[] = {environment.c_str(), home.c_str(), "LANG=C.UTF-8", nullptr};
-  gint status = -1;
-  GError* failure = nullptr;
-  ASSERT_TRUE(g_spawn_sync(nullptr, const_cast<char**>(argv), const_cast<char**>(envp),
-                           G_SPAWN_DEFAULT, nullptr, nullptr, nullptr, nullptr, &status, &failure))
-      << (failure ? failure->message : "");
-  ASSERT_TRUE(g_spawn_check_wait_status(status, nullptr));
+  ASSERT_TRUE(runTerminal({"--set", "switchHorizontal=横排"}));
   ASSERT_EQ(defaultsFile()["switchHorizontal"], "横排");
 
   first.focusIn();
@@ -245,6 +264,40 @@ TEST_F(Fcitx5Config, AnotherProgramsChangeReachesExistingContextsAtTheirNextFocu
   first.focusOut();
   second.focusIn();
   EXPECT_EQ(layoutAfterCode(second), kHorizontal);
+}
+
+// The same change while a field keeps the focus: the field follows at its next key, with no
+// focus change, and so does a word added or removed with the terminal host.
+TEST_F(Fcitx5Config, AnotherProgramsChangeReachesTheFocusedContextAtItsNextKey) {
+  start({{"switchHorizontal", "竖排"}, {"autoChineseDigits", "0"}});
+  DbusContext& context = open("focused");
+  ASSERT_EQ(layoutAfterCode(context), kVertical);
+  context.type("122534. ");
+  ASSERT_EQ(context.commits.size(), 1u);
+  ASSERT_NE(context.commits.back(), "赵贵翁");
+  const size_t activations = testing::countLines(addonLog(), "activate context");
+
+  // The daemon sees the file change on its own loop; the keys that follow find it.
+  auto followed = [&](const std::function<bool()>& shown) {
+    // Up to 15 s: the list is coded on its own thread, which a loaded machine may hold back.
+    for (int attempt = 0; attempt < 150; ++attempt) {
+      if (shown()) return true;
+      waitFor([] { return false; }, 100ms);
+    }
+    return false;
+  };
+  ASSERT_TRUE(runTerminal({"--set", "switchHorizontal=横排"}));
+  EXPECT_TRUE(followed([&] { return layoutAfterCode(context) == kHorizontal; }));
+  ASSERT_TRUE(runTerminal({"--add-word", "赵贵翁"}));
+  auto typed = [&] {
+    context.commits.clear();
+    context.type("122534. ");
+    return context.commits.empty() ? std::string() : context.commits.back();
+  };
+  EXPECT_TRUE(followed([&] { return typed() == "赵贵翁"; }));
+  ASSERT_TRUE(runTerminal({"--remove-word", "赵贵翁"}));
+  EXPECT_TRUE(followed([&] { return typed() != "赵贵翁"; }));
+  EXPECT_EQ(testing::countLines(addonLog(), "activate context"), activations);  // no focus change
 }
 
 }  // namespace

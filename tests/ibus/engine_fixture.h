@@ -34,13 +34,22 @@ using testing::query;
 using testing::twoDigitCodeWithMoreThanOnePage;
 std::string firstCharacters(const std::string& text, long count);
 
+// The input mode's label as the context last saw it (中 or A); empty before it did.
+inline std::string modeLabel(const TestContext& context) {
+  for (const auto& [key, label] : context.properties) {
+    if (key == "numberinput.mode") return label;
+  }
+  return "";
+}
+
 // How a test wants its daemon and engine.
 struct Start {
   std::map<std::string, std::string> defaults;  // the user defaults before the engine starts
   bool ownPanel = false;
   bool display = false;
   std::string resourceDir = NUMBERINPUT_RESOURCE_DIR;
-  std::string words;  // the user's word list
+  std::string words;            // the user's word list
+  bool settingsStandIn = true;  // else the engine finds the settings program itself
 };
 
 class IbusEngineTest : public ::testing::Test {
@@ -60,6 +69,7 @@ class IbusEngineTest : public ::testing::Test {
     setup.display = how.display;
     setup.resourceDir = how.resourceDir;
     setup.words = how.words;
+    setup.settingsStandIn = how.settingsStandIn;
     daemon_ = std::make_unique<PrivateDaemon>(setup);
     std::string error;
     EXPECT_TRUE(daemon_->start(&error)) << error;

@@ -12,13 +12,6 @@
 namespace numberinput::ibus_testing {
 namespace {
 
-std::string modeLabel(const TestContext& context) {
-  for (const auto& [key, label] : context.properties) {
-    if (key == "numberinput.mode") return label;
-  }
-  return "";
-}
-
 // Each step lists every signal the client receives for it, in order: what changed is sent
 // once, and nothing that did not change is sent at all.
 TEST_F(IbusEngineTest, ClientReceivesOnlyWhatChanged) {
@@ -212,8 +205,9 @@ TEST_F(IbusEngineTest, StrokeHintsReachThePanelAsAnAnnotationBesideTheText) {
   how.defaults = {{"strokeHints", "1"}};
   TestContext& context = start(how);
   context.type("25");
-  // 里 is 251121: the strokes left follow the text in a colour of their own.
-  const std::string hinted = "里 一一丨一";
+  // 里 is 251121: the strokes left follow the text in brackets, in a quieter colour of their
+  // own, two horizontal strokes parted by a space.
+  const std::string hinted = "里〔一\u2005一丨一〕";
   auto shown = [&] {
     return std::find(context.table.candidates.begin(), context.table.candidates.end(), hinted);
   };
@@ -222,7 +216,15 @@ TEST_F(IbusEngineTest, StrokeHintsReachThePanelAsAnAnnotationBesideTheText) {
   })) << ::testing::PrintToString(context.table.candidates);
   auto found = shown();
   const size_t index = static_cast<size_t>(found - context.table.candidates.begin());
-  EXPECT_EQ(context.table.annotations[index], "一一丨一");
+  // The highlighted row (the first, the one Space commits) draws its hint in the theme's own
+  // colours; the others in a quieter one.
+  for (size_t i = 0; i < context.table.candidates.size(); ++i) {
+    const std::string& candidate = context.table.candidates[i];
+    const size_t bracket = candidate.find("〔");  // none where the code is the candidate's own
+    const bool quiet = i > 0 && bracket != std::string::npos;
+    EXPECT_EQ(context.table.annotations[i], quiet ? candidate.substr(bracket) : "") << candidate;
+  }
+  EXPECT_NE(context.table.candidates[0].find("〔"), std::string::npos);
   EXPECT_EQ(context.preedit.text, "丨乙");  // the strokes typed, as shapes
   context.type("," + std::to_string(index + 1));
   ASSERT_TRUE(waitFor([&] { return context.commits.size() == 1; }));

@@ -194,16 +194,35 @@ TEST_F(IbusEngineTest, FieldThatIsPrivateBeforeItsFocusGetsItsDigitsUntouched) {
 }
 
 // A click in the document makes the client reset: the code typed so far is gone there, so it
-// must be gone in the engine too.
-TEST_F(IbusEngineTest, ClientResetEndsTheComposition) {
+// must be gone in the engine too, and never typed as digits. A client that commits preedits
+// itself on a click or focus loss (Qt's) is told to clear this one; for the others the daemon
+// clears it.
+TEST_F(IbusEngineTest, ClientResetOrFocusLossDropsTheCodeAndCommitsNothing) {
   TestContext& context = start();
-  context.type("25");
-  ASSERT_TRUE(waitFor([&] { return context.preedit.text == "25" && context.table.visible; }));
-  ibus_input_context_reset(context.context());
-  EXPECT_TRUE(waitFor([&] { return !context.preedit.visible && !context.table.visible; }));
-  context.type("1");
-  EXPECT_TRUE(waitFor([&] { return context.preedit.text == "1"; }));
-  EXPECT_TRUE(context.commits.empty());
+  TestContext& own = open("commits its preedit itself");
+  own.commitPreeditItself();
+  own.focusOut();
+  for (TestContext* field : {&context, &own}) {
+    SCOPED_TRACE(field == &own ? "client commits the preedit" : "daemon commits the preedit");
+    field->focusIn();
+    field->type("25");
+    ASSERT_TRUE(waitFor([&] { return field->preedit.text == "25" && field->table.visible; }));
+    if (field == &own) {
+      EXPECT_EQ(field->preedit.focusMode, IBUS_ENGINE_PREEDIT_CLEAR);
+    }
+    ibus_input_context_reset(field->context());
+    EXPECT_TRUE(waitFor([&] { return !field->preedit.visible && !field->table.visible; }));
+    field->type("1");
+    EXPECT_TRUE(waitFor([&] { return field->preedit.text == "1"; }));
+    field->focusOut();
+    EXPECT_TRUE(waitFor([&] { return !field->preedit.visible; }));
+    waitFor([] { return false; }, 100ms);  // anything late would have come
+    EXPECT_TRUE(field->commits.empty());
+  }
+  // Back in the field, nothing of the dropped code is left.
+  context.focusIn();
+  context.type("2512 ");
+  EXPECT_TRUE(waitFor([&] { return context.commits == std::vector<std::string>{"中"}; }));
 }
 
 TEST_F(IbusEngineTest, WithoutCodeTablesTheTypedDigitsAreTheCandidate) {

@@ -1,6 +1,7 @@
 // Where the IBus engine's settings come from and where its settings window lives: the defaults
 // file another process writes reaches contexts that exist already, the input menu starts the
 // settings program, and the daemon offers that program as the engine's setup.
+#include <functional>
 #include <map>
 #include <string>
 
@@ -15,9 +16,10 @@ constexpr const char* kMenuTitle = "澄溪输入法设置";
 class IbusSettingsTest : public IbusEngineTest {
  protected:
   // The daemon with the build-tree component, the engine chosen in a first focused context.
-  TestContext& start(bool display = false) {
+  TestContext& start(bool display = false, bool ownPanel = false) {
     Start how;
     how.display = display;
+    how.ownPanel = ownPanel;
     return IbusEngineTest::start(how);
   }
 
@@ -72,6 +74,44 @@ TEST_F(IbusSettingsTest, SettingsWrittenElsewhereReachExistingContextsAtTheirNex
   EXPECT_EQ(orientation, IBUS_ORIENTATION_VERTICAL);
 }
 
+// A word added or removed with the terminal host while a field keeps the focus reaches it at
+// its next key, with no focus change (the daemon's folders are this process's environment).
+TEST_F(IbusSettingsTest, WordListChangedElsewhereReachesTheFocusedContextAtItsNextKey) {
+  Start how;
+  how.defaults = {{"autoChineseDigits", "0"}};
+  TestContext& context = IbusEngineTest::start(how);
+  auto typed = [&] {
+    context.commits.clear();
+    context.type("122534. ");
+    waitFor([&] { return !context.commits.empty(); });
+    return context.commits.empty() ? std::string() : context.commits.back();
+  };
+  ASSERT_NE(typed(), "");
+  ASSERT_NE(typed(), "赵贵翁");
+  const size_t activations = countLines(engineLog(), "activateServer");
+  auto run = [](const char* option) {
+    const char* argv[] = {NUMBERINPUT_TERMINAL_PROGRAM, option, "赵贵翁", nullptr};
+    gint status = -1;
+    return g_spawn_sync(nullptr, const_cast<char**>(argv), nullptr, G_SPAWN_DEFAULT, nullptr,
+                        nullptr, nullptr, nullptr, &status, nullptr) &&
+           g_spawn_check_wait_status(status, nullptr);
+  };
+  // The engine sees the file change on its loop; the keys that follow find the new list.
+  auto followed = [&](const std::function<bool()>& shown) {
+    // Up to 15 s: the list is coded on its own thread, which a loaded machine may hold back.
+    for (int attempt = 0; attempt < 150; ++attempt) {
+      if (shown()) return true;
+      waitFor([] { return false; }, 100ms);
+    }
+    return false;
+  };
+  ASSERT_TRUE(run("--add-word"));
+  EXPECT_TRUE(followed([&] { return typed() == "赵贵翁"; }));
+  ASSERT_TRUE(run("--remove-word"));
+  EXPECT_TRUE(followed([&] { return typed() != "赵贵翁"; }));
+  EXPECT_EQ(countLines(engineLog(), "activateServer"), activations);  // no focus change
+}
+
 // The input menu starts the settings program (a stand-in that writes down its arguments) once
 // per click, and the engine process never maps the toolkit, even with a display there.
 TEST_F(IbusSettingsTest, MenuItemStartsTheSettingsProgramAndTheEngineLoadsNoToolkit) {
@@ -104,6 +144,53 @@ TEST_F(IbusSettingsTest, MenuItemStartsTheSettingsProgramAndTheEngineLoadsNoTool
   ASSERT_FALSE(maps.empty());
   EXPECT_EQ(maps.find("libgtk"), std::string::npos);
   EXPECT_EQ(maps.find("libgdk"), std::string::npos);
+}
+
+// Opening the panel's menu (the tray) moves the daemon's focus to its own context: the items
+// still act. The settings item starts the settings program, the mode item switches the mode of
+// the field that gets the focus back.
+TEST_F(IbusSettingsTest, MenuItemsActWhileThePanelsMenuHasTheFocus) {
+  TestContext& context = start(false, true);
+  ASSERT_TRUE(panel_->owned);
+  ASSERT_TRUE(waitFor([&] { return context.properties.size() == 2u; }));
+  const std::string settingsItem = context.properties[0].first;
+  context.type("25");
+  ASSERT_TRUE(waitFor([&] { return context.preedit.text == "25"; }));
+  context.focusOut();
+  ASSERT_TRUE(waitFor([&] { return engineLog().find("(fake)") != std::string::npos; }));
+
+  ibus_panel_service_property_activate(panel_->service, settingsItem.c_str(), PROP_STATE_CHECKED);
+  ASSERT_TRUE(waitFor([&] { return daemon_->settingsStarts().size() == 1u; }));
+  EXPECT_EQ(daemon_->settingsStarts().back(),
+            std::string("--resources ") + NUMBERINPUT_RESOURCE_DIR);
+
+  ibus_panel_service_property_activate(panel_->service, "numberinput.mode", PROP_STATE_CHECKED);
+  ASSERT_TRUE(waitFor([&] { return engineLog().find("no context focused") != std::string::npos; }));
+  context.focusIn();
+  ASSERT_TRUE(waitFor([&] { return modeLabel(context) == "A"; }));
+  EXPECT_EQ(context.type("2"), 0);  // the application's
+  // The code dropped at the focus loss was not typed as digits by the switch.
+  EXPECT_TRUE(context.commits.empty());
+  context.focusOut();
+  ibus_panel_service_property_activate(panel_->service, "numberinput.mode", PROP_STATE_CHECKED);
+  ASSERT_TRUE(waitFor([&] { return countLines(engineLog(), "property numberinput.mode") == 2u; }));
+  context.focusIn();
+  ASSERT_TRUE(waitFor([&] { return modeLabel(context) == "中"; }));
+  context.type("2512 ");
+  EXPECT_TRUE(waitFor([&] { return context.commits == std::vector<std::string>{"中"}; }));
+}
+
+// Run from the build tree with no program named, the engine starts the settings program built
+// beside it.
+TEST_F(IbusSettingsTest, EngineOfTheBuildTreeStartsTheSettingsProgramBuiltBesideIt) {
+  Start how;
+  how.settingsStandIn = false;
+  TestContext& context = IbusEngineTest::start(how);
+  ASSERT_TRUE(waitFor([&] { return !context.properties.empty(); }));
+  ibus_input_context_property_activate(context.context(), context.properties[0].first.c_str(),
+                                       PROP_STATE_CHECKED);
+  const std::string line = std::string("starting ") + NUMBERINPUT_SETTINGS_PROGRAM;
+  EXPECT_TRUE(waitFor([&] { return countLines(engineLog(), line) == 1u; })) << line;
 }
 
 // The daemon's engine description names the settings program as the engine's setup: that is

@@ -46,7 +46,7 @@ bool PrivateDaemon::start(std::string* error) {
 
   // The daemon and the engines it spawns inherit this environment: nothing of a desktop.
   for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "IBUS_ADDRESS", "DBUS_SESSION_BUS_ADDRESS",
-                           "NUMBERINPUT_LOG", "NUMBERINPUT_RESOURCES"}) {
+                           "NUMBERINPUT_LOG", "NUMBERINPUT_RESOURCES", "NUMBERINPUT_SETTINGS"}) {
     unsetenv(name);
   }
   setenv("HOME", (runDir_ / "home").c_str(), 1);
@@ -56,7 +56,7 @@ bool PrivateDaemon::start(std::string* error) {
   setenv("IBUS_COMPONENT_PATH", componentPath.c_str(), 1);
   setenv("IBUS_ADDRESS_FILE", addressFile.c_str(), 1);
   if (setup_.engineLog) setenv("NUMBERINPUT_LOG", engineLog().c_str(), 1);
-  setenv("NUMBERINPUT_SETTINGS", settingsProgram.c_str(), 1);
+  if (setup_.settingsStandIn) setenv("NUMBERINPUT_SETTINGS", settingsProgram.c_str(), 1);
   if (!setup_.resourceDir.empty()) setenv("NUMBERINPUT_RESOURCES", setup_.resourceDir.c_str(), 1);
   if (setup_.display && !startDisplay(error)) return false;
 

@@ -37,6 +37,9 @@ class PrivateDaemon {
     std::string resourceDir;
     // The user's word list (words.txt) the engine reads; none when empty.
     std::string words;
+    // The engines start a stand-in for the settings program (see settingsStarts()); when false,
+    // the one they find themselves.
+    bool settingsStandIn = true;
   };
 
   explicit PrivateDaemon(Setup setup);

@@ -51,6 +51,12 @@ void onUpdatePreedit(IBusInputContext*, IBusText* text, guint cursor, gboolean v
   record(data, "UpdatePreeditText", preedit.text);
 }
 
+void onUpdatePreeditWithMode(IBusInputContext* context, IBusText* text, guint cursor,
+                             gboolean visible, guint mode, gpointer data) {
+  onUpdatePreedit(context, text, cursor, visible, data);
+  self(data)->preedit.focusMode = static_cast<int>(mode);
+}
+
 void onShowPreedit(IBusInputContext*, gpointer data) {
   self(data)->preedit.visible = true;
   record(data, "ShowPreeditText");
@@ -266,6 +272,12 @@ int TestContext::type(const std::string& keys) {
     p = g_utf8_next_char(p);
   }
   return consumed;
+}
+
+void TestContext::commitPreeditItself() {
+  ibus_input_context_set_client_commit_preedit(context_, TRUE);
+  g_signal_connect(context_, "update-preedit-text-with-mode", G_CALLBACK(onUpdatePreeditWithMode),
+                   this);
 }
 
 void TestContext::setPurpose(unsigned purpose) {

@@ -32,6 +32,9 @@ struct Preedit {
   unsigned cursor = 0;
   bool visible = false;
   bool underlined = false;  // one single underline over the whole text
+  // What the client is to do with it on focus loss (IBusPreeditFocusMode); -1 until a client
+  // that commits preedits itself was told.
+  int focusMode = -1;
 };
 
 class TestContext {
@@ -60,6 +63,9 @@ class TestContext {
   int type(const std::string& keys);
 
   void setPurpose(unsigned purpose);
+  // The client commits or clears the preedit itself on focus loss, as Qt's does: the daemon
+  // then tells it the engine's mode with each preedit.
+  void commitPreeditItself();
 
   // What the engine showed this context, as the signals reported it.
   std::vector<std::string> commits;

@@ -8,6 +8,9 @@
 #include <set>
 #include <unordered_set>
 
+#include "tools/tablegen/codes.h"
+#include "tools/tablegen/drawn_first_pages.h"
+#include "tools/tablegen/font_coverage.h"
 #include "tools/tablegen/input_error.h"
 #include "tools/tablegen/report.h"
 #include "tools/tablegen/script_converter.h"
@@ -54,6 +57,26 @@ std::set<std::string> charactersOf(const Vocabulary& vocabulary) {
     }
   }
   return {used.begin(), used.end()};
+}
+
+// A page of the default panel, and the codes whose first page a reader sees most.
+constexpr size_t kPageRows = 9;
+constexpr size_t kShortCode = 4;
+
+FirstPageMoves keepFirstPagesDrawn(const std::vector<std::string>& fonts, const StrokeData& strokes,
+                                   std::vector<Row>& rows) {
+  if (fonts.empty()) return {};
+  const FontCoverage coverage = FontCoverage::fromFiles(fonts);
+  auto fullCode = [&](const std::string& character, const std::string& code) {
+    const auto codes = strokes.codes.find(character);
+    if (codes == strokes.codes.end()) return false;
+    return std::any_of(
+        codes->second.begin(), codes->second.end(),
+        [&](const std::string& strokeCode) { return characterCode(strokeCode) == code; });
+  };
+  return keepUndrawnOffFirstPages(
+      rows, [&](const std::string& character) { return coverage.draws(character); }, fullCode,
+      kPageRows, kShortCode);
 }
 
 std::string share(double part) {
@@ -138,6 +161,8 @@ EditionTables buildEdition(const Sources& sources, const Settings& settings) {
 
   EditionTables tables;
   tables.characters = buildCharacterRows(ranked, weights, everyCharacter, strokes, settings.layout);
+  const FirstPageMoves moves =
+      keepFirstPagesDrawn(sources.firstPageFonts, strokes, tables.characters);
   WordRows words = buildWordRows(vocabulary, strokes, settings.maxWordCodes);
   tables.words = std::move(words.rows);
 
@@ -169,6 +194,13 @@ EditionTables buildEdition(const Sources& sources, const Settings& settings) {
       "zimb: %zu rows (first %zu by weight, prefix limit %zu, character weights %s)\n",
       tables.characters.size(), settings.layout.firstPage, settings.layout.prefixLimit,
       settings.characterWeighting == CharacterWeighting::kAlone ? "alone" : "all occurrences");
+  if (!sources.firstPageFonts.empty()) {
+    r += format(
+        "first pages of the codes of 1-%zu digits: %zu characters the font cannot draw moved "
+        "off the first page of %zu codes (%zu of them left out of a code they only begin), "
+        "%zu left on the first page of their own full code\n",
+        kShortCode, moves.characters, moves.codes, moves.dropped, moves.left);
+  }
   r += format(
       "cimb: %zu rows for %zu words; %zu entries skipped for a character without "
       "stroke code; %zu words had more than %zu code combinations\n",

@@ -20,6 +20,10 @@ struct Sources {
   // jieba's word list: simplified script, weights from news and general text.
   std::string generalVocabulary = "/usr/lib/python3/dist-packages/jieba/dict.txt";
   std::string unihanDir = "/usr/share/unicode";
+  // The Chinese font of Debian's desktop tasks (fonts-noto-cjk): what it cannot draw stays off
+  // the first page of short codes. None: no character moves.
+  std::vector<std::string> firstPageFonts = {
+      "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc"};
 };
 
 struct Settings {

@@ -70,6 +70,11 @@ void printUsage(std::ostream& out) {
          "  --unihan-dir DIR      Unihan data (default "
       << sources.unihanDir
       << ")\n"
+         "  --first-page-font PATH  a font (file) whose missing characters stay off the first\n"
+         "                        page of codes of 1-4 digits; repeat for more, \"\" for none\n"
+         "                        (default "
+      << sources.firstPageFonts.front()
+      << ")\n"
          "  --quiet               print only the summary line, not the report\n"
          "  --help                show this text\n";
 }
@@ -117,6 +122,7 @@ struct Options {
 Options parseOptions(int argc, char** argv) {
   Options options;
   bool editionGiven = false;
+  bool fontGiven = false;
   for (int i = 1; i < argc; ++i) {
     std::string name = argv[i];
     std::optional<std::string> inlineValue;
@@ -189,6 +195,11 @@ Options parseOptions(int argc, char** argv) {
       options.sources.vocabulary = value();
     } else if (name == "--unihan-dir") {
       options.sources.unihanDir = value();
+    } else if (name == "--first-page-font") {
+      // The first one given replaces the default.
+      if (!fontGiven) options.sources.firstPageFonts.clear();
+      fontGiven = true;
+      if (std::string font = value(); !font.empty()) options.sources.firstPageFonts.push_back(font);
     } else {
       throw UsageError{"unknown option '" + name + "'"};
     }
