@@ -137,6 +137,7 @@ bool NumberInputController::handleKey(const KeyEvent& event) {
   speechPrefix_.clear();
   if (speechQueued_ && sythesizer_) sythesizer_->stopSpeaking();
   speechQueued_ = false;
+  if (handleReadingKey(event)) return true;
   const std::string& characters = event.characters;
   // An empty text (dead key, bare modifier) is no digit: it must not start a composition.
   if (!characters.empty() && isNumeric(characters)) {
@@ -248,6 +249,7 @@ void NumberInputController::setDirectMode(bool direct) {
 }
 
 void NumberInputController::resetEnteredText() {
+  reading_.clear();
   listKey_.clear();
   candidatesState_ = 0;
   selectState_ = 0;
