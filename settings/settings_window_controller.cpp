@@ -186,6 +186,9 @@ void SettingsWindowController::windowDidLoad() {
                                                                              : Switch::kOff);
     }
   }
+  if (ComboBox* combo = shown->comboBoxWithTag(indexOf(settings::kReadingLookup))) {
+    combo->setStringValue(getText(settings::kReadingLookup));
+  }
   showWords(true);
 }
 
