@@ -81,8 +81,9 @@ void NumberInputController::activateServer(Client&) {
                         ? CandidatePanel::kVertical
                         : CandidatePanel::kHorizontal;
     candidateWindow_ = server().createCandidatePanel(client(), panelType);
-    bool hadCode = !enteredText_.empty();
+    bool hadCode = !enteredText_.empty() || !reading_.empty();
     enteredText_.clear();
+    reading_.clear();
     autoText_.clear();
     candidatesState_ = 0;
     selectState_ = 0;
