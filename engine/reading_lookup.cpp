@@ -3,15 +3,15 @@
 #include "engine/number_input_controller.h"
 #include "platform/log.h"
 #include "platform/text.h"
+#include "store/reading_key.h"
 
 namespace numberinput {
 namespace {
 
 constexpr char kStart = '`';
-// Longer than any syllable of either script with its tone.
-constexpr size_t kMaxReading = 8;
+constexpr size_t kMaxReading = 1 + readings::kMaxLength;  // with the backtick
 
-constexpr char kReadingSql[] = "SELECT HZ FROM readings WHERE SCRIPT = ?1 AND READING = ?2";
+constexpr char kReadingSql[] = "SELECT HZ FROM readings WHERE KEY = ?1";
 
 bool isToneDigit(char c, const std::string& script) {
   return c >= '1' && c <= (script == settings::kJyutping ? '6' : '5');
@@ -79,7 +79,7 @@ bool NumberInputController::handleReadingKey(const KeyEvent& event) {
     lookUpReading();
   } else if (isToneDigit(c, script)) {
     // A tone ends a syllable: once, and only after a letter.
-    if (!toned && reading_.size() > 1) {
+    if (!toned && reading_.size() > 1 && reading_.size() < kMaxReading) {
       reading_.push_back(c);
       lookUpReading();
     }
@@ -104,9 +104,10 @@ void NumberInputController::lookUpReading() {
   const std::string script = settingsStore().getText(settings::kReadingLookup);
   listKey_.clear();
   std::string packed;
-  if (reading_.size() > 1) {
+  const int64_t key = readings::key(script, std::string_view(reading_).substr(1));
+  if (key >= 0) {
     const bool found = DatabaseManager::getInstance().forEachRow(
-        simplifiedScript(), kReadingSql, {script, reading_.substr(1)},
+        simplifiedScript(), kReadingSql, {key},
         [&](const DatabaseManager::RowReader& row) { packed = row.text(0); });
     if (!found) NI_LOG("no readings in the table for %s", reading_.c_str());
   }

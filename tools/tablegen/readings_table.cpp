@@ -3,6 +3,7 @@
 
 #include <memory>
 
+#include "store/reading_key.h"
 #include "store/stroke_shapes.h"
 #include "tools/tablegen/readings.h"
 #include "tools/tablegen/table_writer.h"
@@ -13,10 +14,11 @@ namespace {
 
 // One row a script and key: the list packed as the code lists are (texts, a NUL after each),
 // each text the character with its stroke codes as display-only text. The engine reads one
-// row a key.
+// row a key, by its rowid (readings::key of the script and the letters typed): a seek on
+// integers in a tree whose inner pages hold only them, though some lists are long.
 constexpr const char* kReadingsSchema =
-    "CREATE TABLE readings(SCRIPT TEXT NOT NULL, READING TEXT NOT NULL, HZ BLOB NOT NULL,"
-    " PRIMARY KEY(SCRIPT, READING)) WITHOUT ROWID;";
+    "CREATE TABLE readings(KEY INTEGER PRIMARY KEY, SCRIPT TEXT NOT NULL, READING TEXT NOT NULL,"
+    " HZ BLOB NOT NULL);";
 
 struct FinalizeStatement {
   void operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
@@ -47,8 +49,9 @@ void writeReadingLists(sqlite3* db, const std::string& path,
   auto fail = [&] { throw WriteError(path + ": " + sqlite3_errmsg(db)); };
   if (sqlite3_exec(db, kReadingsSchema, nullptr, nullptr, nullptr) != SQLITE_OK) fail();
   sqlite3_stmt* raw = nullptr;
-  if (sqlite3_prepare_v2(db, "INSERT INTO readings(SCRIPT, READING, HZ) VALUES (?1, ?2, ?3)", -1,
-                         &raw, nullptr) != SQLITE_OK) {
+  if (sqlite3_prepare_v2(db,
+                         "INSERT INTO readings(KEY, SCRIPT, READING, HZ) VALUES (?1, ?2, ?3, ?4)",
+                         -1, &raw, nullptr) != SQLITE_OK) {
     fail();
   }
   std::unique_ptr<sqlite3_stmt, FinalizeStatement> insert(raw);
@@ -65,9 +68,13 @@ void writeReadingLists(sqlite3* db, const std::string& path,
         packed += found == entries.end() ? character : found->second;
         packed.push_back('\0');
       }
-      sqlite3_bind_text(raw, 1, script.data(), static_cast<int>(script.size()), SQLITE_STATIC);
-      sqlite3_bind_text(raw, 2, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
-      sqlite3_bind_blob(raw, 3, packed.data(), static_cast<int>(packed.size()), SQLITE_STATIC);
+      const int64_t id = readings::key(script, key);
+      // Keys the engine could never ask for are not written.
+      if (id < 0) continue;
+      sqlite3_bind_int64(raw, 1, id);
+      sqlite3_bind_text(raw, 2, script.data(), static_cast<int>(script.size()), SQLITE_STATIC);
+      sqlite3_bind_text(raw, 3, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+      sqlite3_bind_blob(raw, 4, packed.data(), static_cast<int>(packed.size()), SQLITE_STATIC);
       if (sqlite3_step(raw) != SQLITE_DONE) fail();
       sqlite3_reset(raw);
     }
