@@ -137,6 +137,9 @@ void expectEveryReadingReachable(bool simplified) {
   tablegen::ReadingsOf jyutping =
       tablegen::loadRimeReadings("/usr/share/rime-data/jyut6ping3.chars.dict.yaml", true);
   tablegen::addMissingReadings(jyutping, unihan.jyutping, tablegen::kMinorShare);
+  tablegen::ReadingsOf pinyin =
+      tablegen::loadRimeReadings("/usr/share/rime-data/terra_pinyin.dict.yaml", true);
+  tablegen::addMissingReadings(pinyin, unihan.pinyin, tablegen::kMinorShare);
   std::unordered_set<std::string> inEdition;
   DatabaseManager::getInstance().forEachRow(
       simplified, "SELECT DISTINCT HZ FROM zimb", {},
@@ -144,7 +147,7 @@ void expectEveryReadingReachable(bool simplified) {
       std::chrono::seconds(60));
   ASSERT_GT(inEdition.size(), 70000u);
   for (const auto& [script, readings] :
-       {std::pair<const char*, const tablegen::ReadingsOf*>{"pinyin", &unihan.pinyin},
+       {std::pair<const char*, const tablegen::ReadingsOf*>{"pinyin", &pinyin},
         std::pair<const char*, const tablegen::ReadingsOf*>{"jyutping", &jyutping}}) {
     std::map<std::string, std::set<std::string>> expected;
     for (const auto& [character, list] : *readings) {

@@ -62,10 +62,10 @@ FirstPage measureFirstPage(const ReadingLists& lists, const std::vector<std::str
   return out;
 }
 
-std::string line(const char* what, const FirstPage& page) {
-  char text[256];
+std::string line(const std::string& what, const FirstPage& page) {
+  char text[320];
   std::snprintf(
-      text, sizeof text, "  %s: %zu of %zu on page 1 (%.1f%%), %zu not under it\n", what,
+      text, sizeof text, "  %s: %zu of %zu on page 1 (%.1f%%), %zu not under it\n", what.c_str(),
       page.onFirstPage, page.asked,
       page.asked ? 100.0 * static_cast<double>(page.onFirstPage) / static_cast<double>(page.asked)
                  : 0.0,
@@ -87,18 +87,22 @@ EditionReadings buildEditionReadings(const ReadingSources& sources,
   out.facts = factsOf(characters);
   const UnihanReadings unihan = loadUnihanReadings(sources.unihanDir);
 
-  // Both weightings are built and measured; the chosen one is written.
+  // Every weighting is built and measured; the chosen one is written.
   const ReadingLists pinyinUnihan = buildReadingLists(unihan.pinyin, out.facts);
   ReadingsOf luna = loadRimeReadings(sources.pinyinDict, false);
   addMissingReadings(luna, unihan.pinyin, kMinorShare);
   const ReadingLists pinyinRime = tonedFrom(pinyinUnihan, buildReadingLists(luna, out.facts));
+  ReadingsOf terra = loadRimeReadings(sources.tonedPinyinDict, true);
+  addMissingReadings(terra, unihan.pinyin, kMinorShare);
+  const ReadingLists pinyinTerra = buildReadingLists(terra, out.facts);
   const ReadingLists jyutpingUnihan = buildReadingLists(unihan.jyutping, out.facts);
   ReadingsOf jyut = loadRimeReadings(sources.jyutpingDict, true);
   addMissingReadings(jyut, unihan.jyutping, kMinorShare);
   const ReadingLists jyutpingRime = buildReadingLists(jyut, out.facts);
   const bool rimePinyin = sources.pinyin == ReadingWeights::kRime;
+  const bool terraPinyin = sources.pinyin == ReadingWeights::kTerra;
   const bool rimeJyutping = sources.jyutping == ReadingWeights::kRime;
-  out.pinyin = rimePinyin ? pinyinRime : pinyinUnihan;
+  out.pinyin = terraPinyin ? pinyinTerra : rimePinyin ? pinyinRime : pinyinUnihan;
   out.jyutping = rimeJyutping ? jyutpingRime : jyutpingUnihan;
 
   std::vector<std::pair<int64_t, std::string>> byWeight;
@@ -107,36 +111,52 @@ EditionReadings buildEditionReadings(const ReadingSources& sources,
   std::vector<std::string> top;
   for (size_t i = 0; i < byWeight.size() && i < 3000; ++i) top.push_back(byWeight[i].second);
 
-  // What counts as a character's main reading: Unihan's customary Mandarin reading (kMandarin
-  // first), and jyut6ping3's heaviest Cantonese reading.
-  ReadingsOf mainMandarin;
-  for (const auto& [character, readings] : unihan.pinyin) {
-    auto best =
-        std::max_element(readings.begin(), readings.end(),
-                         [](const Reading& a, const Reading& b) { return a.share < b.share; });
-    if (best != readings.end()) mainMandarin[character] = {*best};
-  }
-  ReadingsOf mainCantonese;
-  for (const auto& [character, readings] : jyut) {
-    auto best =
-        std::max_element(readings.begin(), readings.end(),
-                         [](const Reading& a, const Reading& b) { return a.share < b.share; });
-    if (best != readings.end()) mainCantonese[character] = {*best};
-  }
+  // A character's main reading by each source: its heaviest.
+  auto mainOf = [](const ReadingsOf& readings) {
+    ReadingsOf main;
+    for (const auto& [character, list] : readings) {
+      auto best =
+          std::max_element(list.begin(), list.end(),
+                           [](const Reading& x, const Reading& y) { return x.share < y.share; });
+      if (best != list.end()) main[character] = {*best};
+    }
+    return main;
+  };
+  const ReadingsOf mainUnihan = mainOf(unihan.pinyin);
+  const ReadingsOf mainTerra = mainOf(terra);
+  const ReadingsOf mainJyut = mainOf(jyut);
+  const ReadingsOf mainCantonese = mainOf(unihan.jyutping);  // kCantonese's first
   std::string& r = out.report;
   char text[256];
   std::snprintf(text, sizeof text,
                 "readings: pinyin %zu keys (%zu entries, weights %s), jyutping %zu keys (%zu "
                 "entries, weights %s), %zu characters\n",
-                out.pinyin.size(), entries(out.pinyin), rimePinyin ? "luna_pinyin" : "Unihan",
+                out.pinyin.size(), entries(out.pinyin),
+                terraPinyin  ? "terra_pinyin"
+                : rimePinyin ? "luna_pinyin"
+                             : "Unihan",
                 out.jyutping.size(), entries(out.jyutping), rimeJyutping ? "jyut6ping3" : "Unihan",
                 out.facts.size());
   r += text;
-  r += "readings, top 3000 characters under their main reading's toneless key:\n";
-  r += line("pinyin, Unihan weights", measureFirstPage(pinyinUnihan, top, mainMandarin));
-  r += line("pinyin, luna_pinyin weights", measureFirstPage(pinyinRime, top, mainMandarin));
-  r += line("jyutping, Unihan (unweighted)", measureFirstPage(jyutpingUnihan, top, mainCantonese));
-  r += line("jyutping, jyut6ping3 weights", measureFirstPage(jyutpingRime, top, mainCantonese));
+  // Each source's lists against each source's main readings: a source always agrees with
+  // itself, so the lines that tell are the ones under another source's readings.
+  r += "readings, top 3000 characters on page 1 of their main reading's toneless key:\n";
+  const std::pair<const char*, const ReadingLists*> pinyinLists[] = {
+      {"Unihan", &pinyinUnihan}, {"luna_pinyin", &pinyinRime}, {"terra_pinyin", &pinyinTerra}};
+  for (const auto& [name, lists] : pinyinLists) {
+    r += line(std::string("pinyin, ") + name + " weights, Unihan's main readings",
+              measureFirstPage(*lists, top, mainUnihan));
+    r += line(std::string("pinyin, ") + name + " weights, terra_pinyin's main readings",
+              measureFirstPage(*lists, top, mainTerra));
+  }
+  const std::pair<const char*, const ReadingLists*> jyutpingLists[] = {
+      {"Unihan (unweighted)", &jyutpingUnihan}, {"jyut6ping3", &jyutpingRime}};
+  for (const auto& [name, lists] : jyutpingLists) {
+    r += line(std::string("jyutping, ") + name + ", jyut6ping3's main readings",
+              measureFirstPage(*lists, top, mainJyut));
+    r += line(std::string("jyutping, ") + name + ", kCantonese's first readings",
+              measureFirstPage(*lists, top, mainCantonese));
+  }
   return out;
 }
 

@@ -14,16 +14,20 @@ namespace numberinput::tablegen {
 // Which source weighs the readings of a character that has several.
 enum class ReadingWeights {
   kUnihan,  // Unihan alone: kHanyuPinlu's counts, kMandarin's customary readings
-  kRime     // Rime's dictionaries (luna_pinyin, toneless; jyut6ping3), Unihan completing them
+  kRime,    // Rime's dictionaries (luna_pinyin, toneless; jyut6ping3), Unihan completing them
+  kTerra    // pinyin only: terra_pinyin, toned and weighted, Unihan completing it
 };
 
 struct ReadingSources {
   std::string unihanDir = "/usr/share/unicode";
   std::string pinyinDict = "/usr/share/rime-data/luna_pinyin.dict.yaml";
   std::string jyutpingDict = "/usr/share/rime-data/jyut6ping3.chars.dict.yaml";
-  // Measured (see the report's reading lines): Unihan's pinyin puts more of the commonest
-  // characters on the first page of their reading; for jyutping Rime's weights do.
-  ReadingWeights pinyin = ReadingWeights::kUnihan;
+  std::string tonedPinyinDict = "/usr/share/rime-data/terra_pinyin.dict.yaml";
+  // Measured (the report's reading lines: each source's first pages against the other
+  // sources' main readings), the three pinyin weightings are within a point of each other;
+  // terra_pinyin weighs the toned readings too and has readings Unihan lacks for common
+  // characters. For jyutping jyut6ping3's weights do better than Unihan's unweighted list.
+  ReadingWeights pinyin = ReadingWeights::kTerra;
   ReadingWeights jyutping = ReadingWeights::kRime;
 };
 

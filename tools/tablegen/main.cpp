@@ -77,8 +77,11 @@ void printUsage(std::ostream& out) {
          "  --jyutping-dict PATH  Rime jyutping dictionary of characters (default "
       << nt::ReadingSources{}.jyutpingDict
       << ")\n"
-         "  --pinyin-weights S    unihan or rime: whose weights order a character's pinyin\n"
-         "                        readings (default unihan)\n"
+         "  --toned-pinyin-dict PATH  Rime pinyin dictionary with tones (default "
+      << nt::ReadingSources{}.tonedPinyinDict
+      << ")\n"
+         "  --pinyin-weights S    unihan, rime (luna_pinyin) or terra (terra_pinyin): whose\n"
+         "                        weights order a character's pinyin readings (default terra)\n"
          "  --jyutping-weights S  unihan or rime, the same for jyutping (default rime)\n"
          "  --quiet               print only the summary line, not the report\n"
          "  --help                show this text\n";
@@ -203,15 +206,21 @@ Options parseOptions(int argc, char** argv) {
       options.readings.unihanDir = options.sources.unihanDir;
     } else if (name == "--pinyin-dict") {
       options.readings.pinyinDict = value();
+    } else if (name == "--toned-pinyin-dict") {
+      options.readings.tonedPinyinDict = value();
     } else if (name == "--jyutping-dict") {
       options.readings.jyutpingDict = value();
     } else if (name == "--pinyin-weights" || name == "--jyutping-weights") {
       const std::string weights = value();
-      if (weights != "unihan" && weights != "rime") {
-        throw UsageError{name + " is unihan or rime, not '" + weights + "'"};
+      const bool pinyin = name == "--pinyin-weights";
+      if (weights != "unihan" && weights != "rime" && (!pinyin || weights != "terra")) {
+        throw UsageError{name + (pinyin ? " is unihan, rime or terra" : " is unihan or rime") +
+                         ", not '" + weights + "'"};
       }
-      (name == "--pinyin-weights" ? options.readings.pinyin : options.readings.jyutping) =
-          weights == "rime" ? nt::ReadingWeights::kRime : nt::ReadingWeights::kUnihan;
+      (pinyin ? options.readings.pinyin : options.readings.jyutping) =
+          weights == "terra"  ? nt::ReadingWeights::kTerra
+          : weights == "rime" ? nt::ReadingWeights::kRime
+                              : nt::ReadingWeights::kUnihan;
     } else {
       throw UsageError{"unknown option '" + name + "'"};
     }

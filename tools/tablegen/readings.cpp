@@ -210,9 +210,13 @@ ReadingsOf parseRimeReadings(std::istream& in, const std::string& name, bool ton
     std::istringstream split(line);
     for (std::string field; std::getline(split, field, '\t');) fields.push_back(field);
     const auto points = fields.size() >= 2 ? splitCodePoints(fields[0]) : std::nullopt;
-    // Only characters with one syllable: the dictionary also holds a few words.
-    if (!points || points->size() != 1 || fields[1].find(' ') != std::string::npos) {
+    if (!points || points->empty()) {
       ++malformed;
+      continue;
+    }
+    // Only characters: a dictionary may hold words as well.
+    if (points->size() != 1 || fields[1].find(' ') != std::string::npos) {
+      --rows;
       continue;
     }
     Reading reading;
