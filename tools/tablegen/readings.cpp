@@ -323,7 +323,8 @@ ReadingLists buildReadingLists(const ReadingsOf& readings,
   }
   for (const auto& [prefix, scored] : longer) {
     auto& out = lists[prefix];
-    std::unordered_set<std::string_view> listed(out.begin(), out.end());
+    // Copies: the views of a growing vector would not outlive its growth.
+    std::unordered_set<std::string> listed(out.begin(), out.end());
     size_t added = 0;
     for (const Scored& entry : ordered(scored)) {
       if (added >= prefixExtras) break;

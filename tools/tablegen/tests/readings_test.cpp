@@ -4,7 +4,10 @@
 
 #include <sstream>
 
+#include <set>
+
 #include "tools/tablegen/input_error.h"
+#include "tools/tablegen/utf8.h"
 
 namespace numberinput::tablegen {
 namespace {
@@ -101,6 +104,33 @@ TEST(Readings, ListsRankByWeightTimesShareAndPrefixesAddLongerSyllables) {
   EXPECT_EQ(lists.count("x"), 0u);
   EXPECT_EQ(annotatedEntry("重", facts.at("重")), "重{丿一丨乙一一 丿一丨乙一丨}");
   EXPECT_EQ(annotatedEntry("x", {}), "x");
+}
+
+// A syllable that begins longer ones keeps its own characters first, then each character of
+// the longer ones once, however the list grows meanwhile.
+TEST(Readings, ASyllableThatBeginsOthersListsEachCharacterOnce) {
+  std::map<std::string, CharacterFacts> facts;
+  ReadingsOf readings;
+  for (int i = 0; i < 40; ++i) {
+    const std::string character = encodeCodePoint(static_cast<char32_t>(0x4E00 + i));
+    facts[character] = {100 - i, {"1"}};
+    // Every third character is read both ways.
+    if (i % 3 == 0 || i < 20) readings[character].push_back({"ba", '1', 1});
+    if (i % 3 == 0 || i >= 20) readings[character].push_back({"ban", '1', 1});
+  }
+  const ReadingLists lists = buildReadingLists(readings, facts);
+  const std::vector<std::string>& ba = lists.at("ba");
+  EXPECT_EQ(std::set<std::string>(ba.begin(), ba.end()).size(), ba.size());
+  EXPECT_EQ(ba.size(), 40u);
+  // The syllable's own come first, heaviest first.
+  EXPECT_EQ(ba.front(), encodeCodePoint(0x4E00));
+  EXPECT_EQ(ba[26], encodeCodePoint(0x4E00 + 39));  // the last of its own
+  EXPECT_EQ(ba[27], encodeCodePoint(0x4E00 + 20));  // the first of "ban" alone
+  EXPECT_EQ(ba.back(), encodeCodePoint(0x4E00 + 38));
+  // A beginning only: every character by weight, once.
+  const std::vector<std::string>& b = lists.at("b");
+  ASSERT_EQ(b.size(), 40u);
+  for (int i = 0; i < 40; ++i) EXPECT_EQ(b[static_cast<size_t>(i)], encodeCodePoint(0x4E00 + i));
 }
 
 }  // namespace
