@@ -25,7 +25,7 @@ SettingsWindowController::SettingsWindowController(UserDefaults& defaults,
   states_[0] = *defaults_.stringForKey(settings::kSwitchSimplified);
   states_[1] = *defaults_.stringForKey(settings::kSwitchHorizontal);
   for (size_t i = settings::kTextCount; i < kCount; ++i)
-    states_[i] = defaults_.boolForKey(name_[i]);
+    if (name_[i] != settings::kReadingLookup) states_[i] = defaults_.boolForKey(name_[i]);
   // A text after the switches; anything but a script it knows is off.
   {
     const auto reading = defaults_.stringForKey(settings::kReadingLookup);

@@ -62,6 +62,7 @@ TEST_F(ReadingLookup, KeyScriptsCommitShowStrokesAndLeave) {
       {"Backspace takes the tone first", "pinyin", "`zhong4<BS>", "", "中{丨乙一丨}", "", true},
       {"a second tone is held", "pinyin", "`zhong43 ", "重", "", "", false},
       {"Return types the letters", "pinyin", "`zhong\r", "zhong", "", "", false},
+      {"ü is typed v", "pinyin", "`nv3 ", "女", "", "", false},
       {"jyutping", "jyutping", "`zung1 ", "中", "", "", false},
       {"jyutping 香", "jyutping", "`hoeng1 ", "香", "", "", false},
       {"jyutping's sixth tone", "jyutping", "`zung6", "", "", "重{丿一丨乙一一}", true},
