@@ -26,7 +26,9 @@ bool NumberInputController::handleReadingKey(const KeyEvent& event) {
     if (characters.size() != 1 || characters[0] != kStart || isComposing() || selectState_ != 0) {
       return false;
     }
-    if (settingsStore().getText(settings::kReadingLookup) == settings::kReadingOff) return false;
+    // Only a script it has readings for; any other value is off.
+    const std::string script = settingsStore().getText(settings::kReadingLookup);
+    if (script != settings::kPinyin && script != settings::kJyutping) return false;
     NI_LOG("reading lookup");
     reading_.assign(1, kStart);
     lookUpReading();
