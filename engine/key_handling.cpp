@@ -81,8 +81,9 @@ void NumberInputController::activateServer(Client&) {
                         ? CandidatePanel::kVertical
                         : CandidatePanel::kHorizontal;
     candidateWindow_ = server().createCandidatePanel(client(), panelType);
-    bool hadCode = !enteredText_.empty();
+    bool hadCode = !enteredText_.empty() || !reading_.empty();
     enteredText_.clear();
+    reading_.clear();
     autoText_.clear();
     candidatesState_ = 0;
     selectState_ = 0;
@@ -137,6 +138,7 @@ bool NumberInputController::handleKey(const KeyEvent& event) {
   speechPrefix_.clear();
   if (speechQueued_ && sythesizer_) sythesizer_->stopSpeaking();
   speechQueued_ = false;
+  if (handleReadingKey(event)) return true;
   const std::string& characters = event.characters;
   // An empty text (dead key, bare modifier) is no digit: it must not start a composition.
   if (!characters.empty() && isNumeric(characters)) {
@@ -248,6 +250,7 @@ void NumberInputController::setDirectMode(bool direct) {
 }
 
 void NumberInputController::resetEnteredText() {
+  reading_.clear();
   listKey_.clear();
   candidatesState_ = 0;
   selectState_ = 0;

@@ -96,7 +96,11 @@ class NumberInputController : public InputController {
   uint64_t pageNumber() const { return pageNumber_; }
   uint64_t maxCandidatesPerPage() const { return maxCandidatesPerPage_; }
   uint64_t maxPage() const { return pages_.pageCount(); }
-  bool isComposing() const { return !enteredText_.empty() || !autoText_.empty(); }
+  bool isComposing() const {
+    return !enteredText_.empty() || !autoText_.empty() || !reading_.empty();
+  }
+  // A lookup by reading in progress: the backtick and what follows it; empty otherwise.
+  const std::string& reading() const { return reading_; }
   // The page as the panel shows it (long entries shortened on a horizontal panel).
   Page shownPage() const;
 
@@ -166,6 +170,12 @@ class NumberInputController : public InputController {
   // Set while a character chosen from a character list is committed.
   bool committingCharacter_ = false;
   std::vector<std::string> run_;
+  // Finding a character by its reading (reading_lookup.cpp): the backtick starts it when the
+  // setting is on and nothing is composed; false for a key it leaves to the stroke code.
+  bool handleReadingKey(const KeyEvent& event);
+  void lookUpReading();
+  void leaveReading();
+  std::string reading_;
 };
 
 }  // namespace numberinput

@@ -37,7 +37,8 @@ Page NumberInputController::shownPage() const {
   const Page* page = currentPage();
   if (!page) return {};
   Page shown = *page;
-  if (shortensEntries()) {
+  // The entries of a lookup by reading are one character and its strokes: nothing to shorten.
+  if (shortensEntries() && reading_.empty()) {
     // Stroke hints are beside the texts: they stay whole.
     for (std::string& entry : shown) {
       if (!isNumeric(entry) && text::utf16Length(entry) > kShortenAbove) {

@@ -47,6 +47,8 @@ void NumberInputController::candidateSelected2(const std::string& chosen) {
     LearnedStore::shared().record(listKey_, chosen);
   }
   std::string text = chosen;
+  // A commit ends a lookup by reading; associations then follow it as any commit.
+  reading_.clear();
   // What follows "{" (a reading, a note) is shown in the panel but never committed. A text that
   // begins with "{" has nothing before it to commit: it is committed as it stands.
   size_t brace = text.find('{');

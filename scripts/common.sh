@@ -11,6 +11,8 @@ PACKAGES=(
   rime-data-stroke rime-essay libopencc-dev libopencc-data unicode-data libbz2-dev python3-jieba
   # What the desktop's Chinese font draws decides the first pages of the short codes.
   fonts-noto-cjk libfontconfig-dev
+  # Readings for the lookup by sound.
+  rime-data-luna-pinyin rime-data-terra-pinyin rime-data-jyut6ping3
   # Held-out text: read only by the tables' evaluation step, never by the generator.
   debian-reference-zh-cn debian-reference-zh-tw
   libespeak-ng-dev espeak-ng-data libspeechd-dev speech-dispatcher

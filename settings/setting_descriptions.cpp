@@ -40,6 +40,13 @@ const SettingDescription* describeSetting(std::string_view key) {
        N_("Read candidates aloud"),
        N_("Read each new candidate list aloud"),
        {}},
+      {settings::kReadingLookup,
+       N_("Find by reading"),
+       N_("With no code typed, ` then a reading (pinyin or jyutping) lists its characters, each "
+          "with its strokes"),
+       {{settings::kReadingOff, N_("Off")},
+        {settings::kPinyin, N_("Pinyin")},
+        {settings::kJyutping, N_("Jyutping")}}},
   };
   for (const SettingDescription& description : kDescriptions) {
     if (key == description.key) return &description;

@@ -25,7 +25,15 @@ SettingsWindowController::SettingsWindowController(UserDefaults& defaults,
   states_[0] = *defaults_.stringForKey(settings::kSwitchSimplified);
   states_[1] = *defaults_.stringForKey(settings::kSwitchHorizontal);
   for (size_t i = settings::kTextCount; i < kCount; ++i)
-    states_[i] = defaults_.boolForKey(name_[i]);
+    if (name_[i] != settings::kReadingLookup) states_[i] = defaults_.boolForKey(name_[i]);
+  // A text after the switches; anything but a script it knows is off.
+  {
+    const auto reading = defaults_.stringForKey(settings::kReadingLookup);
+    const bool known =
+        reading && (*reading == settings::kPinyin || *reading == settings::kJyutping);
+    states_[static_cast<size_t>(indexOf(settings::kReadingLookup))] =
+        known ? *reading : std::string(settings::kReadingOff);
+  }
 }
 
 int SettingsWindowController::indexOf(std::string_view key) const {
@@ -177,6 +185,9 @@ void SettingsWindowController::windowDidLoad() {
       toggle->setState(defaults_.boolForKey(name_[static_cast<size_t>(tag)]) ? Switch::kOn
                                                                              : Switch::kOff);
     }
+  }
+  if (ComboBox* combo = shown->comboBoxWithTag(indexOf(settings::kReadingLookup))) {
+    combo->setStringValue(getText(settings::kReadingLookup));
   }
   showWords(true);
 }

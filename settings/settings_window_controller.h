@@ -30,19 +30,25 @@ inline constexpr const char* kChinesePunctuation = "chinesePunctuation";
 inline constexpr const char* kLearning = "learning";
 inline constexpr const char* kStrokeHints = "strokeHints";
 inline constexpr const char* kReadCandidates = "readCandidates";
+// Finding a character by its sound after a backtick: off, or the script of the readings.
+inline constexpr const char* kReadingLookup = "readingLookup";
 
 // Every setting, by its position (the tag of its control): the two texts first, then the
 // switches. A new setting is one more row here; the window, the terminal form and --set
 // follow this table.
-inline constexpr const char* kNames[] = {kSwitchSimplified,  kSwitchHorizontal, kAutoComplete,
-                                         kAutoChineseDigits, kAutoRead,         kChinesePunctuation,
-                                         kLearning,          kStrokeHints,      kReadCandidates};
+inline constexpr const char* kNames[] = {
+    kSwitchSimplified,   kSwitchHorizontal, kAutoComplete, kAutoChineseDigits, kAutoRead,
+    kChinesePunctuation, kLearning,         kStrokeHints,  kReadCandidates,    kReadingLookup};
 inline constexpr size_t kTextCount = 2;
 
 inline constexpr const char* kSimplified = "简体";
 inline constexpr const char* kTraditional = "繁體";
 inline constexpr const char* kVertical = "竖排";
 inline constexpr const char* kHorizontal = "横排";
+// The values of readingLookup (a text setting after the switches).
+inline constexpr const char* kReadingOff = "off";
+inline constexpr const char* kPinyin = "pinyin";
+inline constexpr const char* kJyutping = "jyutping";
 }  // namespace settings
 
 class SettingsWindowController : public WindowController {

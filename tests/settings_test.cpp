@@ -538,5 +538,28 @@ TEST(UserDefaultsFile, HandEditedSwitchesReadAsSetTakesThem) {
   }
 }
 
+// The lookup by reading is a text among the switches: the script it names, off for anything
+// else, and never read (nor warned about) as a switch.
+TEST(SettingsStore, ReadingLookupIsTheScriptItNamesOrOff) {
+  struct Case {
+    const char* stored;  // nullptr: not in the file
+    const char* read;
+  } cases[] = {{"pinyin", "pinyin"}, {"jyutping", "jyutping"}, {"off", "off"},
+               {"1", "off"},         {"Pinyin", "off"},        {nullptr, "off"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.stored ? c.stored : "(none)");
+    TempDir dir;
+    fs::path file = dir.path() / "defaults";
+    writeFile(file, std::string("[defaults]\nswitchSimplified=简体\nswitchHorizontal=竖排\n") +
+                        (c.stored ? std::string("readingLookup=") + c.stored + "\n" : ""));
+    LogCapture log;
+    FileUserDefaults defaults(file.string());
+    SettingsWindowController store(defaults, nullptr);
+    EXPECT_EQ(store.getText(settings::kReadingLookup), c.read);
+    EXPECT_FALSE(store.getBool(settings::kReadingLookup));
+    EXPECT_FALSE(log.containsText("no switch value")) << ::testing::PrintToString(log.lines);
+  }
+}
+
 }  // namespace
 }  // namespace numberinput::testing

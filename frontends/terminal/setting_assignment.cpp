@@ -53,6 +53,16 @@ std::optional<SettingAssignment> parseSettingAssignment(const std::string& argum
     setting.text = found->second;
     return setting;
   }
+  if (setting.key == settings::kReadingLookup) {
+    for (const char* known : {settings::kReadingOff, settings::kPinyin, settings::kJyutping}) {
+      if (folded == known) setting.text = known;
+    }
+    if (folded == "0" || folded == "false") setting.text = settings::kReadingOff;
+    if (setting.text.empty()) {
+      return fail(setting.key + " takes off, pinyin or jyutping, not \"" + value + "\"");
+    }
+    return setting;
+  }
   const auto* switchesEnd = std::end(settings::kNames);
   if (std::find(std::begin(settings::kNames) + settings::kTextCount, switchesEnd, setting.key) !=
       switchesEnd) {

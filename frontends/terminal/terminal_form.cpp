@@ -1,6 +1,7 @@
 #include "frontends/terminal/terminal_form.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "frontends/terminal/text_field.h"
 #include "platform/log.h"
@@ -74,11 +75,13 @@ int TerminalFormWindow::rowCount() const {
 ComboBox* TerminalFormWindow::comboBoxWithTag(int tag) {
   if (tag == 0) return &script_;
   if (tag == 1) return &orientation_;
+  if (tag == kReadingTag) return &readingLookup_;
   return nullptr;
 }
 
 Switch* TerminalFormWindow::switchWithTag(int tag) {
-  return tag >= 2 && tag < kSettingCount ? &switches_[tag - 2] : nullptr;
+  return tag >= 2 && tag < 2 + static_cast<int>(std::size(switches_)) ? &switches_[tag - 2]
+                                                                      : nullptr;
 }
 
 void TerminalFormWindow::confirm(const std::string& question, std::function<void()> onYes) {
@@ -144,8 +147,10 @@ void TerminalFormWindow::changeSelected() {
     owner_.performAction("clearLearned", clearLearned_);
   } else if (selected_ >= kAddWordRow) {
     return;  // the word rows take their own keys
-  } else if (selected_ < 2) {
-    TerminalComboBox& combo = selected_ == 0 ? script_ : orientation_;
+  } else if (selected_ < 2 || selected_ == kReadingTag) {
+    TerminalComboBox& combo = selected_ == 0   ? script_
+                              : selected_ == 1 ? orientation_
+                                               : readingLookup_;
     combo.selectNext();
     owner_.performAction("selectMethod", combo);
   } else {
@@ -161,7 +166,9 @@ std::vector<FormRow> TerminalFormWindow::rows() const {
     std::string value = i == 0           ? script_.stringValue()
                         : i == 1         ? orientation_.stringValue()
                         : i == kClearRow ? "…"
-                                         : (switches_[i - 2].state() == Switch::kOn ? "on" : "off");
+                        : i == kReadingTag
+                            ? readingLookup_.stringValue()
+                            : (switches_[i - 2].state() == Switch::kOn ? "on" : "off");
     rows.push_back({caption(i), value, i == selected_ && !onYes_});
   }
   // The word list: its title (no row to choose), the line a word is typed into, the words.

@@ -129,6 +129,9 @@ class TerminalFormWindow : public Window {
   TerminalSwitch switches_[7] = {TerminalSwitch(2), TerminalSwitch(3), TerminalSwitch(4),
                                  TerminalSwitch(5), TerminalSwitch(6), TerminalSwitch(7),
                                  TerminalSwitch(8)};
+  // After the switches: the lookup by reading.
+  static constexpr int kReadingTag = 9;
+  TerminalComboBox readingLookup_{kReadingTag, {"off", "pinyin", "jyutping"}};
   TerminalButton clearLearned_{100};
   TerminalButton addWord_{101};
   TerminalButton removeWord_{102};

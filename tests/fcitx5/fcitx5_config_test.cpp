@@ -194,7 +194,7 @@ TEST_F(Fcitx5Config, TheConfigurationShowsEverySettingFromTheDefaultsFileInTheRe
           {"autoComplete", "False"},    {"autoChineseDigits", "False"},
           {"autoRead", "True"},         {"chinesePunctuation", "False"},
           {"learning", "False"},        {"strokeHints", "False"},
-          {"readCandidates", "False"}};
+          {"readCandidates", "False"},  {"readingLookup", "off"}};
       for (const auto& [key, value] : expected) EXPECT_EQ(config.values[key], value) << key;
       ASSERT_EQ(config.options.size(), expected.size());
       // The two text settings are a choice among their stored values.
@@ -203,6 +203,11 @@ TEST_F(Fcitx5Config, TheConfigurationShowsEverySettingFromTheDefaultsFileInTheRe
       EXPECT_EQ(script.properties["IsEnum"], "True");
       EXPECT_EQ(script.properties["Enum/0"], "简体");
       EXPECT_EQ(script.properties["Enum/1"], "繁體");
+      // The lookup by reading: off or the script of its readings.
+      OptionDescription& reading = config.options["readingLookup"];
+      EXPECT_EQ(reading.properties["IsEnum"], "True");
+      EXPECT_EQ(reading.properties["Enum/0"], "off");
+      EXPECT_EQ(reading.properties["Enum/2"], "jyutping");
       EXPECT_EQ(script.properties["EnumI18n/0"], c.simplifiedCaption);
       EXPECT_EQ(config.options["switchHorizontal"].properties["Enum/1"], "横排");
       EXPECT_EQ(config.options["switchHorizontal"].caption, c.layoutCaption);

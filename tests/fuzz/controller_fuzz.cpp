@@ -65,6 +65,8 @@ class Session {
       for (const std::string& entry : pageShown()) allowed.push_back(committable(entry));
     }
     allowed.push_back(engine_.c().enteredText());
+    // Return in a lookup by reading types its letters.
+    if (engine_.c().reading().size() > 1) allowed.push_back(engine_.c().reading().substr(1));
     auto* store = engine_.c().settingsWindowController();
     if (store && store->getBool("chinesePunctuation")) {
       for (const char* form : {"，", "。", "“", "”", "‘", "’"}) allowed.push_back(form);
@@ -89,8 +91,10 @@ class Session {
   }
 
   void perform(uint8_t op, uint8_t arg) {
-    static const char* kTexts[] = {"=",  "-",  "/", ".",  ",", "a",  "{",      "'",
-                                   "中", "𠀀", "",  "１", "٣", "12", "९९९९९९९"};
+    static const char* kTexts[] = {"=", "-", "/", ".", ",", "a", "{", "'", "中", "𠀀", "", "１",
+                                   "٣", "12", "९९९९९९९",
+                                   // The lookup by reading: its key and letters.
+                                   "`", "z", "h", "o", "n", "g", "i", "Z"};
     static const char* kScripts[] = {"简体", "繁體", "other"};
     static const char* kOrientations[] = {"竖排", "横排", "斜排"};
     switch (op % 12) {
@@ -125,6 +129,12 @@ class Session {
         FakeCombo combo;
         combo.tag_ = arg % 2;
         combo.value = combo.tag_ == 0 ? kScripts[arg / 2 % 3] : kOrientations[arg / 2 % 3];
+        // One in eight: the lookup by reading (tag 9), off or a script or no value it knows.
+        if (arg % 8 == 7) {
+          static const char* kReadings[] = {"off", "pinyin", "jyutping", "zhuyin"};
+          combo.tag_ = 9;
+          combo.value = kReadings[arg / 8 % 4];
+        }
         if (auto* store = engine_.c().settingsWindowController()) store->selectMethod(combo);
         break;
       }
@@ -164,8 +174,11 @@ class Session {
       if (d < '0' || d > '9') fail("code holds a non-digit: " + code);
     }
     // While inactive the platform owns the client's composition.
-    if (c.candidateWindow() && engine_.client.markedText != code)
+    // In a lookup by reading the marked text is the backtick and its letters.
+    const std::string& marked = c.reading().empty() ? code : c.reading();
+    if (c.candidateWindow() && engine_.client.markedText != marked)
       fail("marked text differs from the code");
+    if (!c.reading().empty() && !code.empty()) fail("a code and a reading at once");
     if (c.isComposing() && c.candidateWindow() && !c.candidates().empty() &&
         c.pageNumber() >= c.candidates().size())
       fail("shown page does not exist");

@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "tools/tablegen/edition.h"
+#include "tools/tablegen/edition_readings.h"
 #include "tools/tablegen/input_error.h"
 #include "tools/tablegen/table_writer.h"
 
@@ -75,6 +76,18 @@ void printUsage(std::ostream& out) {
          "                        (default "
       << sources.firstPageFonts.front()
       << ")\n"
+         "  --pinyin-dict PATH    Rime pinyin dictionary of characters (default "
+      << nt::ReadingSources{}.pinyinDict
+      << ")\n"
+         "  --jyutping-dict PATH  Rime jyutping dictionary of characters (default "
+      << nt::ReadingSources{}.jyutpingDict
+      << ")\n"
+         "  --toned-pinyin-dict PATH  Rime pinyin dictionary with tones (default "
+      << nt::ReadingSources{}.tonedPinyinDict
+      << ")\n"
+         "  --pinyin-weights S    unihan, rime (luna_pinyin) or terra (terra_pinyin): whose\n"
+         "                        weights order a character's pinyin readings (default terra)\n"
+         "  --jyutping-weights S  unihan or rime, the same for jyutping (default rime)\n"
          "  --quiet               print only the summary line, not the report\n"
          "  --help                show this text\n";
 }
@@ -113,6 +126,7 @@ double fraction(const std::string& name, const std::string& text, double maximum
 struct Options {
   nt::Sources sources;
   nt::Settings settings;
+  nt::ReadingSources readings;
   std::string output;
   std::string report;
   bool help = false;
@@ -195,6 +209,24 @@ Options parseOptions(int argc, char** argv) {
       options.sources.vocabulary = value();
     } else if (name == "--unihan-dir") {
       options.sources.unihanDir = value();
+      options.readings.unihanDir = options.sources.unihanDir;
+    } else if (name == "--pinyin-dict") {
+      options.readings.pinyinDict = value();
+    } else if (name == "--toned-pinyin-dict") {
+      options.readings.tonedPinyinDict = value();
+    } else if (name == "--jyutping-dict") {
+      options.readings.jyutpingDict = value();
+    } else if (name == "--pinyin-weights" || name == "--jyutping-weights") {
+      const std::string weights = value();
+      const bool pinyin = name == "--pinyin-weights";
+      if (weights != "unihan" && weights != "rime" && (!pinyin || weights != "terra")) {
+        throw UsageError{name + (pinyin ? " is unihan, rime or terra" : " is unihan or rime") +
+                         ", not '" + weights + "'"};
+      }
+      (pinyin ? options.readings.pinyin : options.readings.jyutping) =
+          weights == "terra"  ? nt::ReadingWeights::kTerra
+          : weights == "rime" ? nt::ReadingWeights::kRime
+                              : nt::ReadingWeights::kUnihan;
     } else if (name == "--first-page-font") {
       // The first one given replaces the default.
       if (!fontGiven) options.sources.firstPageFonts.clear();
@@ -246,8 +278,17 @@ int main(int argc, char** argv) {
 
   try {
     const auto start = std::chrono::steady_clock::now();
-    const nt::EditionTables tables = nt::buildEdition(options.sources, options.settings);
-    nt::writeCodeTables(options.output, tables.characters, tables.words);
+    nt::EditionTables tables = nt::buildEdition(options.sources, options.settings);
+    const nt::EditionReadings readings =
+        nt::buildEditionReadings(options.readings, tables.characters);
+    tables.report += readings.report;
+    nt::writeCodeTables(
+        options.output, tables.characters, tables.words, [&](sqlite3* db, const std::string& path) {
+          nt::writeReadingLists(
+              db, path,
+              {{nt::kPinyinScript, &readings.pinyin}, {nt::kJyutpingScript, &readings.jyutping}},
+              readings.facts);
+        });
     if (!options.report.empty()) writeTextFile(options.report, tables.report);
     const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
     if (!options.quiet) std::cout << tables.report;

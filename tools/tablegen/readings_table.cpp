@@ -1,0 +1,84 @@
+// The reading lists as the table holds them.
+#include <sqlite3.h>
+
+#include <memory>
+
+#include "store/reading_key.h"
+#include "store/stroke_shapes.h"
+#include "tools/tablegen/readings.h"
+#include "tools/tablegen/table_writer.h"
+
+namespace numberinput::tablegen {
+
+namespace {
+
+// One row a script and key: the list packed as the code lists are (texts, a NUL after each),
+// each text the character with its stroke codes as display-only text. The engine reads one
+// row a key, by its rowid (readings::key of the script and the letters typed): a seek on
+// integers in a tree whose inner pages hold only them, though some lists are long.
+constexpr const char* kReadingsSchema =
+    "CREATE TABLE readings(KEY INTEGER PRIMARY KEY, SCRIPT TEXT NOT NULL, READING TEXT NOT NULL,"
+    " HZ BLOB NOT NULL);";
+
+struct FinalizeStatement {
+  void operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
+};
+
+}  // namespace
+
+std::string annotatedEntry(const std::string& character, const CharacterFacts& facts) {
+  std::string out = character;
+  if (facts.codes.empty()) return out;
+  out += '{';
+  for (size_t i = 0; i < facts.codes.size(); ++i) {
+    if (i > 0) out += ' ';
+    // The shapes alone (inline): the generator links none of the store.
+    const std::string& code = facts.codes[i];
+    const size_t at = out.size();
+    out.resize(at + strokes::shapesRoom(code));
+    char* end = strokes::drawShapes(out.data() + at, code.data(), code.data() + code.size());
+    out.resize(static_cast<size_t>(end - out.data()));
+  }
+  out += '}';
+  return out;
+}
+
+void writeReadingLists(sqlite3* db, const std::string& path,
+                       const std::map<std::string, const ReadingLists*>& byScript,
+                       const std::map<std::string, CharacterFacts>& facts) {
+  auto fail = [&] { throw WriteError(path + ": " + sqlite3_errmsg(db)); };
+  if (sqlite3_exec(db, kReadingsSchema, nullptr, nullptr, nullptr) != SQLITE_OK) fail();
+  sqlite3_stmt* raw = nullptr;
+  if (sqlite3_prepare_v2(db,
+                         "INSERT INTO readings(KEY, SCRIPT, READING, HZ) VALUES (?1, ?2, ?3, ?4)",
+                         -1, &raw, nullptr) != SQLITE_OK) {
+    fail();
+  }
+  std::unique_ptr<sqlite3_stmt, FinalizeStatement> insert(raw);
+  // Each character's entry is drawn once; a character is listed under many keys.
+  std::map<std::string, std::string> entries;
+  for (const auto& [character, fact] : facts)
+    entries.emplace(character, annotatedEntry(character, fact));
+  std::string packed;
+  for (const auto& [script, lists] : byScript) {
+    for (const auto& [key, characters] : *lists) {
+      packed.clear();
+      for (const std::string& character : characters) {
+        const auto found = entries.find(character);
+        packed += found == entries.end() ? character : found->second;
+        packed.push_back('\0');
+      }
+      const int64_t id = readings::key(script, key);
+      // Keys the engine could never ask for are not written.
+      if (id < 0) continue;
+      sqlite3_bind_int64(raw, 1, id);
+      sqlite3_bind_text(raw, 2, script.data(), static_cast<int>(script.size()), SQLITE_STATIC);
+      sqlite3_bind_text(raw, 3, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+      sqlite3_bind_blob(raw, 4, packed.data(), static_cast<int>(packed.size()), SQLITE_STATIC);
+      if (sqlite3_step(raw) != SQLITE_DONE) fail();
+      sqlite3_reset(raw);
+    }
+  }
+}
+
+}  // namespace numberinput::tablegen
