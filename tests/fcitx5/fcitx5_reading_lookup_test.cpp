@@ -19,7 +19,7 @@ TEST(Fcitx5Addon, ReadingLookupShowsTheStrokesAsASegmentBesideTheCharacter) {
   const fcitx::Text& text = list->candidate(0).text();
   ASSERT_EQ(text.size(), 2u);
   EXPECT_EQ(text.stringAt(0), "香");
-  EXPECT_EQ(text.stringAt(1), " 丿一丨丿丶丨");  // 香 is 312342 in the tables
+  EXPECT_EQ(text.stringAt(1), "〔丿一丨丿丶丨〕");  // 香 is 312342 in the tables
   EXPECT_TRUE(text.formatAt(1).test(fcitx::TextFormatFlag::DontCommit));
   context.click(0);
   EXPECT_EQ(context.commits, std::vector<std::string>{"香"});

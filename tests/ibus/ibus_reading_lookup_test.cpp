@@ -16,8 +16,14 @@ TEST_F(IbusEngineTest, ReadingLookupShowsTheStrokesAsAnAnnotationAndCommitsTheCh
     return context.table.visible && !context.table.candidates.empty() &&
            context.preedit.text == "`zhong";
   })) << ::testing::PrintToString(context.table.candidates);
-  EXPECT_EQ(context.table.candidates[0], "中 丨乙一丨");
-  EXPECT_EQ(context.table.annotations[0], "丨乙一丨");
+  // The strokes follow in brackets, as the hints are drawn; the highlighted first row keeps the
+  // theme's colours, the others draw them in a quieter one.
+  EXPECT_EQ(context.table.candidates[0], "中〔丨乙一丨〕");
+  EXPECT_EQ(context.table.annotations[0], "");
+  ASSERT_GT(context.table.candidates.size(), 1u);
+  const std::string& second = context.table.candidates[1];
+  ASSERT_NE(second.find("〔"), std::string::npos) << second;
+  EXPECT_EQ(context.table.annotations[1], second.substr(second.find("〔")));
   context.type(" ");
   ASSERT_TRUE(waitFor([&] { return context.commits.size() == 1; }));
   EXPECT_EQ(context.commits[0], "中");  // the strokes are shown only
