@@ -93,6 +93,12 @@ void SettingsWindowController::performAction(const std::string& action, Control&
     return addWord();
   } else if (action == "removeWord") {
     return removeWord();
+  } else if (action == "setSyncFolder") {
+    return setSyncFolder();
+  } else if (action == "chooseSyncFolder") {
+    return chooseSyncFolder();
+  } else if (action == "syncNow") {
+    return syncNow();
   }
   WindowController::performAction(action, sender);
 }
@@ -179,6 +185,7 @@ void SettingsWindowController::windowDidLoad() {
     }
   }
   showWords(true);
+  showSyncFolder();
 }
 
 }  // namespace numberinput

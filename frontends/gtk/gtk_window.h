@@ -54,6 +54,9 @@ class LoadedWindow : public Window {
   // A modal question with Cancel and OK over the window.
   void confirm(const std::string& question, std::function<void()> onYes) override;
   void tell(const std::string& message) override;
+  // GTK's folder chooser over the window.
+  void chooseFolder(const std::string& title, const std::string& current,
+                    std::function<void(const std::string&)> chosen) override;
 
   GtkWindow* gtkWindow() const { return window_; }
 
