@@ -52,23 +52,24 @@ size_t mergeStates(WordStates& ours, const WordStates& theirs) {
 }
 
 bool applyStates(const WordStates& states, UserWordsDocument& list) {
-  bool changed = false;
+  std::set<std::string> inList;
+  for (const UserWord& word : list.words()) inList.insert(word.word);
   // Words new to the list come at its end in the order they were made.
-  std::vector<std::pair<uint64_t, const std::string*>> added;
+  std::vector<std::pair<uint64_t, UserWord>> added;
+  std::vector<std::string> removed;
   for (const auto& [word, state] : states) {
-    if (state.present) {
-      if (!list.contains(word)) added.emplace_back(state.stamp, &word);
-    } else if (list.contains(word)) {
-      changed |= list.remove(word) > 0;
+    if (state.present && !inList.count(word)) {
+      added.push_back({state.stamp, UserWord{word, state.code, state.madeByUse, 0}});
+    } else if (!state.present && inList.count(word)) {
+      removed.push_back(word);
     }
   }
   std::stable_sort(added.begin(), added.end(),
                    [](const auto& x, const auto& y) { return x.first < y.first; });
-  for (const auto& [stamp, word] : added) {
-    const WordState& state = states.at(*word);
-    changed |= list.add(*word, state.code, state.madeByUse);
-  }
-  return changed;
+  std::vector<UserWord> words;
+  words.reserve(added.size());
+  for (auto& entry : added) words.push_back(std::move(entry.second));
+  return list.change(words, removed) > 0;
 }
 
 LearnedCounts growth(const LearnedCounts& peer, const LearnedCounts& merged) {
