@@ -174,6 +174,8 @@ class ListViewControl : public GtkControl<ListBox> {
   GtkSingleSelection* selection_;
 };
 
+}  // namespace
+
 // The handlers named in the layouts, connected to notify:: signals (and a button's clicked).
 void reportAction(gpointer sender, const char* action) {
   auto* target = static_cast<ActionTarget*>(g_object_get_data(G_OBJECT(sender), kTargetKey));
@@ -183,6 +185,8 @@ void reportAction(gpointer sender, const char* action) {
     NI_LOG("%s from a control without a tag", action);
   }
 }
+
+namespace {
 void selectMethodHandler(GObject* sender, GParamSpec*, gpointer) {
   reportAction(sender, "selectMethod");
 }
@@ -199,32 +203,6 @@ void addWordHandler(GtkWidget* sender, gpointer) {
 void removeWordHandler(GtkWidget* sender, gpointer) {
   reportAction(sender, "removeWord");
 }
-// The sync folder: its entry's activate (Return) and its two buttons.
-void setSyncFolderHandler(GtkWidget* sender, gpointer) {
-  reportAction(sender, "setSyncFolder");
-}
-void chooseSyncFolderHandler(GtkWidget* sender, gpointer) {
-  reportAction(sender, "chooseSyncFolder");
-}
-void syncNowHandler(GtkWidget* sender, gpointer) {
-  reportAction(sender, "syncNow");
-}
-
-constexpr const char* kChosenKey = "numberinput-chosen";
-
-void onFolderChosen(GtkNativeDialog* chooser, int response, gpointer) {
-  auto* chosen = static_cast<std::function<void(const std::string&)>*>(
-      g_object_get_data(G_OBJECT(chooser), kChosenKey));
-  if (response == GTK_RESPONSE_ACCEPT) {
-    GFile* file = gtk_file_chooser_get_file(GTK_FILE_CHOOSER(chooser));
-    char* path = file ? g_file_get_path(file) : nullptr;
-    if (path && chosen && *chosen) (*chosen)(path);
-    g_free(path);
-    if (file) g_object_unref(file);
-  }
-  g_object_unref(chooser);
-}
-
 constexpr const char* kOnYesKey = "numberinput-on-yes";
 
 void onConfirmResponse(GtkDialog* dialog, int response, gpointer) {
@@ -259,12 +237,7 @@ void addActionHandlers(GtkBuilder* builder) {
                                          G_CALLBACK(addWordHandler));
   gtk_builder_cscope_add_callback_symbol(GTK_BUILDER_CSCOPE(scope), "removeWord",
                                          G_CALLBACK(removeWordHandler));
-  gtk_builder_cscope_add_callback_symbol(GTK_BUILDER_CSCOPE(scope), "setSyncFolder",
-                                         G_CALLBACK(setSyncFolderHandler));
-  gtk_builder_cscope_add_callback_symbol(GTK_BUILDER_CSCOPE(scope), "chooseSyncFolder",
-                                         G_CALLBACK(chooseSyncFolderHandler));
-  gtk_builder_cscope_add_callback_symbol(GTK_BUILDER_CSCOPE(scope), "syncNow",
-                                         G_CALLBACK(syncNowHandler));
+  addSyncFolderHandlers(scope);
   gtk_builder_set_scope(builder, scope);
   g_object_unref(scope);
 }
@@ -400,22 +373,6 @@ void LoadedWindow::tell(const std::string& message) {
       GTK_MESSAGE_ERROR, GTK_BUTTONS_CLOSE, "%s", message.c_str());
   g_signal_connect(dialog, "response", G_CALLBACK(gtk_window_destroy), nullptr);
   gtk_window_present(GTK_WINDOW(dialog));
-}
-
-void LoadedWindow::chooseFolder(const std::string& title, const std::string& current,
-                                std::function<void(const std::string&)> chosen) {
-  GtkFileChooserNative* chooser = gtk_file_chooser_native_new(
-      title.c_str(), window_, GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER, nullptr, nullptr);
-  if (!current.empty()) {
-    GFile* start = g_file_new_for_path(current.c_str());
-    gtk_file_chooser_set_file(GTK_FILE_CHOOSER(chooser), start, nullptr);
-    g_object_unref(start);
-  }
-  g_object_set_data_full(
-      G_OBJECT(chooser), kChosenKey, new std::function<void(const std::string&)>(std::move(chosen)),
-      [](gpointer data) { delete static_cast<std::function<void(const std::string&)>*>(data); });
-  g_signal_connect(chooser, "response", G_CALLBACK(onFolderChosen), nullptr);
-  gtk_native_dialog_show(GTK_NATIVE_DIALOG(chooser));
 }
 
 GtkWindow* gtkWindowOf(Window& window) {

@@ -175,7 +175,9 @@ void SyncService::configureShared(const std::string& folder, std::function<void(
   std::lock_guard<std::mutex> lock(sharedMutex());
   std::unique_ptr<SyncService>& slot = sharedSlot();
   if (slot && slot->paths().folder == folder) return;
-  slot.reset();
+  // The folder changed (an activation saw the setting): the old service's last sync must not
+  // hold the caller, which may be about to take keys.
+  if (slot) std::thread([old = std::shared_ptr<SyncService>(std::move(slot))] {}).detach();
   if (folder.empty()) return;
   NI_LOG("sync: through %s", folder.c_str());
   slot = std::make_unique<SyncService>(defaultPaths(folder), std::move(wordsChanged));

@@ -45,7 +45,8 @@ class SyncService {
   SyncOutcome lastOutcome() const;
 
   // The process's service, following the setting: started for a folder, started anew for
-  // another, stopped for none. wordsChanged as above.
+  // another, stopped for none (the old one's last sync on a thread of its own, never the
+  // caller's). wordsChanged as above.
   static void configureShared(const std::string& folder, std::function<void()> wordsChanged);
   // Null while sync is off.
   static SyncService* shared();
