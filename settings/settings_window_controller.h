@@ -135,6 +135,8 @@ class SettingsWindowController : public WindowController {
   void tellEdit(const WordEdit& edit, const char* notDone);
   // Fills the sync folder's entry from the defaults.
   void showSyncFolder();
+  // A word of the user's own goes to the sync folder at once (when this process syncs).
+  static void syncSoonAfterEdit(const WordEdit& edit);
 
   UserDefaults& defaults_;
   std::array<std::string, kCount> name_;

@@ -17,6 +17,11 @@ std::string trimmed(const std::string& text) {
 
 }  // namespace
 
+void SettingsWindowController::syncSoonAfterEdit(const WordEdit& edit) {
+  if (edit.status != WordEdit::Status::kDone) return;
+  if (sync::SyncService* service = sync::SyncService::shared()) service->syncSoon();
+}
+
 void SettingsWindowController::showSyncFolder() {
   Window* shown = isWindowLoaded() ? window() : nullptr;
   if (TextInput* entry = shown ? shown->textInputWithTag(kSyncFolderTag) : nullptr)
