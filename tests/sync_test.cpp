@@ -383,6 +383,15 @@ TEST_F(SyncTest, AKillWhileWritingLeavesThePreviousSnapshotWhole) {
   SyncOutcome outcome = b.sync(90000000);
   EXPECT_TRUE(outcome.problems.empty());
   EXPECT_GE(b.words().size(), 3000u);
+  // A's next sync takes away what a killed write of its own left half done; B's stay.
+  std::ofstream(a.snapshot().parent_path() / (b.id() + ".words.tmp-1")) << "half";
+  std::ofstream(a.snapshot().parent_path() / (a.id() + ".learned.tmp-99999")) << "half";
+  a.sync(90000001);
+  for (const auto& entry : fs::directory_iterator(a.snapshot().parent_path())) {
+    const std::string name = entry.path().filename().string();
+    EXPECT_FALSE(name.rfind(a.id(), 0) == 0 && name.find(".tmp-") != std::string::npos) << name;
+  }
+  EXPECT_TRUE(fs::exists(a.snapshot().parent_path() / (b.id() + ".words.tmp-1")));
 }
 
 }  // namespace

@@ -118,6 +118,12 @@ void readFolder(const std::string& folder, const std::string& self, FolderConten
   ::closedir(dir);
   std::sort(names.begin(), names.end());
   for (const std::string& name : names) {
+    // This installation's own half-written file, left by a host that died while writing (the
+    // lock held now means that no other host of ours is writing one).
+    if (name.rfind(self + ".", 0) == 0 && name.find(".tmp-") != std::string::npos) {
+      ::unlink((folder + "/" + name).c_str());
+      continue;
+    }
     FileRole role = classify(name);
     if (role.kind == FileRole::Kind::kOther) continue;
     // This installation's counts are its learned file's; a copy of its own file says no more.
