@@ -261,6 +261,13 @@ TEST_F(SyncTest, LearnedCountsAddUpOnceHoweverOftenTheyAreRead) {
   EXPECT_EQ(c.count("s|25", "由"), 2);
   a.sync(3002);
   EXPECT_EQ(a.count("s|12", "一"), 1);
+  // A conflict copy of A's counts says nothing new: still counted once.
+  const fs::path folder = a.snapshot().parent_path();
+  fs::copy_file(folder / (a.id() + ".learned"),
+                folder / (a.id() + ".sync-conflict-20270104-101500-XYZ.learned"));
+  b.sync(3003);
+  b.sync(3004);
+  EXPECT_EQ(b.count("s|25", "中"), 5);
 }
 
 // Files a sync engine leaves about, and damaged ones: B has 赵贵翁 and 鲁镇 from A; A's snapshot
