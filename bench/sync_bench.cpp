@@ -122,11 +122,13 @@ int main(int argc, char** argv) {
     fs::remove(folder / "numberinput" /
                sync::learnedFileName(sync::installationId(paths.dataFolder, nullptr)));
   }
-  std::printf("merge of 3 installations (%zu words, %zu learned entries each at most):\n", kWords,
-              kLearned);
+  std::printf(
+      "merge of 3 installations' snapshots: %zu words (each snapshot carries all), "
+      "%zu learned entries (each held by two of the three):\n",
+      kWords, kLearned);
   std::printf(
       "  first sync (everything new): %.3f s (best of %d), %zu word states, "
-      "%zu learned entries grew\n",
+      "%zu counts grew\n",
       bestFirst, rounds, taken, grown);
   std::printf("  sync again (nothing new):    %.3f s\n", bestAgain);
 
