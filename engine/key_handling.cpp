@@ -6,6 +6,7 @@
 #include "platform/log.h"
 #include "platform/text.h"
 #include "store/learned_store.h"
+#include "store/sync/sync_service.h"
 #include "store/user_words.h"
 
 namespace numberinput {
@@ -96,6 +97,10 @@ void NumberInputController::activateServer(Client&) {
   // So is the word list, should another process have changed it.
   DatabaseManager& tables = DatabaseManager::getInstance();
   UserWords::shared().refreshSoon(tables.tablePath(true), tables.tablePath(false));
+  // The sync folder as the defaults name it now (nothing is read or watched without one); what
+  // a sync writes into the list is read at once.
+  sync::SyncService::configureShared(sync::syncFolderSetting(server().userDefaults()),
+                                     [] { UserWords::shared().refreshAgain(); });
 }
 
 void NumberInputController::deactivateServer(Client& sender) {

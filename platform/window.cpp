@@ -12,6 +12,11 @@ void Window::tell(const std::string& message) {
   NI_WARN("%s", message.c_str());
 }
 
+void Window::chooseFolder(const std::string& title, const std::string&,
+                          std::function<void(const std::string&)>) {
+  NI_LOG("cannot offer \"%s\": no folder chooser", title.c_str());
+}
+
 WindowController::WindowController(std::string windowNibName, WindowSystem* windowSystem)
     : windowNibName_(std::move(windowNibName)), windowSystem_(windowSystem) {}
 

@@ -74,6 +74,10 @@ class Window {
   // Tells the user over the window that something they asked for failed. A window that
   // cannot show it logs it as a warning.
   virtual void tell(const std::string& message);
+  // Lets the user choose a folder (starting at current); chosen runs with its path, only
+  // once one was chosen. A window that cannot offer a chooser never runs it (logged).
+  virtual void chooseFolder(const std::string& title, const std::string& current,
+                            std::function<void(const std::string& folder)> chosen);
 };
 
 class WindowController;

@@ -21,6 +21,8 @@ PACKAGES=(
   libgtk-4-dev xvfb xauth x11-utils fonts-wqy-microhei imagemagick
   clang tmux python3
   gettext appstream desktop-file-utils
+  # The sync folder's end-to-end test: two real sync engines on the loopback address.
+  syncthing
 )
 
 install_missing() {

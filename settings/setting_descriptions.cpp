@@ -2,8 +2,12 @@
 
 #include "platform/translation.h"
 #include "settings/settings_window_controller.h"
+#include "store/sync/sync_service.h"
 
 namespace numberinput {
+namespace {
+constexpr const char* kSyncFolder = sync::kSyncFolderKey;
+}  // namespace
 
 const SettingDescription* describeSetting(std::string_view key) {
   static const std::vector<SettingDescription> kDescriptions = {
@@ -47,6 +51,12 @@ const SettingDescription* describeSetting(std::string_view key) {
        {{settings::kReadingOff, N_("Off")},
         {settings::kPinyin, N_("Pinyin")},
         {settings::kJyutping, N_("Jyutping")}}},
+      // A free text: a folder path, not in the settings store's table.
+      {kSyncFolder,
+       N_("Sync folder"),
+       N_("Your words and learned order on every machine, through a folder that Syncthing, "
+          "Nextcloud or another file-sync service keeps; empty: off"),
+       {}},
   };
   for (const SettingDescription& description : kDescriptions) {
     if (key == description.key) return &description;

@@ -101,6 +101,12 @@ void SettingsWindowController::performAction(const std::string& action, Control&
     return addWord();
   } else if (action == "removeWord") {
     return removeWord();
+  } else if (action == "setSyncFolder") {
+    return setSyncFolder();
+  } else if (action == "chooseSyncFolder") {
+    return chooseSyncFolder();
+  } else if (action == "syncNow") {
+    return syncNow();
   }
   WindowController::performAction(action, sender);
 }
@@ -124,6 +130,7 @@ void SettingsWindowController::addWord() {
   text = text.substr(first, text.find_last_not_of(" \t") + 1 - first);
   WordEdit edit = words_->add(text);
   if (edit.status == WordEdit::Status::kDone) entry->setStringValue("");
+  syncSoonAfterEdit(edit);
   // A file that could not be written is told once, not also as one that cannot be read.
   showWords(false, edit.status != WordEdit::Status::kFileError);
   tellEdit(edit, kWordNotAdded);
@@ -136,6 +143,7 @@ void SettingsWindowController::removeWord() {
   const int row = list->selectedRow();
   if (row < 0) return;  // nothing chosen: the button has nothing to do
   WordEdit edit = words_->remove(row);
+  syncSoonAfterEdit(edit);
   showWords(false, edit.status != WordEdit::Status::kFileError);
   tellEdit(edit, kWordNotRemoved);
 }
@@ -190,6 +198,7 @@ void SettingsWindowController::windowDidLoad() {
     combo->setStringValue(getText(settings::kReadingLookup));
   }
   showWords(true);
+  showSyncFolder();
 }
 
 }  // namespace numberinput

@@ -93,6 +93,16 @@ class SettingsWindowController : public WindowController {
   static constexpr int kWordEntryTag = 103;
   static constexpr int kWordListTag = 104;
 
+  // The sync folder (a free text beside the settings' table): the entry its path is typed in
+  // (Return keeps it), the button that opens a folder chooser, the button that syncs now, and
+  // what the window says of a path that cannot be one.
+  static constexpr int kSyncFolderTag = 105;
+  static constexpr int kChooseSyncFolderTag = 106;
+  static constexpr int kSyncNowTag = 107;
+  static constexpr const char* kSyncFolderTitle = N_("Sync folder");
+  static constexpr const char* kSyncFolderNotAbsolute =
+      N_("The sync folder must be a full path starting with /, or empty to turn sync off:");
+
   // The window's actions: the sender's tag is the position of its setting.
   void selectMethod(ComboBox& sender);
   void enableMethod(Switch& sender);
@@ -104,6 +114,11 @@ class SettingsWindowController : public WindowController {
   // removed, or a file that cannot be written, is told over the window.
   void addWord();
   void removeWord();
+  // Keeps the path typed in the sync folder's entry (empty: off); chooses it with a folder
+  // chooser; syncs now (with the folder of the entry, kept first).
+  void setSyncFolder();
+  void chooseSyncFolder();
+  void syncNow();
 
   void windowDidLoad() override;
   // The word list is read again when another process changed it.
@@ -124,6 +139,10 @@ class SettingsWindowController : public WindowController {
   void showWords(bool redraw, bool tellProblem = true);
   // Says over the window why an edit did not happen.
   void tellEdit(const WordEdit& edit, const char* notDone);
+  // Fills the sync folder's entry from the defaults.
+  void showSyncFolder();
+  // A word of the user's own goes to the sync folder at once (when this process syncs).
+  static void syncSoonAfterEdit(const WordEdit& edit);
 
   UserDefaults& defaults_;
   std::array<std::string, kCount> name_;

@@ -104,6 +104,15 @@ void UserWords::addMadeByUse(const std::string& word) {
   wake_.notify_all();
 }
 
+void UserWords::refreshAgain() {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (tables_[0].empty() && tables_[1].empty()) return;
+    refreshWanted_ = true;
+  }
+  wake_.notify_all();
+}
+
 void UserWords::waitIdle() {
   std::unique_lock<std::mutex> lock(mutex_);
   idle_.wait(lock, [&] { return !busy_ && !refreshWanted_ && pendingMadeByUse_.empty(); });

@@ -59,6 +59,10 @@ class UserWords {
   void addMadeByUse(const std::string& word);
   // Returns when what was asked of the list's thread is done (tests, tools).
   void waitIdle();
+  // Has the list's thread look at the file again with the tables it was last given (the
+  // file was changed by another thread of this process); nothing before the first
+  // refreshSoon().
+  void refreshAgain();
 
   // A change of the file: read, edit, write as one step among processes. The edit returns
   // whether it changed the document; *message says why not when the file cannot be read or

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string_view>
+#include <unordered_set>
 
 #include "platform/text.h"
 
@@ -135,6 +136,38 @@ size_t UserWordsDocument::remove(const std::string& word) {
   }
   if (removed) reindex();
   return removed;
+}
+
+size_t UserWordsDocument::change(const std::vector<UserWord>& added,
+                                 const std::vector<std::string>& removed) {
+  std::unordered_set<std::string> gone(removed.begin(), removed.end());
+  std::unordered_set<std::string> present;
+  std::vector<bool> drop(lines_.size(), false);
+  size_t changed = 0;
+  for (const UserWord& entry : words_) {
+    if (gone.count(entry.word)) {
+      drop[entry.line - 1] = true;
+      ++changed;
+    } else {
+      present.insert(entry.word);
+    }
+  }
+  std::vector<std::string> kept;
+  kept.reserve(lines_.size() + added.size());
+  for (size_t i = 0; i < lines_.size(); ++i) {
+    if (!drop[i]) kept.push_back(std::move(lines_[i]));
+  }
+  for (const UserWord& entry : added) {
+    if (!present.insert(entry.word).second) continue;
+    std::string line = entry.word;
+    if (!entry.code.empty()) line += "\t" + entry.code;
+    if (entry.madeByUse) line += std::string("\t# ") + kMadeByUseMark;
+    kept.push_back(std::move(line));
+    ++changed;
+  }
+  lines_ = std::move(kept);
+  if (changed) reindex();
+  return changed;
 }
 
 size_t UserWordsDocument::removeMadeByUse() {

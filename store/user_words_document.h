@@ -42,6 +42,10 @@ class UserWordsDocument {
   // Removes every line of the word; how many.
   size_t remove(const std::string& word);
   size_t removeMadeByUse();
+  // Many changes at once, the lines read again only once: removes every line of the words in
+  // removed, then adds a line at the end for each word of added (word, code, madeByUse) that
+  // has no line yet. How many lines went and came.
+  size_t change(const std::vector<UserWord>& added, const std::vector<std::string>& removed);
   std::string text() const;
 
  private:

@@ -19,6 +19,7 @@ const fcitx::Configuration* ConfigurableEngine::getConfig() const {
   SettingsWindowController store(defaults_, nullptr);
   if (!config_) config_ = std::make_unique<SettingsConfiguration>(store);
   config_->read(store);
+  config_->readFree(defaults_);
   return config_.get();
 }
 

@@ -11,6 +11,7 @@
 #include "platform/log.h"
 #include "store/database_manager.h"
 #include "store/learned_store.h"
+#include "store/sync/sync_service.h"
 
 namespace numberinput::fcitx5 {
 
@@ -68,6 +69,8 @@ NumberInputEngine::~NumberInputEngine() {
   filesWatcher_.reset();
   capabilityWatcher_.reset();
   DatabaseManager::getInstance().closeDatabase();
+  // The last sync, the learned counts with it; a later engine starts its own.
+  sync::SyncService::stopShared();
   // What was learned is folded into the file now; a later engine of this process (a restart
   // of the addon) opens the file of its own environment again.
   LearnedStore::resetShared();

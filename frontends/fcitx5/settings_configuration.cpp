@@ -8,6 +8,7 @@
 #include "platform/log.h"
 #include "platform/translation.h"
 #include "settings/setting_descriptions.h"
+#include "store/sync/sync_service.h"
 
 namespace numberinput::fcitx5 {
 namespace {
@@ -105,6 +106,37 @@ class SettingsConfiguration::SwitchSetting : public Setting {
       option_;
 };
 
+// A folder path, empty for off; only an absolute path is stored (a host's working folder is
+// no one's).
+class SettingsConfiguration::FolderSetting : public Setting {
+ public:
+  FolderSetting(fcitx::Configuration* parent, const std::string& key)
+      : Setting(key),
+        option_(parent, key, captionOf(key, describeSetting(key)), "", {}, {},
+                SettingAnnotation{describeSetting(key)}) {}
+
+  void read(const SettingsWindowController&) override {}
+  void readFrom(const UserDefaults& defaults) {
+    option_.setValue(defaults.stringForKey(key_).value_or(""));
+  }
+
+  bool write(UserDefaults& defaults) const override {
+    const std::string& value = option_.value();
+    if (!value.empty() && value.front() != '/') {
+      NI_WARN("configuration: %s must be an absolute folder path; it keeps its value",
+              key_.c_str());
+      return false;
+    }
+    defaults.setObject(value, key_);
+    return true;
+  }
+
+ private:
+  fcitx::Option<std::string, fcitx::NoConstrain<std::string>, fcitx::DefaultMarshaller<std::string>,
+                SettingAnnotation>
+      option_;
+};
+
 SettingsConfiguration::SettingsConfiguration(const SettingsWindowController& store) {
   for (size_t i = 0; i < SettingsWindowController::kCount; ++i) {
     const std::string& key = store.name()[i];
@@ -115,10 +147,17 @@ SettingsConfiguration::SettingsConfiguration(const SettingsWindowController& sto
       settings_.push_back(std::make_unique<SwitchSetting>(this, key, description));
     }
   }
+  auto folder = std::make_unique<FolderSetting>(this, sync::kSyncFolderKey);
+  syncFolder_ = folder.get();
+  settings_.push_back(std::move(folder));
   read(store);
 }
 
 SettingsConfiguration::~SettingsConfiguration() = default;
+
+void SettingsConfiguration::readFree(const UserDefaults& defaults) {
+  syncFolder_->readFrom(defaults);
+}
 
 void SettingsConfiguration::read(const SettingsWindowController& store) {
   for (const auto& setting : settings_) setting->read(store);

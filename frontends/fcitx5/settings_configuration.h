@@ -29,11 +29,15 @@ class SettingsConfiguration : public fcitx::Configuration {
   // to the defaults; a text outside its setting's values is refused and logged. Whether the
   // defaults could be written.
   bool apply(const fcitx::RawConfig& sent, UserDefaults& defaults);
+  // The free settings, kept in the defaults beside the store's table (the sync folder).
+  void readFree(const UserDefaults& defaults);
 
  private:
   class Setting;
   class TextSetting;
   class SwitchSetting;
+  class FolderSetting;
+  FolderSetting* syncFolder_ = nullptr;
   std::vector<std::unique_ptr<Setting>> settings_;
 };
 

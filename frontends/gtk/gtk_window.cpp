@@ -174,6 +174,8 @@ class ListViewControl : public GtkControl<ListBox> {
   GtkSingleSelection* selection_;
 };
 
+}  // namespace
+
 // The handlers named in the layouts, connected to notify:: signals (and a button's clicked).
 void reportAction(gpointer sender, const char* action) {
   auto* target = static_cast<ActionTarget*>(g_object_get_data(G_OBJECT(sender), kTargetKey));
@@ -183,6 +185,8 @@ void reportAction(gpointer sender, const char* action) {
     NI_LOG("%s from a control without a tag", action);
   }
 }
+
+namespace {
 void selectMethodHandler(GObject* sender, GParamSpec*, gpointer) {
   reportAction(sender, "selectMethod");
 }
@@ -199,7 +203,6 @@ void addWordHandler(GtkWidget* sender, gpointer) {
 void removeWordHandler(GtkWidget* sender, gpointer) {
   reportAction(sender, "removeWord");
 }
-
 constexpr const char* kOnYesKey = "numberinput-on-yes";
 
 void onConfirmResponse(GtkDialog* dialog, int response, gpointer) {
@@ -234,6 +237,7 @@ void addActionHandlers(GtkBuilder* builder) {
                                          G_CALLBACK(addWordHandler));
   gtk_builder_cscope_add_callback_symbol(GTK_BUILDER_CSCOPE(scope), "removeWord",
                                          G_CALLBACK(removeWordHandler));
+  addSyncFolderHandlers(scope);
   gtk_builder_set_scope(builder, scope);
   g_object_unref(scope);
 }

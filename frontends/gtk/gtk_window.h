@@ -54,6 +54,9 @@ class LoadedWindow : public Window {
   // A modal question with Cancel and OK over the window.
   void confirm(const std::string& question, std::function<void()> onYes) override;
   void tell(const std::string& message) override;
+  // GTK's folder chooser over the window.
+  void chooseFolder(const std::string& title, const std::string& current,
+                    std::function<void(const std::string&)> chosen) override;
 
   GtkWindow* gtkWindow() const { return window_; }
 
@@ -82,6 +85,10 @@ class LoadedWindow : public Window {
 // Registers the layout's action handler names ("selectMethod", "enableMethod",
 // "clearLearned", "addWord", "removeWord") with a builder; every loaded layout uses it.
 void addActionHandlers(GtkBuilder* builder);
+// Reports the action of the control a handler was called for to the control's owner.
+void reportAction(gpointer sender, const char* action);
+// The handlers of the sync folder's controls (gtk_sync_folder.cpp).
+void addSyncFolderHandlers(GtkBuilderScope* scope);
 
 // Destroys the windows a builder made (after a failed or unwanted load) and drops it.
 void discardBuilder(GtkBuilder* builder);

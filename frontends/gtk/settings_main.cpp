@@ -21,6 +21,7 @@
 #include "settings/file_user_defaults.h"
 #include "settings/settings_window_controller.h"
 #include "store/database_manager.h"
+#include "store/sync/sync_service.h"
 
 namespace numberinput {
 namespace {
@@ -124,6 +125,8 @@ int main(int argc, char** argv) {
   int status = g_application_run(G_APPLICATION(application), 1, argv);
   program.store.reset();
   program.windows.reset();
+  // "Sync now" may have started this program's own sync: its last run ends before the exit.
+  numberinput::sync::SyncService::stopShared();
   g_object_unref(application);
   NI_LOG("exit %d", status != 0 ? status : program.status);
   return status != 0 ? status : program.status;

@@ -21,6 +21,7 @@
 #include "platform/log.h"
 #include "settings/file_user_defaults.h"
 #include "store/database_manager.h"
+#include "store/sync/sync_service.h"
 #include "store/user_words.h"
 
 namespace numberinput::ibus {
@@ -146,6 +147,8 @@ int run(const Options& options, const std::string& program) {
   g_main_loop_unref(loop);
   if (watch) g_source_remove(watch);
   server.reset();
+  // The last sync, the learned counts with it, while everything it uses is still there.
+  numberinput::sync::SyncService::stopShared();
   g_object_unref(bus);
   DatabaseManager::getInstance().closeDatabase();
   NI_LOG("exit %d", status);

@@ -112,6 +112,9 @@ Options:
                                           strokes for digits in the marked text 1/0, true/false, on/off
                        readCandidates     read each new list of candidates aloud 1/0, true/false, on/off
                        readingLookup      ` then a reading lists its characters, with strokes  off, pinyin, jyutping
+                       syncFolder         a folder a file-sync service keeps (Syncthing...):
+                                          your words and learned order on every machine;
+                                          empty: off
   --add-word WORD    add a word of your own to $XDG_DATA_HOME/numberinput/words.txt, then exit
                      (or go on with --keys); its code comes from the word rule (three strokes
                      of each of two characters, two of each of three, 2-2-1-1 for four or

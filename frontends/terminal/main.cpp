@@ -27,6 +27,7 @@
 #include "platform/text.h"
 #include "platform/translation.h"
 #include "settings/file_user_defaults.h"
+#include "store/sync/sync_service.h"
 #include "store/user_words.h"
 
 namespace numberinput {
@@ -252,9 +253,17 @@ int run(int argc, char** argv) {
   const std::string resourceDir =
       options->resources.empty() ? defaultResourceDir() : options->resources;
   if (!options->addWords.empty() || !options->removeWords.empty() || options->listWords) {
+    // A word of the user's own goes to the sync folder at once, after what the list held
+    // before was synced, so that the edit is stamped as the newest change (a folder that hangs
+    // holds the command at most SyncService::kExitWait each time).
+    const bool edits = !options->addWords.empty() || !options->removeWords.empty();
+    const std::string folder =
+        edits ? sync::syncFolderSetting(FileUserDefaults(defaultsPath)) : std::string();
+    if (!folder.empty()) sync::SyncService(sync::defaultPaths(folder), nullptr);
     if (int status = runWordCommands(options->addWords, options->removeWords, options->listWords,
                                      resourceDir, UserWords::defaultPath(), std::cout, std::cerr))
       return status;
+    if (!folder.empty()) sync::SyncService(sync::defaultPaths(folder), nullptr);
     if (!options->keys) return 0;
   }
   if (options->keys || !isatty(STDIN_FILENO))
@@ -267,7 +276,10 @@ int run(int argc, char** argv) {
 
 int main(int argc, char** argv) {
   try {
-    return numberinput::run(argc, argv);
+    int status = numberinput::run(argc, argv);
+    // The last sync (the learned counts with it) while everything it uses is still there.
+    numberinput::sync::SyncService::stopShared();
+    return status;
   } catch (const std::exception& exception) {
     // The terminal was given back while the stack unwound.
     std::cerr << "numberinput: " << exception.what() << "\n";

@@ -6,6 +6,7 @@
 
 #include "settings/file_user_defaults.h"
 #include "settings/settings_window_controller.h"
+#include "store/sync/sync_service.h"
 
 namespace numberinput {
 namespace {
@@ -63,6 +64,15 @@ std::optional<SettingAssignment> parseSettingAssignment(const std::string& argum
     }
     return setting;
   }
+  if (setting.key == sync::kSyncFolderKey) {
+    // A folder for every host whatever its working folder: absolute, or empty (off).
+    if (!value.empty() && value.front() != '/')
+      return fail(setting.key +
+                  " takes an absolute folder path, or nothing to turn sync off, not \"" + value +
+                  "\"");
+    setting.text = value;
+    return setting;
+  }
   const auto* switchesEnd = std::end(settings::kNames);
   if (std::find(std::begin(settings::kNames) + settings::kTextCount, switchesEnd, setting.key) !=
       switchesEnd) {
@@ -74,6 +84,7 @@ std::optional<SettingAssignment> parseSettingAssignment(const std::string& argum
   }
   std::string known;
   for (const char* name : settings::kNames) known += std::string(known.empty() ? "" : ", ") + name;
+  known += std::string(", ") + sync::kSyncFolderKey;
   return fail("unknown setting \"" + setting.key + "\": the settings are " + known);
 }
 

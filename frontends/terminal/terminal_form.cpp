@@ -22,6 +22,7 @@ constexpr size_t kShownWords = 8;
 
 constexpr const char* kAddWordCaption = N_("Add a word (type it, then Return)");
 constexpr const char* kRemoveWordHint = N_("Del removes the chosen word");
+constexpr const char* kSyncNowCaption = N_("Sync now");
 
 // A row's caption in the reader's language.
 std::string caption(int row) {
@@ -61,6 +62,7 @@ bool TerminalFormWindow::isKeyWindow() const {
 }
 
 TextInput* TerminalFormWindow::textInputWithTag(int tag) {
+  if (tag == syncFolder_.tag()) return &syncFolder_;
   return tag == wordEntry_.tag() ? &wordEntry_ : nullptr;
 }
 
@@ -69,6 +71,10 @@ ListBox* TerminalFormWindow::listBoxWithTag(int tag) {
 }
 
 int TerminalFormWindow::rowCount() const {
+  return syncFolderRow() + 2;
+}
+
+int TerminalFormWindow::syncFolderRow() const {
   return kFirstWordRow + static_cast<int>(words_.rows().size());
 }
 
@@ -105,6 +111,9 @@ void TerminalFormWindow::handleKey(const DecodedKey& key) {
     return;
   }
   if (key.kind == DecodedKey::Kind::kKey && selected_ == kAddWordRow && editWord(label)) return;
+  if (key.kind == DecodedKey::Kind::kKey && selected_ == syncFolderRow() &&
+      editLine(label, syncFolder_, "setSyncFolder", syncFolder_))
+    return;
   const int count = rowCount();
   if (key.kind == DecodedKey::Kind::kMenu || label == "<Esc>" || label == "q") {
     close();
@@ -112,7 +121,8 @@ void TerminalFormWindow::handleKey(const DecodedKey& key) {
     selected_ = (selected_ + count - 1) % count;
   } else if (label == "<Down>" || label == "j" || label == "<Tab>") {
     selected_ = (selected_ + 1) % count;
-  } else if (selected_ >= kFirstWordRow && (label == "<Del>" || label == "<BS>")) {
+  } else if (selected_ >= kFirstWordRow && selected_ < syncFolderRow() &&
+             (label == "<Del>" || label == "<BS>")) {
     words_.select(selected_ - kFirstWordRow);
     owner_.performAction("removeWord", removeWord_);
     words_.select(-1);
@@ -125,17 +135,22 @@ void TerminalFormWindow::handleKey(const DecodedKey& key) {
 }
 
 bool TerminalFormWindow::editWord(const std::string& label) {
-  std::string text = wordEntry_.stringValue();
+  return editLine(label, wordEntry_, "addWord", addWord_);
+}
+
+bool TerminalFormWindow::editLine(const std::string& label, TerminalTextInput& entry,
+                                  const char* action, Control& sender) {
+  std::string text = entry.stringValue();
   if (label == "<Return>") {
-    owner_.performAction("addWord", addWord_);
+    owner_.performAction(action, sender);
   } else if (label == "<BS>") {
     eraseLastCharacter(text);
-    wordEntry_.setStringValue(text);
+    entry.setStringValue(text);
   } else if (label == "<Esc>" && !text.empty()) {
-    wordEntry_.setStringValue("");
+    entry.setStringValue("");
   } else if (label == "<Space>" || isText(label)) {
     // What the terminal sends as text (typed, pasted or from the terminal's own input method).
-    wordEntry_.setStringValue(text + (label == "<Space>" ? " " : label));
+    entry.setStringValue(text + (label == "<Space>" ? " " : label));
   } else {
     return false;
   }
@@ -145,6 +160,8 @@ bool TerminalFormWindow::editWord(const std::string& label) {
 void TerminalFormWindow::changeSelected() {
   if (selected_ == kClearRow) {
     owner_.performAction("clearLearned", clearLearned_);
+  } else if (selected_ == syncFolderRow() + 1) {
+    owner_.performAction("syncNow", syncNow_);
   } else if (selected_ >= kAddWordRow) {
     return;  // the word rows take their own keys
   } else if (selected_ < 2 || selected_ == kReadingTag) {
@@ -193,6 +210,10 @@ std::vector<FormRow> TerminalFormWindow::rows() const {
     rows.push_back({word.title, word.detail + (word.note.empty() ? "" : "  " + word.note),
                     static_cast<int>(i) + kFirstWordRow == selected_ && !onYes_});
   }
+  const int syncRow = syncFolderRow();
+  rows.push_back({tr(SettingsWindowController::kSyncFolderTitle), syncFolder_.stringValue() + "_",
+                  selected_ == syncRow && !onYes_});
+  rows.push_back({tr(kSyncNowCaption), "…", selected_ == syncRow + 1 && !onYes_});
   if (onYes_) rows.push_back({question_, "y/n", true});
   if (!message_.empty()) rows.push_back({message_, "", false});
   return rows;

@@ -111,6 +111,7 @@ class TerminalFormWindow : public Window {
   // (and store it at once) or run the selected action; Esc, q and F2 close the form. Under
   // the settings comes the user's word list: on its first row what is typed is the word to
   // add (Return adds it, Esc empties the line); Delete or Backspace on a word removes it.
+  // Last come the sync folder's line (Return keeps the path typed) and "sync now".
   void handleKey(const DecodedKey& key);
   std::vector<FormRow> rows() const;
   // One line: "switchSimplified=简体 switchHorizontal=竖排 autoComplete=off ...".
@@ -120,7 +121,12 @@ class TerminalFormWindow : public Window {
   void changeSelected();
   // Keys on the row a word is typed into; false when the key is not for the line.
   bool editWord(const std::string& label);
+  // The same for a line of text of the form: Return reports action from sender.
+  bool editLine(const std::string& label, TerminalTextInput& entry, const char* action,
+                Control& sender);
   int rowCount() const;
+  // After the words: the sync folder's line, then the action that syncs now.
+  int syncFolderRow() const;
 
   WindowController& owner_;
   TerminalWindowSystem& system_;
@@ -137,6 +143,8 @@ class TerminalFormWindow : public Window {
   TerminalButton removeWord_{102};
   TerminalTextInput wordEntry_{103};
   TerminalListBox words_{104};
+  TerminalTextInput syncFolder_{105};
+  TerminalButton syncNow_{107};
   std::string question_;
   std::string message_;
   std::function<void()> onYes_;

@@ -195,6 +195,8 @@ TEST_F(Fcitx5Config, TheConfigurationShowsEverySettingFromTheDefaultsFileInTheRe
           {"autoRead", "True"},         {"chinesePunctuation", "False"},
           {"learning", "False"},        {"strokeHints", "False"},
           {"readCandidates", "False"},  {"readingLookup", "off"}};
+      // The sync folder, a free text beside them: off.
+      expected["syncFolder"] = "";
       for (const auto& [key, value] : expected) EXPECT_EQ(config.values[key], value) << key;
       ASSERT_EQ(config.options.size(), expected.size());
       // The two text settings are a choice among their stored values.
@@ -247,6 +249,17 @@ TEST_F(Fcitx5Config, AValueSetThereIsWrittenAndTheNextKeyFollowsIt) {
   EXPECT_EQ(defaultsFile()["switchHorizontal"], "横排");
   EXPECT_EQ(getConfig(daemon_->bus(), kInputMethodUri).values["switchHorizontal"], "横排");
   EXPECT_EQ(layoutAfterCode(context), kHorizontal);
+
+  // The sync folder: a full path is kept, any other text is refused.
+  const std::string folder = (daemon_->runDir() / "Sync").string();
+  std::filesystem::create_directories(folder);
+  ASSERT_TRUE(setConfig(daemon_->bus(), kInputMethodUri, {{"syncFolder", folder}}, &error))
+      << error;
+  EXPECT_EQ(defaultsFile()["syncFolder"], folder);
+  ASSERT_TRUE(setConfig(daemon_->bus(), kInputMethodUri, {{"syncFolder", "Sync"}}, &error))
+      << error;
+  EXPECT_EQ(defaultsFile()["syncFolder"], folder);
+  EXPECT_EQ(getConfig(daemon_->bus(), kInputMethodUri).values["syncFolder"], folder);
 }
 
 // Another program (the terminal host's --set, the settings window) writes the defaults file:

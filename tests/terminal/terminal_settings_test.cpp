@@ -7,6 +7,7 @@
 #include "platform/translation.h"
 #include "settings/settings_window_controller.h"
 #include "store/learned_store.h"
+#include "store/sync/sync_service.h"
 #include "tests/fakes.h"
 #include "tests/harness.h"
 #include "tests/learned_file_support.h"
@@ -69,6 +70,16 @@ INSTANTIATE_TEST_SUITE_P(
                       AssignmentCase{"switchHorizontal=1", "", ""},
                       AssignmentCase{"fontSize=12", "", ""}, AssignmentCase{"=1", "", ""}));
 
+// The sync folder: a full path, or nothing (off); a folder relative to the host's working folder
+// would be a different one for each host.
+INSTANTIATE_TEST_SUITE_P(SyncFolderArguments, SettingArgument,
+                         ::testing::Values(AssignmentCase{"syncFolder=/home/u/Sync", "syncFolder",
+                                                          "/home/u/Sync"},
+                                           AssignmentCase{"syncFolder=/home/u/My Sync=1",
+                                                          "syncFolder", "/home/u/My Sync=1"},
+                                           AssignmentCase{"syncFolder=Sync", "", ""},
+                                           AssignmentCase{"syncFolder=~/Sync", "", ""}));
+
 class SettingsForm : public ::testing::Test {
  protected:
   // The form shows the user's word list: never the real one.
@@ -100,7 +111,7 @@ TEST_F(SettingsForm, OpensFilledFromTheDefaultsAndStoresEachChangeAtOnce) {
   ASSERT_NE(forms.frontWindow(), nullptr);
   EXPECT_TRUE(controller.window()->isKeyWindow());
   EXPECT_EQ(values(), (std::vector<std::string>{"繁體", "竖排", "off", "on", "off", "off", "off",
-                                                "off", "off", "off", "…", "", "_"}));
+                                                "off", "off", "off", "…", "", "_", "_", "…"}));
 
   int writes = defaults.synchronizeCount;
   TerminalFormWindow& form = *forms.frontWindow();
@@ -120,7 +131,7 @@ TEST_F(SettingsForm, OpensFilledFromTheDefaultsAndStoresEachChangeAtOnce) {
   EXPECT_EQ(defaults.values["autoRead"], "1");
   EXPECT_EQ(defaults.synchronizeCount, writes + 4);
   EXPECT_EQ(values(), (std::vector<std::string>{"简体", "横排", "off", "off", "on", "off", "off",
-                                                "off", "off", "off", "…", "", "_"}));
+                                                "off", "off", "off", "…", "", "_", "_", "…"}));
   EXPECT_EQ(form.summary(),
             "switchSimplified=简体 switchHorizontal=横排 autoComplete=off "
             "autoChineseDigits=off autoRead=on chinesePunctuation=off learning=off "
@@ -130,7 +141,9 @@ TEST_F(SettingsForm, OpensFilledFromTheDefaultsAndStoresEachChangeAtOnce) {
 TEST_F(SettingsForm, ClosesOnEscAndOpensAgainWithItsValues) {
   SettingsWindowController controller(defaults, &forms);
   controller.showWindow();
-  forms.frontWindow()->handleKey(key("<Up>"));  // wraps to the last row: a word's line
+  forms.frontWindow()->handleKey(key("<Up>"));  // wraps to the last row: sync now
+  forms.frontWindow()->handleKey(key("<Up>"));  // the sync folder
+  forms.frontWindow()->handleKey(key("<Up>"));  // a word's line
   forms.frontWindow()->handleKey(key("<Up>"));  // clear learned choices
   forms.frontWindow()->handleKey(key("<Up>"));  // readingLookup
   forms.frontWindow()->handleKey(key("<Up>"));  // readCandidates
@@ -165,11 +178,11 @@ TEST_F(SettingsForm, ClearingWhatWasLearnedAsksFirst) {
     form.handleKey(key("<Down>"));  // readingLookup, the last setting
     form.handleKey(key("<Down>"));  // the row after the settings
     form.handleKey(key("<Return>"));
-    ASSERT_EQ(form.rows().size(), 14u);
+    ASSERT_EQ(form.rows().size(), 16u);
     EXPECT_EQ(form.rows().back().caption, SettingsWindowController::kClearLearnedQuestion);
     EXPECT_EQ(LearnedStore::shared().size(), 1u);  // nothing happens before the answer
     form.handleKey(key(step.answer));
-    EXPECT_EQ(form.rows().size(), 13u);
+    EXPECT_EQ(form.rows().size(), 15u);
     EXPECT_TRUE(form.isVisible());  // the answer does not close the form
     EXPECT_EQ(LearnedStore::shared().size(), step.left);
   }
@@ -196,10 +209,10 @@ TEST_F(SettingsForm, AClearThatFailsSaysSoAndKeepsWhatWasLearned) {
     form.handleKey(key("<Down>"));
     form.handleKey(key("<Return>"));
     form.handleKey(key("y"));
-    ASSERT_EQ(form.rows().size(), 14u);
+    ASSERT_EQ(form.rows().size(), 16u);
     EXPECT_EQ(form.rows().back().caption, SettingsWindowController::kClearLearnedFailed);
     form.handleKey(key("<Down>"));
-    EXPECT_EQ(form.rows().size(), 13u);
+    EXPECT_EQ(form.rows().size(), 15u);
   }
   EXPECT_EQ(LearnedStore::shared().size(), 1u);
   LearnedStore::resetShared();
@@ -234,13 +247,42 @@ TEST_F(SettingsForm, CaptionsFollowTheReadersLanguage) {
     controller.showWindow();
     ASSERT_NE(forms.frontWindow(), nullptr);
     std::vector<FormRow> rows = forms.frontWindow()->rows();
-    ASSERT_EQ(rows.size(), 13u);
+    ASSERT_EQ(rows.size(), 15u);
     EXPECT_EQ(rows[0].caption, c.script);
     EXPECT_EQ(rows[1].caption, c.layout);
     EXPECT_EQ(rows[10].caption, c.clear);
     EXPECT_EQ(rows[11].caption, c.words);
     EXPECT_EQ(rows[1].value, "竖排");
   }
+}
+
+// The sync folder's line under the words: a path typed there is kept at Return (a relative one
+// is refused, said in the form), and "sync now" syncs with it at once.
+TEST_F(SettingsForm, TheSyncFolderIsTypedOnItsLineAndSyncNowSyncs) {
+  SettingsWindowController controller(defaults, &forms);
+  controller.showWindow();
+  TerminalFormWindow& form = *forms.frontWindow();
+  form.handleKey(key("<Up>"));  // sync now
+  form.handleKey(key("<Up>"));  // the sync folder
+  for (const char* label : {"S", "y", "n", "c", "<Return>"}) form.handleKey(key(label));
+  EXPECT_EQ(defaults.values.count("syncFolder"), 0u);
+  EXPECT_NE(form.rows().back().caption.find("must be a full path"), std::string::npos);
+
+  const std::string folder = (data.path() / "Sync").string();
+  std::filesystem::create_directories(folder);
+  form.handleKey(key("<Esc>"));  // empties the line
+  form.handleKey(key(folder));   // pasted
+  form.handleKey(key("<Return>"));
+  EXPECT_EQ(defaults.values["syncFolder"], folder);
+  EXPECT_EQ(form.rows()[form.rows().size() - 2].value, folder + "_");
+
+  form.handleKey(key("<Down>"));
+  form.handleKey(key("<Return>"));  // sync now
+  ASSERT_NE(sync::SyncService::shared(), nullptr);
+  sync::SyncService::shared()->waitIdle();
+  EXPECT_GE(sync::SyncService::shared()->runs(), 1u);
+  sync::SyncService::stopShared();
+  EXPECT_TRUE(std::filesystem::is_directory(std::filesystem::path(folder) / "numberinput"));
 }
 
 }  // namespace

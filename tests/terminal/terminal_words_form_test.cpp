@@ -60,7 +60,8 @@ class WordsForm : public ::testing::Test {
   std::vector<std::string> shownWords() {
     std::vector<std::string> out;
     std::vector<FormRow> rows = form().rows();
-    for (size_t i = kFirstWordRow; i < rows.size(); ++i) {
+    // The words end where the sync folder's two rows begin.
+    for (size_t i = kFirstWordRow; i < rows.size() && rows[i].caption != "Sync folder"; ++i) {
       if (rows[i].value.empty()) continue;  // a message
       out.push_back(rows[i].caption + "=" + rows[i].value);
     }
@@ -252,12 +253,12 @@ TEST_F(WordsForm, ALongListShowsTheWordsAroundTheChosenOne) {
     int ups;               // Up keys, from where the last step left
     const char* position;  // as the list's title row shows it
     std::string first, chosen;
-  } steps[] = {{1, "13-20/20", "33", "45"}, {10, "6-13/20", "21", "25"}, {9, "1-8/20", "11", "11"}};
+  } steps[] = {{3, "13-20/20", "33", "45"}, {10, "6-13/20", "21", "25"}, {9, "1-8/20", "11", "11"}};
   for (const Step& step : steps) {
     SCOPED_TRACE(step.position);
     for (int i = 0; i < step.ups; ++i) type({"<Up>"});
     std::vector<FormRow> rows = form().rows();
-    ASSERT_EQ(rows.size(), kFirstWordRow + 8);
+    ASSERT_EQ(rows.size(), kFirstWordRow + 8 + 2);  // and the sync folder's two rows
     const std::string& title = rows[kFirstWordRow - 2].value;
     EXPECT_EQ(title.substr(title.size() - std::string(step.position).size()), step.position);
     EXPECT_EQ(rows[kFirstWordRow].value, step.first);
