@@ -140,6 +140,7 @@ EditionTables buildEdition(const Sources& sources, const Settings& settings) {
   tables.characters = buildCharacterRows(ranked, weights, everyCharacter, strokes, settings.layout);
   WordRows words = buildWordRows(vocabulary, strokes, settings.maxWordCodes);
   tables.words = std::move(words.rows);
+  tables.context = buildContextModel(vocabulary, strokes, settings.context);
 
   std::string& r = tables.report;
   r += format("numberinput-tablegen report, %s edition\n", editionName(settings.edition));
@@ -174,6 +175,7 @@ EditionTables buildEdition(const Sources& sources, const Settings& settings) {
       "stroke code; %zu words had more than %zu code combinations\n",
       tables.words.size(), words.words, words.withoutCode, words.combinationsCut,
       settings.maxWordCodes);
+  r += formatContextModel(tables.context, settings.context);
 
   auto first = [](const std::vector<std::string>& ranking, size_t n) {
     return std::vector<std::string>(

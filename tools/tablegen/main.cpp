@@ -1,4 +1,5 @@
 // numberinput-tablegen: builds one edition of the code tables.
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -57,6 +58,14 @@ void printUsage(std::ostream& out) {
          "                        stroke orders (default "
       << settings.maxWordCodes
       << ")\n"
+         "  --context-followers N characters kept per context for the context order\n"
+         "                        (default "
+      << settings.context.followers
+      << ")\n"
+         "  --context-length N    characters of context at most, 1 to 3 (default "
+      << settings.context.length
+      << ")\n"
+         "  --no-context          write no context model\n"
          "  --stroke PATH         stroke dictionary (default "
       << sources.strokeDict
       << ")\n"
@@ -183,6 +192,12 @@ Options parseOptions(int argc, char** argv) {
       options.sources.generalVocabulary = value();
     } else if (name == "--word-code-limit") {
       options.settings.maxWordCodes = count(1);
+    } else if (name == "--context-followers") {
+      options.settings.context.followers = count(1);
+    } else if (name == "--context-length") {
+      options.settings.context.length = std::min<size_t>(count(1), 3);
+    } else if (name == "--no-context") {
+      options.settings.context.enabled = !flag();
     } else if (name == "--stroke") {
       options.sources.strokeDict = value();
     } else if (name == "--essay") {
@@ -236,7 +251,12 @@ int main(int argc, char** argv) {
   try {
     const auto start = std::chrono::steady_clock::now();
     const nt::EditionTables tables = nt::buildEdition(options.sources, options.settings);
-    nt::writeCodeTables(options.output, tables.characters, tables.words);
+    nt::writeCodeTables(options.output, tables.characters, tables.words,
+                        [&](sqlite3* db, const std::string& path) {
+                          if (!tables.context.rows.empty()) {
+                            nt::insertContextModel(db, tables.context, path);
+                          }
+                        });
     if (!options.report.empty()) writeTextFile(options.report, tables.report);
     const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
     if (!options.quiet) std::cout << tables.report;

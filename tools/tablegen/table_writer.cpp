@@ -265,7 +265,7 @@ void syncFile(const std::string& path) {
 }  // namespace
 
 void writeCodeTables(const std::string& path, const std::vector<Row>& characters,
-                     const std::vector<Row>& words) {
+                     const std::vector<Row>& words, const ExtraTables& extra) {
   std::string pattern = path + ".XXXXXX";
   const int fd = ::mkstemp(pattern.data());
   if (fd < 0) throw WriteError(path + ": cannot create a file beside it");
@@ -303,6 +303,7 @@ void writeCodeTables(const std::string& path, const std::vector<Row>& characters
     insertWildcardLists(raw, false, temporary.path());
     insertWildcardLists(raw, true, temporary.path());
     exec(raw, kListTriggers, temporary.path());
+    if (extra) extra(raw, temporary.path());
     exec(raw, "COMMIT", temporary.path());
     if (sqlite3_close(db.release()) != SQLITE_OK) {
       throw WriteError(temporary.path() + ": cannot close the database");

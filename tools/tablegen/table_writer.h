@@ -1,11 +1,14 @@
 // Writing the code tables into an SQLite file.
 #pragma once
 
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "tools/tablegen/table_rows.h"
+
+struct sqlite3;
 
 namespace numberinput::tablegen {
 
@@ -20,7 +23,10 @@ class WriteError : public std::runtime_error {
 // of each wildcard pattern of three wildcards or more. The file is built beside `path` and
 // renamed over it only when complete, so a failure leaves any previous file untouched and no
 // partial one behind. Throws WriteError.
+// `extra`, when given, adds tables of its own to the open file before it is completed (the
+// context model).
+using ExtraTables = std::function<void(sqlite3* db, const std::string& path)>;
 void writeCodeTables(const std::string& path, const std::vector<Row>& characters,
-                     const std::vector<Row>& words);
+                     const std::vector<Row>& words, const ExtraTables& extra = {});
 
 }  // namespace numberinput::tablegen
