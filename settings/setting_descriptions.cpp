@@ -40,6 +40,10 @@ const SettingDescription* describeSetting(std::string_view key) {
        N_("Read candidates aloud"),
        N_("Read each new candidate list aloud"),
        {}},
+      {settings::kContextOrder,
+       N_("Context order"),
+       N_("Rank the candidates by the characters written just before"),
+       {}},
   };
   for (const SettingDescription& description : kDescriptions) {
     if (key == description.key) return &description;

@@ -30,13 +30,19 @@ inline constexpr const char* kChinesePunctuation = "chinesePunctuation";
 inline constexpr const char* kLearning = "learning";
 inline constexpr const char* kStrokeHints = "strokeHints";
 inline constexpr const char* kReadCandidates = "readCandidates";
+// Off by default: it changes what Space commits.
+inline constexpr const char* kContextOrder = "contextOrder";
 
 // Every setting, by its position (the tag of its control): the two texts first, then the
 // switches. A new setting is one more row here; the window, the terminal form and --set
 // follow this table.
+// One setting a line past the first nine, so that settings added side by side merge.
+// clang-format off
 inline constexpr const char* kNames[] = {kSwitchSimplified,  kSwitchHorizontal, kAutoComplete,
                                          kAutoChineseDigits, kAutoRead,         kChinesePunctuation,
-                                         kLearning,          kStrokeHints,      kReadCandidates};
+                                         kLearning,          kStrokeHints,      kReadCandidates,
+                                         kContextOrder};
+// clang-format on
 inline constexpr size_t kTextCount = 2;
 
 inline constexpr const char* kSimplified = "简体";

@@ -111,6 +111,8 @@ Options:
                        strokeHints        the strokes left to type beside each candidate, and
                                           strokes for digits in the marked text 1/0, true/false, on/off
                        readCandidates     read each new list of candidates aloud 1/0, true/false, on/off
+                       contextOrder       rank the candidates by the characters written just
+                                          before 1/0, true/false, on/off
   --add-word WORD    add a word of your own to $XDG_DATA_HOME/numberinput/words.txt, then exit
                      (or go on with --keys); its code comes from the word rule (three strokes
                      of each of two characters, two of each of three, 2-2-1-1 for four or

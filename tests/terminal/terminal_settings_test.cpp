@@ -56,6 +56,7 @@ INSTANTIATE_TEST_SUITE_P(
                       AssignmentCase{"learning=sometimes", "", ""},
                       AssignmentCase{"strokeHints=on", "strokeHints", "1"},
                       AssignmentCase{"strokeHints=0", "strokeHints", "0"},
+                      AssignmentCase{"contextOrder=on", "contextOrder", "1"},
                       AssignmentCase{"readCandidates=true", "readCandidates", "1"},
                       AssignmentCase{"readCandidates=loud", "", ""},
                       AssignmentCase{"autoRead=2", "", ""}, AssignmentCase{"autoRead=", "", ""},
@@ -95,7 +96,7 @@ TEST_F(SettingsForm, OpensFilledFromTheDefaultsAndStoresEachChangeAtOnce) {
   ASSERT_NE(forms.frontWindow(), nullptr);
   EXPECT_TRUE(controller.window()->isKeyWindow());
   EXPECT_EQ(values(), (std::vector<std::string>{"繁體", "竖排", "off", "on", "off", "off", "off",
-                                                "off", "off", "…", "", "_"}));
+                                                "off", "off", "off", "…", "", "_"}));
 
   int writes = defaults.synchronizeCount;
   TerminalFormWindow& form = *forms.frontWindow();
@@ -115,11 +116,11 @@ TEST_F(SettingsForm, OpensFilledFromTheDefaultsAndStoresEachChangeAtOnce) {
   EXPECT_EQ(defaults.values["autoRead"], "1");
   EXPECT_EQ(defaults.synchronizeCount, writes + 4);
   EXPECT_EQ(values(), (std::vector<std::string>{"简体", "横排", "off", "off", "on", "off", "off",
-                                                "off", "off", "…", "", "_"}));
+                                                "off", "off", "off", "…", "", "_"}));
   EXPECT_EQ(form.summary(),
             "switchSimplified=简体 switchHorizontal=横排 autoComplete=off "
             "autoChineseDigits=off autoRead=on chinesePunctuation=off learning=off "
-            "strokeHints=off readCandidates=off");
+            "strokeHints=off readCandidates=off contextOrder=off");
 }
 
 TEST_F(SettingsForm, ClosesOnEscAndOpensAgainWithItsValues) {
@@ -127,6 +128,7 @@ TEST_F(SettingsForm, ClosesOnEscAndOpensAgainWithItsValues) {
   controller.showWindow();
   forms.frontWindow()->handleKey(key("<Up>"));  // wraps to the last row: a word's line
   forms.frontWindow()->handleKey(key("<Up>"));  // clear learned choices
+  forms.frontWindow()->handleKey(key("<Up>"));  // contextOrder
   forms.frontWindow()->handleKey(key("<Up>"));  // readCandidates
   forms.frontWindow()->handleKey(key("<Up>"));  // strokeHints
   forms.frontWindow()->handleKey(key("<Up>"));  // learning
@@ -156,13 +158,14 @@ TEST_F(SettingsForm, ClearingWhatWasLearnedAsksFirst) {
   for (const Step& step : steps) {
     SCOPED_TRACE(step.answer);
     form.handleKey(key("9"));
-    form.handleKey(key("<Down>"));  // the tenth row, after the nine settings
+    form.handleKey(key("<Down>"));
+    form.handleKey(key("<Down>"));  // the eleventh row, after the ten settings
     form.handleKey(key("<Return>"));
-    ASSERT_EQ(form.rows().size(), 13u);
+    ASSERT_EQ(form.rows().size(), 14u);
     EXPECT_EQ(form.rows().back().caption, SettingsWindowController::kClearLearnedQuestion);
     EXPECT_EQ(LearnedStore::shared().size(), 1u);  // nothing happens before the answer
     form.handleKey(key(step.answer));
-    EXPECT_EQ(form.rows().size(), 12u);
+    EXPECT_EQ(form.rows().size(), 13u);
     EXPECT_TRUE(form.isVisible());  // the answer does not close the form
     EXPECT_EQ(LearnedStore::shared().size(), step.left);
   }
@@ -184,14 +187,15 @@ TEST_F(SettingsForm, AClearThatFailsSaysSoAndKeepsWhatWasLearned) {
     SettingsWindowController controller(defaults, &forms);
     controller.showWindow();
     TerminalFormWindow& form = *forms.frontWindow();
-    form.handleKey(key("9"));  // the last setting; the clear row is under it
+    form.handleKey(key("9"));  // the ninth setting; the tenth, then the clear row under it
+    form.handleKey(key("<Down>"));
     form.handleKey(key("<Down>"));
     form.handleKey(key("<Return>"));
     form.handleKey(key("y"));
-    ASSERT_EQ(form.rows().size(), 13u);
+    ASSERT_EQ(form.rows().size(), 14u);
     EXPECT_EQ(form.rows().back().caption, SettingsWindowController::kClearLearnedFailed);
     form.handleKey(key("<Down>"));
-    EXPECT_EQ(form.rows().size(), 12u);
+    EXPECT_EQ(form.rows().size(), 13u);
   }
   EXPECT_EQ(LearnedStore::shared().size(), 1u);
   LearnedStore::resetShared();
@@ -210,15 +214,15 @@ TEST_F(SettingsForm, CaptionsFollowTheReadersLanguage) {
   bindTranslations(NUMBERINPUT_BUILD_LOCALE_DIR);
   struct Case {
     const char* language;
-    std::string script, layout, clear, words;
+    std::string script, layout, clear, words, context;
   };
   const Case cases[] = {
-      {"zh_CN", "字形", "候选排列", "清除学习记录", "自定义词语"},
-      {"zh_SG", "字形", "候选排列", "清除学习记录", "自定义词语"},
-      {"zh_TW", "字形", "候選排列", "清除學習記錄", "自訂詞語"},
-      {"zh_HK", "字形", "候選排列", "清除學習記錄", "自訂詞語"},
-      {"en", "Script", "Candidate layout", "Clear learned choices", "User words"},
-      {"fr", "Script", "Candidate layout", "Clear learned choices", "User words"}};
+      {"zh_CN", "字形", "候选排列", "清除学习记录", "自定义词语", "上下文排序"},
+      {"zh_SG", "字形", "候选排列", "清除学习记录", "自定义词语", "上下文排序"},
+      {"zh_TW", "字形", "候選排列", "清除學習記錄", "自訂詞語", "上下文排序"},
+      {"zh_HK", "字形", "候選排列", "清除學習記錄", "自訂詞語", "上下文排序"},
+      {"en", "Script", "Candidate layout", "Clear learned choices", "User words", "Context order"},
+      {"fr", "Script", "Candidate layout", "Clear learned choices", "User words", "Context order"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.language);
     testing::ReaderLanguage language(c.language);
@@ -226,11 +230,12 @@ TEST_F(SettingsForm, CaptionsFollowTheReadersLanguage) {
     controller.showWindow();
     ASSERT_NE(forms.frontWindow(), nullptr);
     std::vector<FormRow> rows = forms.frontWindow()->rows();
-    ASSERT_EQ(rows.size(), 12u);
+    ASSERT_EQ(rows.size(), 13u);
     EXPECT_EQ(rows[0].caption, c.script);
     EXPECT_EQ(rows[1].caption, c.layout);
-    EXPECT_EQ(rows[9].caption, c.clear);
-    EXPECT_EQ(rows[10].caption, c.words);
+    EXPECT_EQ(rows[9].caption, c.context);
+    EXPECT_EQ(rows[10].caption, c.clear);
+    EXPECT_EQ(rows[11].caption, c.words);
     EXPECT_EQ(rows[1].value, "竖排");
   }
 }
