@@ -62,7 +62,11 @@ std::string_view firstCharacter(std::string_view text) {
 }  // namespace
 
 void NumberInputController::setTextBeforeCursor(std::string_view text) {
-  context_ = privateField_ ? std::string() : lastHan({}, text);
+  context_ = wantsTextBeforeCursor() ? lastHan({}, text) : std::string();
+}
+
+bool NumberInputController::wantsTextBeforeCursor() {
+  return !privateField_ && settingsStore().getBool(settings::kContextOrder);
 }
 
 void NumberInputController::clearContext() {

@@ -92,6 +92,9 @@ class NumberInputController : public InputController {
   // controller commits is noted on its own. Kept in memory only, never in private fields.
   void setTextBeforeCursor(std::string_view text);
   void clearContext();
+  // Whether a host should hand the text before the cursor over: the setting is on and the
+  // field is not private.
+  bool wantsTextBeforeCursor();
   const std::string& context() const { return context_; }
 
   // State, readable for hosts and tests.

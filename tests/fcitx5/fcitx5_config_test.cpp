@@ -165,6 +165,7 @@ TEST_F(Fcitx5Config, TheConfigurationShowsEverySettingFromTheDefaultsFileInTheRe
           {"autoRead", "True"},         {"chinesePunctuation", "False"},
           {"learning", "False"},        {"strokeHints", "False"},
           {"readCandidates", "False"}};
+      expected.emplace("contextOrder", "False");
       for (const auto& [key, value] : expected) EXPECT_EQ(config.values[key], value) << key;
       ASSERT_EQ(config.options.size(), expected.size());
       // The two text settings are a choice among their stored values.
