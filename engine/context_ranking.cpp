@@ -87,24 +87,32 @@ const std::vector<context::Follower>* NumberInputController::contextFollowers() 
   if (context_.empty() || privateField_ || isDirectMode()) return nullptr;
   const bool simplified = simplifiedScript();
   DatabaseManager& tables = DatabaseManager::getInstance();
-  std::string key = std::to_string(tables.generation()) + (simplified ? "s" : "t") + context_;
-  if (key != followersKey_) {
-    followersKey_ = std::move(key);
+  if (context_ != followersContext_ || tables.generation() != followersGeneration_ ||
+      simplified != followersSimplified_) {
+    followersContext_ = context_;
+    followersGeneration_ = tables.generation();
+    followersSimplified_ = simplified;
     followersPacked_.clear();
-    // The longest context the tables know: the last two characters, else the last one.
-    std::string_view wanted = context_;
-    while (!wanted.empty() && followersPacked_.empty()) {
-      tables.forEachRow(
-          simplified, context::kLookupSql, {std::string(wanted)},
-          [&](const DatabaseManager::RowReader& row) { followersPacked_.assign(row.text(0)); });
-      // Drop the first character.
-      size_t next = 1;
-      while (next < wanted.size() && (static_cast<unsigned char>(wanted[next]) & 0xC0) == 0x80) {
-        ++next;
-      }
-      wanted.remove_prefix(std::min(next, wanted.size()));
+    // The longest context the tables know: the last two characters, else the last one; both
+    // asked in one statement.
+    size_t second = 1;
+    while (second < context_.size() &&
+           (static_cast<unsigned char>(context_[second]) & 0xC0) == 0x80) {
+      ++second;
     }
+    const int64_t both = context::contextKey(context_);
+    const int64_t last =
+        second < context_.size() ? context::contextKey(context_.substr(second)) : both;
+    int64_t found = -1;
+    static const std::string kSql = context::kLookupEitherSql;
+    tables.forEachRow(simplified, kSql, {both, last}, [&](const DatabaseManager::RowReader& row) {
+      const int64_t key = row.integer(0);
+      if (key <= found) return;
+      found = key;
+      followersPacked_.assign(row.text(1));
+    });
     context::parseFollowers(followersPacked_, followers_);
+    fittingKnown_ = false;
   }
   return followers_.empty() ? nullptr : &followers_;
 }
@@ -116,6 +124,19 @@ std::vector<std::string> NumberInputController::orderByContext(std::string_view 
   const std::vector<context::Follower>* followers = contextFollowers();
   if (!followers) return {};
   static const context::Blend kBlend;
+  if (characters) {
+    // A code grows a digit at a time: the followers that fit it are among those that fitted
+    // the code before.
+    if (!fittingKnown_ || enteredText_.compare(0, fittingCode_.size(), fittingCode_) != 0) {
+      fitting_ = *followers;
+    }
+    std::erase_if(fitting_, [&](const context::Follower& follower) {
+      return !context::fitsCode(follower.codes, enteredText_);
+    });
+    fittingCode_ = enteredText_;
+    fittingKnown_ = true;
+    if (fitting_.empty()) return {};
+  }
   thread_local std::vector<std::string_view> head;
   thread_local std::vector<context::Follower> fitting;
   thread_local std::vector<std::string_view> ranked;
@@ -132,10 +153,7 @@ std::vector<std::string> NumberInputController::orderByContext(std::string_view 
     for (size_t i = 0; i < rows.size() && i < kBlend.window; ++i) head.emplace_back(rows[i]);
   }
   if (characters) {
-    for (const context::Follower& follower : *followers) {
-      if (context::fitsCode(follower.codes, enteredText_)) fitting.push_back(follower);
-    }
-    context::rank(head, fitting, kBlend, ranked);
+    context::rank(head, fitting_, kBlend, ranked);
   } else {
     // Words and associations: by their first character; nothing comes from outside the list.
     for (std::string_view entry : head) {

@@ -195,9 +195,15 @@ class NumberInputController : public InputController {
   // The context order: the last characters written here, and the followers last looked up
   // (for which context and table).
   std::string context_;
-  std::string followersKey_;
+  std::string followersContext_;
+  uint64_t followersGeneration_ = 0;
+  bool followersSimplified_ = false;
   std::string followersPacked_;
   std::vector<context::Follower> followers_;
+  // Of them, those that fit the code typed (fittingCode_), while fittingKnown_.
+  std::vector<context::Follower> fitting_;
+  std::string fittingCode_;
+  bool fittingKnown_ = false;
 };
 
 }  // namespace numberinput

@@ -3,9 +3,32 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <cstring>
 
 namespace numberinput::context {
+
+int64_t contextKey(std::string_view context) {
+  int64_t key = -1;
+  size_t characters = 0;
+  for (size_t at = 0; at < context.size(); ++characters) {
+    const auto lead = static_cast<unsigned char>(context[at]);
+    const size_t length = lead < 0x80   ? 1
+                          : lead < 0xC2 ? 0
+                          : lead < 0xE0 ? 2
+                          : lead < 0xF0 ? 3
+                          : lead < 0xF5 ? 4
+                                        : 0;
+    if (length == 0 || at + length > context.size() || characters == 2) return -1;
+    char32_t cp = length == 1 ? lead : lead & (0x7F >> length);
+    for (size_t i = 1; i < length; ++i) {
+      const auto next = static_cast<unsigned char>(context[at + i]);
+      if ((next & 0xC0) != 0x80) return -1;
+      cp = (cp << 6) | (next & 0x3F);
+    }
+    key = characters == 0 ? static_cast<int64_t>(cp) : ((key + 1) << 21) | cp;
+    at += length;
+  }
+  return characters == 0 ? -1 : key;
+}
 
 void packFollower(std::string& packed, std::string_view text, int cost, std::string_view codes) {
   packed.append(text);
@@ -31,14 +54,16 @@ void parseFollowers(std::string_view packed, std::vector<Follower>& out) {
 }
 
 bool fitsCode(std::string_view codes, std::string_view typed) {
-  size_t at = 0;
-  while (at < codes.size()) {
-    size_t end = codes.find(' ', at);
-    if (end == std::string_view::npos) end = codes.size();
-    if (end - at >= typed.size() && codes.compare(at, typed.size(), typed) == 0) return true;
-    at = end + 1;
+  // Codes are a few digits: compared in place, byte by byte.
+  const size_t n = codes.size();
+  for (size_t at = 0; at < n;) {
+    size_t i = 0;
+    while (i < typed.size() && at + i < n && codes[at + i] == typed[i]) ++i;
+    if (i == typed.size()) return true;
+    while (at < n && codes[at] != ' ') ++at;
+    ++at;
   }
-  return false;
+  return typed.empty();
 }
 
 namespace {
@@ -72,31 +97,57 @@ void rank(const std::vector<std::string_view>& head, const std::vector<Follower>
   auto score = [&](int cost, size_t place) {
     return -w * cost / kCostPerBit - (1 - w) * bits[std::min(place, window)];
   };
-  // Small lists: a linear search beats any set.
+  // The followers with their places (window: outside the head) and scores, best first, ties
+  // by place: a short list, sorted by insertion (stable, and without the buffer
+  // std::stable_sort allocates).
+  thread_local std::vector<Scored> followers;
   thread_local std::vector<Scored> scored;
+  followers.clear();
   scored.clear();
   const size_t shown = std::min(head.size(), window);
-  for (size_t i = 0; i < shown; ++i) {
-    int cost = blend.unknownCost;
-    for (const Follower& follower : fitting) {
-      if (follower.text == head[i]) {
-        cost = follower.cost;
+  uint64_t heldByFollowers = 0;  // the head's places that followers hold
+  for (const Follower& follower : fitting) {
+    size_t place = window;
+    for (size_t i = 0; i < shown; ++i) {
+      if (head[i] == follower.text) {
+        place = i;
         break;
       }
     }
-    scored.push_back({head[i], score(cost, i), i});
+    if (place == window && !blend.bringUnlisted) continue;
+    if (place < window) heldByFollowers |= uint64_t{1} << place;
+    const Scored entry{follower.text, score(follower.cost, place), place};
+    size_t j = followers.size();
+    followers.push_back(entry);
+    while (j > 0 && (followers[j - 1].score < entry.score ||
+                     (followers[j - 1].score == entry.score && followers[j - 1].place > place))) {
+      followers[j] = followers[j - 1];
+      --j;
+    }
+    followers[j] = entry;
   }
-  for (const Follower& follower : fitting) {
-    if (!blend.bringUnlisted) break;
-    bool listed = false;
-    for (size_t i = 0; i < shown && !listed; ++i) listed = head[i] == follower.text;
-    if (!listed) scored.push_back({follower.text, score(follower.cost, window), window});
+  // Merged with the head's other entries, whose scores fall with their place.
+  size_t next = 0;
+  for (size_t i = 0; i < shown; ++i) {
+    if ((heldByFollowers >> i) & 1) continue;
+    const double own = score(blend.unknownCost, i);
+    while (next < followers.size() &&
+           (followers[next].score > own ||
+            (followers[next].score == own && followers[next].place < i))) {
+      scored.push_back(followers[next++]);
+    }
+    scored.push_back({head[i], own, i});
   }
-  std::stable_sort(scored.begin(), scored.end(), [](const Scored& a, const Scored& b) {
-    return a.score > b.score || (a.score == b.score && a.place < b.place);
-  });
-  out.reserve(scored.size());
-  for (const Scored& entry : scored) out.push_back(entry.text);
+  while (next < followers.size()) scored.push_back(followers[next++]);
+  // The tail that stands as the list has it stays in the list: only what moved is given.
+  size_t end = scored.size();
+  for (size_t at = shown; end > 0 && at > 0 && scored[end - 1].place < window &&
+                          scored[end - 1].text == head[at - 1];) {
+    --end;
+    --at;
+  }
+  out.reserve(end);
+  for (size_t i = 0; i < end; ++i) out.push_back(scored[i].text);
 }
 
 }  // namespace numberinput::context

@@ -38,15 +38,13 @@ void addContextModel(const std::filesystem::path& file) {
   context::packFollower(zhongguo, "人", 2, "34");
   sqlite3* db = nullptr;
   ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
-  ASSERT_EQ(sqlite3_exec(db, "CREATE TABLE zimb_context(HZ TEXT PRIMARY KEY, NEXT BLOB NOT NULL)",
-                         nullptr, nullptr, nullptr),
-            SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(db, context::kCreateSql, nullptr, nullptr, nullptr), SQLITE_OK);
   for (const auto& [key, packed] : {std::pair{"中", zhong}, std::pair{"中国", zhongguo}}) {
     sqlite3_stmt* insert = nullptr;
     ASSERT_EQ(
         sqlite3_prepare_v2(db, "INSERT INTO zimb_context VALUES (?1, ?2)", -1, &insert, nullptr),
         SQLITE_OK);
-    sqlite3_bind_text(insert, 1, key, -1, SQLITE_STATIC);
+    sqlite3_bind_int64(insert, 1, context::contextKey(key));
     sqlite3_bind_blob(insert, 2, packed.data(), static_cast<int>(packed.size()), SQLITE_STATIC);
     EXPECT_EQ(sqlite3_step(insert), SQLITE_DONE);
     sqlite3_finalize(insert);

@@ -37,6 +37,17 @@ TEST(ContextOrder, PackedFollowersReadBackAndADamagedTailIsLeftOut) {
   EXPECT_TRUE(out.empty());
 }
 
+TEST(ContextOrder, AContextOfOneOrTwoCharactersHasAKeyOfItsOwn) {
+  EXPECT_EQ(contextKey("中"), 0x4E2D);
+  EXPECT_EQ(contextKey("中国"), ((0x4E2DLL + 1) << 21) | 0x56FD);
+  EXPECT_NE(contextKey("国中"), contextKey("中国"));
+  EXPECT_GT(contextKey("一一"), contextKey("\U0010FFFF"));  // above every code point
+  EXPECT_EQ(contextKey("𠀀"), 0x20000);
+  for (const char* bad : {"", "中国人", "\xE4\xB8", "\xFF", "\xC0\x80"}) {
+    EXPECT_EQ(contextKey(bad), -1) << bad;
+  }
+}
+
 TEST(ContextOrder, AFollowerFitsWhenOneOfItsCodesBeginsWithTheDigitsTyped) {
   struct Case {
     const char* codes;
@@ -70,6 +81,9 @@ TEST(ContextOrder, TheBlendWeighsTheListsOrderAgainstTheContext) {
   none.weight = 0;
   none.window = 3;
   EXPECT_EQ(ranked(head, likely, none), (std::vector<std::string>{"里", "日", "县", "同", "国"}));
+  // What keeps its place at the end stays in the list; nothing moves, nothing is ranked.
+  EXPECT_EQ(ranked(head, {{"日", 2, "2511"}}), (std::vector<std::string>{"日", "里"}));
+  EXPECT_TRUE(ranked(head, {{"里", 2, "2511"}}).empty());
   // An unlikely follower does not pass the list's first entries.
   const std::vector<Follower> unlikely = {{"国", 200, "2511"}};
   const auto order = ranked(head, unlikely);

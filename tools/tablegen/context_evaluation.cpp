@@ -77,10 +77,17 @@ TypingModel loadTypingModel(const std::string& tablePath,
         }
       },
       false);
-  eachRow(
-      raw, tablePath, "SELECT HZ, NEXT FROM zimb_context",
-      [&](std::string_view key, std::string_view next) { model.followers.emplace(key, next); },
-      true);
+  sqlite3_stmt* rows = nullptr;
+  if (sqlite3_prepare_v2(raw, "SELECT ID, NEXT FROM zimb_context", -1, &rows, nullptr) ==
+      SQLITE_OK) {
+    while (sqlite3_step(rows) == SQLITE_ROW) {
+      const auto* bytes = static_cast<const char*>(sqlite3_column_blob(rows, 1));
+      model.followers.emplace(
+          sqlite3_column_int64(rows, 0),
+          std::string(bytes ? bytes : "", static_cast<size_t>(sqlite3_column_bytes(rows, 1))));
+    }
+  }
+  sqlite3_finalize(rows);
   return model;
 }
 
@@ -112,7 +119,7 @@ TextEvaluation evaluateTyping(const TypingModel& model, const ContextTyping& typ
       for (size_t n = std::min(typing.length, before.size()); n > 0; --n) {
         std::string key;
         for (size_t k = before.size() - n; k < before.size(); ++k) key += before[k];
-        const auto found = model.followers.find(key);
+        const auto found = model.followers.find(context::contextKey(key));
         if (found == model.followers.end()) continue;
         context::parseFollowers(found->second, followers);
         break;
@@ -148,15 +155,18 @@ TextEvaluation evaluateTyping(const TypingModel& model, const ContextTyping& typ
           const auto at = std::find(ranked.begin(), ranked.end(), character);
           if (at != ranked.end()) place = static_cast<size_t>(at - ranked.begin());
         }
+        const bool last = digits == full.size();
         if (place == SIZE_MAX) {
           const auto at = std::find(list->second.begin(), list->second.end(), character);
-          if (at != list->second.end()) {
-            const auto k = static_cast<size_t>(at - list->second.begin());
-            place = ranked.empty() ? k : ranked.size() + (k - head.size());
+          if (at == list->second.end()) continue;
+          // After the ranked entries, the list without them; past the first page only the
+          // full code's place matters.
+          place = ranked.size();
+          for (auto entry = list->second.begin();
+               entry != at && (last || place < kEvaluationPageSize); ++entry) {
+            if (std::find(ranked.begin(), ranked.end(), *entry) == ranked.end()) ++place;
           }
         }
-        if (place == SIZE_MAX) continue;
-        const bool last = digits == full.size();
         if (place >= kEvaluationPageSize && !last) continue;
         const bool first = place % kEvaluationPageSize == 0;
         const size_t keys = digits + place / kEvaluationPageSize + (first ? 1 : 2);

@@ -2,6 +2,7 @@
 // then picks it, with the tables' order alone or ordered by the characters typed before it.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -17,8 +18,9 @@ struct TypingModel {
   std::unordered_map<std::string, std::vector<std::string>> lists;
   // Character -> its full codes.
   std::unordered_map<std::string, std::vector<std::string>> fullCodes;
-  // Context -> its followers packed (empty when the table has no model).
-  std::unordered_map<std::string, std::string> followers;
+  // Context (its key, context::contextKey) -> its followers packed (empty when the table has
+  // no model).
+  std::unordered_map<int64_t, std::string> followers;
 };
 
 // Reads the lists, the full codes and the context model of a finished table file. Throws

@@ -92,16 +92,16 @@ std::string formatContextModel(const ContextModel& model, const ContextSettings&
 
 void insertContextModel(sqlite3* db, const ContextModel& model, const std::string& path) {
   auto fail = [&] { return WriteError(path + ": " + sqlite3_errmsg(db)); };
-  const std::string create = std::string("CREATE TABLE ") + context::kTable +
-                             "(HZ TEXT PRIMARY KEY, NEXT BLOB NOT NULL) WITHOUT ROWID";
-  if (sqlite3_exec(db, create.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) throw fail();
+  if (sqlite3_exec(db, context::kCreateSql, nullptr, nullptr, nullptr) != SQLITE_OK) throw fail();
   sqlite3_stmt* raw = nullptr;
   const std::string insert =
-      std::string("INSERT INTO ") + context::kTable + "(HZ, NEXT) VALUES (?1, ?2)";
+      std::string("INSERT INTO ") + context::kTable + "(ID, NEXT) VALUES (?1, ?2)";
   if (sqlite3_prepare_v2(db, insert.c_str(), -1, &raw, nullptr) != SQLITE_OK) throw fail();
   std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> statement(raw, sqlite3_finalize);
   for (const auto& [text, packed] : model.rows) {
-    sqlite3_bind_text(raw, 1, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
+    const int64_t key = context::contextKey(text);
+    if (key < 0) continue;
+    sqlite3_bind_int64(raw, 1, key);
     sqlite3_bind_blob(raw, 2, packed.data(), static_cast<int>(packed.size()), SQLITE_STATIC);
     if (sqlite3_step(raw) != SQLITE_DONE) throw fail();
     sqlite3_reset(raw);

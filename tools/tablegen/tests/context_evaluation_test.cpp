@@ -19,7 +19,7 @@ TypingModel model() {
   m.fullCodes = {{"中", {"2512"}}, {"国", {"251112"}}, {"日", {"2511"}}};
   std::string packed;
   context::packFollower(packed, "国", 2, "251112");
-  m.followers.emplace("中", packed);
+  m.followers.emplace(context::contextKey("中"), packed);
   return m;
 }
 

@@ -85,7 +85,7 @@ TEST(ContextModel, TheTableFileHoldsTheModelForOneLookupAContext) {
   ASSERT_EQ(sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
   sqlite3_stmt* statement = nullptr;
   ASSERT_EQ(sqlite3_prepare_v2(db, context::kLookupSql, -1, &statement, nullptr), SQLITE_OK);
-  sqlite3_bind_text(statement, 1, "中", -1, SQLITE_STATIC);
+  sqlite3_bind_int64(statement, 1, context::contextKey("中"));
   ASSERT_EQ(sqlite3_step(statement), SQLITE_ROW);
   const std::string packed(static_cast<const char*>(sqlite3_column_blob(statement, 0)),
                            static_cast<size_t>(sqlite3_column_bytes(statement, 0)));
