@@ -88,6 +88,18 @@ TypingModel loadTypingModel(const std::string& tablePath,
     }
   }
   sqlite3_finalize(rows);
+  // The engine's association statement orders a character's words by weight.
+  eachRow(
+      raw, tablePath, "SELECT DISTINCT HZ, '' FROM cimb ORDER BY PD DESC",
+      [&](std::string_view word, std::string_view) {
+        const auto points = splitCodePoints(word);
+        if (!points || points->size() != 2) return;
+        auto& list = model.associations[(*points)[0]];
+        if (std::find(list.begin(), list.end(), (*points)[1]) == list.end()) {
+          list.push_back((*points)[1]);
+        }
+      },
+      true);
   return model;
 }
 
@@ -184,6 +196,68 @@ TextEvaluation evaluateTyping(const TypingModel& model, const ContextTyping& typ
     ++result.reachable;
     result.keys += best;
     result.bySpace += bestBySpace;
+  }
+  return result;
+}
+
+AssociationEvaluation evaluateAssociations(const TypingModel& model, const ContextTyping& typing,
+                                           std::string_view text) {
+  AssociationEvaluation result;
+  std::vector<std::string> before;
+  std::vector<context::Follower> followers, fitting;
+  std::vector<std::string_view> head, ranked;
+  context::Blend blend = typing.blend;
+  blend.bringUnlisted = false;
+  for (size_t i = 0; i < text.size();) {
+    const auto lead = static_cast<unsigned char>(text[i]);
+    const size_t len = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+    const auto points = splitCodePoints(text.substr(i, std::min(len, text.size() - i)));
+    if (!points || points->size() != 1 || !isHan(points->front())) {
+      i += points && points->size() == 1 ? points->front().size() : 1;
+      before.clear();
+      continue;
+    }
+    const std::string character = points->front();
+    i += character.size();
+    if (!before.empty()) {
+      const auto list = model.associations.find(before.back());
+      if (list != model.associations.end() && !list->second.empty()) {
+        ++result.offered;
+        head.clear();
+        for (size_t k = 0; k < list->second.size() && k < kEvaluationPageSize; ++k) {
+          head.push_back(list->second[k]);
+        }
+        ranked.clear();
+        if (typing.useContext) {
+          followers.clear();
+          for (size_t n = std::min(typing.length, before.size()); n > 0; --n) {
+            std::string key;
+            for (size_t k = before.size() - n; k < before.size(); ++k) key += before[k];
+            const auto found = model.followers.find(context::contextKey(key));
+            if (found == model.followers.end()) continue;
+            context::parseFollowers(found->second, followers);
+            break;
+          }
+          fitting.clear();
+          for (std::string_view entry : head) {
+            for (const auto& follower : followers) {
+              if (follower.text == entry) fitting.push_back({entry, follower.cost, {}});
+            }
+          }
+          context::rank(head, fitting, blend, ranked);
+        }
+        // The shown page: the ranked entries, then the list without them.
+        std::vector<std::string_view> page(ranked.begin(), ranked.end());
+        for (const std::string& entry : list->second) {
+          if (page.size() >= kEvaluationPageSize) break;
+          if (std::find(ranked.begin(), ranked.end(), entry) == ranked.end()) page.push_back(entry);
+        }
+        result.first += page.front() == character;
+        result.firstPage += std::find(page.begin(), page.end(), character) != page.end();
+      }
+    }
+    before.push_back(character);
+    if (before.size() > 3) before.erase(before.begin());
   }
   return result;
 }

@@ -21,6 +21,9 @@ struct TypingModel {
   // Context (its key, context::contextKey) -> its followers packed (empty when the table has
   // no model).
   std::unordered_map<int64_t, std::string> followers;
+  // Character -> the characters its words of two characters continue it with, in the order the
+  // association list shows them (word weight).
+  std::unordered_map<std::string, std::vector<std::string>> associations;
 };
 
 // Reads the lists, the full codes and the context model of a finished table file. Throws
@@ -41,5 +44,18 @@ struct ContextTyping {
 // cheapest of its codes counts. The context is the Han characters right before it.
 TextEvaluation evaluateTyping(const TypingModel& model, const ContextTyping& typing,
                               std::string_view text);
+
+struct AssociationEvaluation {
+  size_t offered = 0;    // characters after one whose association list is not empty
+  size_t first = 0;      // of them, those the list shows first
+  size_t firstPage = 0;  // those on its first page
+  double firstShare() const { return offered ? static_cast<double>(first) / offered : 0; }
+};
+
+// After each Han character of the text, the association list of one more character (in the
+// tables' order, or in the context order with typing.useContext): is the character the text
+// goes on with first, or on the first page?
+AssociationEvaluation evaluateAssociations(const TypingModel& model, const ContextTyping& typing,
+                                           std::string_view text);
 
 }  // namespace numberinput::tablegen

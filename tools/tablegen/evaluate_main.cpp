@@ -131,6 +131,23 @@ int main(int argc, char** argv) {
         typing.blend.weight, typing.blend.unknownCost, typing.blend.window, typing.length,
         model.followers.size());
     result += line;
+    typing.useContext = false;
+    const nt::AssociationEvaluation plainAssociations =
+        nt::evaluateAssociations(model, typing, all);
+    typing.useContext = true;
+    const nt::AssociationEvaluation orderedAssociations =
+        nt::evaluateAssociations(model, typing, all);
+    for (const auto& [name, a] : {std::pair{"tables' order", plainAssociations},
+                                  std::pair{"context order", orderedAssociations}}) {
+      std::snprintf(line, sizeof line,
+                    "associations, %s: after %zu characters the next one is first %.1f%%, on "
+                    "the first page %.1f%%\n",
+                    name, a.offered, 100 * a.firstShare(),
+                    a.offered
+                        ? 100.0 * static_cast<double>(a.firstPage) / static_cast<double>(a.offered)
+                        : 0.0);
+      result += line;
+    }
     if (output.empty()) {
       std::cout << result;
     } else {

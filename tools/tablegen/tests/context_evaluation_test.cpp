@@ -50,6 +50,20 @@ TEST(ContextEvaluation, TheTypistStopsAtTheFirstPageShowingTheCharacter) {
   }
 }
 
+TEST(ContextEvaluation, AssociationsAfterACharacterInBothOrders) {
+  TypingModel m = model();
+  m.associations = {{"中", {"间", "心", "国"}}};
+  for (bool context : {false, true}) {
+    ContextTyping typing;
+    typing.useContext = context;
+    // 国 after 中 (offered), then 人 after 国 (no list), and 中 after 。 (no character before).
+    const AssociationEvaluation e = evaluateAssociations(m, typing, "中国人。中");
+    EXPECT_EQ(e.offered, 1u) << context;
+    EXPECT_EQ(e.firstPage, 1u) << context;
+    EXPECT_EQ(e.first, context ? 1u : 0u);
+  }
+}
+
 TEST(ContextEvaluation, ACharacterWithoutCodeIsUnreachable) {
   const TextEvaluation e = evaluateTyping(model(), {}, "中乙乙");
   EXPECT_EQ(e.characters, 3u);
