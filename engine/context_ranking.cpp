@@ -30,27 +30,20 @@ bool isHan(char32_t cp) {
          (cp >= 0x20000 && cp <= 0x3FFFF) || (cp >= 0xF900 && cp <= 0xFAFF);
 }
 
-// The last characters of `context` + `text` that are Han with nothing else after them, at most
-// kContextLength of them.
-std::string lastHan(std::string context, std::string_view text) {
-  for (size_t at = 0; at < text.size();) {
-    const auto [cp, length] = decode(text.substr(at));
-    if (length == 0 || !isHan(cp)) {
-      context.clear();
-      at += std::max<size_t>(length, 1);
-      continue;
+// The Han characters that end `text`, at most kContextLength of them: read from the end, so
+// that a long text before the cursor costs no more than a short one.
+std::string lastHan(std::string_view text) {
+  size_t begin = text.size();
+  for (size_t characters = 0; characters < kContextLength && begin > 0; ++characters) {
+    size_t at = begin - 1;
+    while (at > 0 && begin - at < 4 && (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80) {
+      --at;
     }
-    context.append(text.substr(at, length));
-    at += length;
+    const auto [cp, length] = decode(text.substr(at, begin - at));
+    if (length != begin - at || !isHan(cp)) break;
+    begin = at;
   }
-  // Keep the last kContextLength characters.
-  size_t characters = 0;
-  size_t begin = context.size();
-  while (begin > 0 && characters < kContextLength) {
-    --begin;
-    if ((static_cast<unsigned char>(context[begin]) & 0xC0) != 0x80) ++characters;
-  }
-  return context.substr(begin);
+  return std::string(text.substr(begin));
 }
 
 // The first character of a text.
@@ -62,7 +55,7 @@ std::string_view firstCharacter(std::string_view text) {
 }  // namespace
 
 void NumberInputController::setTextBeforeCursor(std::string_view text) {
-  context_ = wantsTextBeforeCursor() ? lastHan({}, text) : std::string();
+  context_ = wantsTextBeforeCursor() ? lastHan(text) : std::string();
 }
 
 bool NumberInputController::wantsTextBeforeCursor() {
@@ -80,7 +73,7 @@ void NumberInputController::noteContext(std::string_view committed) {
     context_.clear();
     return;
   }
-  context_ = lastHan(std::move(context_), committed);
+  context_ = lastHan(context_ + std::string(committed));
 }
 
 const std::vector<context::Follower>* NumberInputController::contextFollowers() {

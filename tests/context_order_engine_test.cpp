@@ -146,6 +146,27 @@ TEST_F(ContextOrderEngine, WhatWasWrittenBeforeRanksTheNextList) {
   }
 }
 
+// The context is the run of Han characters that ends the text before the cursor, two at most.
+TEST_F(ContextOrderEngine, TheContextIsTheLastHanCharactersBeforeTheCursor) {
+  Engine e;
+  e.set("contextOrder", "1");
+  e.restart();
+  const std::string longText = std::string(100000, 'x') + "我们在中";
+  struct Case {
+    std::string text;
+    std::string context;
+  } cases[] = {{"我们在中", "在中"}, {"abc中", "中"},  {"中a", ""},        {"中\xE4\xB8", ""},
+               {"中。", ""},         {"𠀀中", "𠀀中"}, {longText, "在中"}, {"", ""}};
+  for (const Case& c : cases) {
+    e.c().setTextBeforeCursor(c.text);
+    EXPECT_EQ(e.c().context(), c.context) << c.text.substr(0, 20);
+  }
+  // Off, nothing is taken.
+  Engine off;
+  off.c().setTextBeforeCursor("我们在中");
+  EXPECT_EQ(off.c().context(), "");
+}
+
 TEST_F(ContextOrderEngine, ALearnedEntryStaysFirstWhateverTheContext) {
   Engine e;
   e.set("contextOrder", "1");
