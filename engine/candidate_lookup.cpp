@@ -139,12 +139,15 @@ bool NumberInputController::updateAssociations() {
     return false;
   }
   std::vector<std::string> chosen = learnedFor(candidatesState_ == 0 ? "a0:" : "a1:", autoText_);
+  std::vector<std::string> byContext = orderByContext({}, kept, false);
   startPages();
   pages_.setRest(std::move(kept));
   std::vector<std::string> front;
   std::vector<std::string> excluded;
   putOwnWordsFirst(std::move(keptOwn), front, excluded);
   bringLearnedForward(std::move(chosen), front, excluded);
+  // Then the list's first entries as the context orders them (nothing when it is off).
+  putOwnWordsFirst(std::move(byContext), front, excluded);
   pages_.setFront(std::move(front), std::move(excluded));
   NI_LOG("divide done");
   pageNumber_ = 0;
@@ -218,6 +221,11 @@ void NumberInputController::updateCodeCandidates() {
                                                                hints && !words ? &codes : nullptr);
     if (!isPacked) rows = query(words ? kWordSql : kCharacterSql, {code});
   }
+  std::vector<std::string> byContext;
+  if (!enteredText_.empty() && !WildcardLookup::hasWildcard(enteredText_)) {
+    byContext =
+        orderByContext(isPacked ? std::string_view(packed) : std::string_view(), rows, !words);
+  }
   startPages();
   if (isPacked) {
     pages_.setPacked(std::move(packed));
@@ -226,6 +234,8 @@ void NumberInputController::updateCodeCandidates() {
   }
   if (!codes.empty()) pages_.setCodes(std::move(codes), enteredText_);
   bringLearnedForward(std::move(chosen), front, excluded);
+  // Then the list's first entries as the context orders them (nothing when it is off).
+  putOwnWordsFirst(std::move(byContext), front, excluded);
   if (front.empty() && pages_.restIsEmpty()) front.push_back(enteredText_);
   pages_.setFront(std::move(front), std::move(excluded));
   pageNumber_ = 0;

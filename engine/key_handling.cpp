@@ -105,6 +105,7 @@ void NumberInputController::activateServer(Client&) {
 
 void NumberInputController::deactivateServer(Client& sender) {
   endRun();
+  clearContext();
   candidateWindow_.reset();
   sythesizer_.reset();
   LearnedStore::flushShared();
@@ -115,7 +116,11 @@ bool NumberInputController::handleEvent(const KeyEvent& event, Client&) {
   NI_LOG("handleEvent");
   const bool consumed = handleKey(event);
   // A key typed into the application ends a run of characters.
-  if (!consumed && event.type == KeyEvent::kKeyDown && event.keyCode != KeyEvent::kShift) endRun();
+  // So does it change the text before the cursor.
+  if (!consumed && event.type == KeyEvent::kKeyDown && event.keyCode != KeyEvent::kShift) {
+    endRun();
+    clearContext();
+  }
   return consumed;
 }
 
@@ -204,6 +209,7 @@ bool NumberInputController::handleKey(const KeyEvent& event) {
       // Nothing to insert while only associations show.
       if (!enteredText_.empty()) client().insertText(enteredText_, Range{});
       endRun();
+      clearContext();
       resetEnteredText();
       return true;
     case KeyEvent::kSpace:
@@ -241,6 +247,7 @@ bool NumberInputController::typeChinesePunctuation(const std::string& characters
   if (isComposing() || selectState_ != 0) resetEnteredText();
   client().insertText(form, Range{});
   endRun();
+  noteContext(form);
   return true;
 }
 
@@ -250,6 +257,7 @@ void NumberInputController::setDirectMode(bool direct) {
   // The digits typed so far are what the user typed: they go in as text, not lost.
   if (!enteredText_.empty()) client().insertText(enteredText_, Range{});
   endRun();
+  clearContext();
   if (isComposing() || selectState_ != 0) resetEnteredText();
   server().setDirectInput(direct);
 }

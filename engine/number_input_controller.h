@@ -6,12 +6,14 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/candidate_pages.h"
 #include "engine/punctuation.h"
 #include "platform/input_controller.h"
 #include "settings/settings_window_controller.h"
+#include "store/context_order.h"
 #include "store/database_manager.h"
 
 namespace numberinput {
@@ -79,7 +81,21 @@ class NumberInputController : public InputController {
 
   // A password or otherwise private field: nothing typed there is learned. (Bindings do not
   // pass the keys of password fields at all; this covers fields that only ask for privacy.)
-  void setPrivateField(bool isPrivate) { privateField_ = isPrivate; }
+  void setPrivateField(bool isPrivate) {
+    privateField_ = isPrivate;
+    if (isPrivate) clearContext();
+  }
+
+  // The context order (context_ranking.cpp): the characters written just before the cursor
+  // rank the next list. The host gives the text before the cursor where the application tells
+  // it (surrounding text), and drops the context at focus change and reset; what this
+  // controller commits is noted on its own. Kept in memory only, never in private fields.
+  void setTextBeforeCursor(std::string_view text);
+  void clearContext();
+  // Whether a host should hand the text before the cursor over: the setting is on and the
+  // field is not private.
+  bool wantsTextBeforeCursor();
+  const std::string& context() const { return context_; }
 
   // State, readable for hosts and tests.
   // Every page of the list (building the pages not yet built).
@@ -124,6 +140,16 @@ class NumberInputController : public InputController {
   // gives the entries the user chose from it before, most wanted first.
   std::vector<std::string> learnedFor(const char* kind, const std::string& key);
   void updateCodeCandidates();
+  // With the context order on and a context known: its followers (one lookup per context), or
+  // null when it has none.
+  const std::vector<context::Follower>* contextFollowers();
+  void noteContext(std::string_view committed);
+  // With the setting on, the list's first entries (packed, else rows) in the context's order,
+  // to go in front of the rest; empty when the context leaves the list as it is. Characters
+  // count the followers whose codes fit the code typed, those the list leaves out included;
+  // words and associations are ranked by their first character.
+  std::vector<std::string> orderByContext(std::string_view packed,
+                                          const std::vector<std::string>& rows, bool characters);
   // The full codes (packed: digits, a NUL after each) of the texts a wildcard lookup found
   // under the codes `matched`.
   std::string fullCodes(bool simplified, bool words, const std::vector<std::string>& texts,
@@ -176,6 +202,18 @@ class NumberInputController : public InputController {
   void lookUpReading();
   void leaveReading();
   std::string reading_;
+  // The context order: the last characters written here, and the followers last looked up
+  // (for which context and table).
+  std::string context_;
+  std::string followersContext_;
+  uint64_t followersGeneration_ = 0;
+  bool followersSimplified_ = false;
+  std::string followersPacked_;
+  std::vector<context::Follower> followers_;
+  // Of them, those that fit the code typed (fittingCode_), while fittingKnown_.
+  std::vector<context::Follower> fitting_;
+  std::string fittingCode_;
+  bool fittingKnown_ = false;
 };
 
 }  // namespace numberinput

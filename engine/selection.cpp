@@ -78,6 +78,7 @@ void NumberInputController::insertText(const std::string& text) {
   NI_LOG("insertText");
   client().insertText(text, Range{});
   noteCommit(text);
+  noteContext(text);
   if (!settingsStore().getBool(settings::kAutoRead)) return;
   NI_LOG("read");
   if (sythesizer_) sythesizer_->speak(text, kSpeechLanguage, kSpeechRate);

@@ -44,6 +44,10 @@ const SettingDescription* describeSetting(std::string_view key) {
        N_("Read candidates aloud"),
        N_("Read each new candidate list aloud"),
        {}},
+      {settings::kContextOrder,
+       N_("Context order"),
+       N_("Rank the candidates by the characters written just before"),
+       {}},
       {settings::kReadingLookup,
        N_("Find by reading"),
        N_("With no code typed, ` then a reading (pinyin or jyutping) lists its characters, each "

@@ -30,15 +30,23 @@ inline constexpr const char* kChinesePunctuation = "chinesePunctuation";
 inline constexpr const char* kLearning = "learning";
 inline constexpr const char* kStrokeHints = "strokeHints";
 inline constexpr const char* kReadCandidates = "readCandidates";
+// Off by default: it changes what Space commits.
+inline constexpr const char* kContextOrder = "contextOrder";
 // Finding a character by its sound after a backtick: off, or the script of the readings.
 inline constexpr const char* kReadingLookup = "readingLookup";
 
 // Every setting, by its position (the tag of its control): the two texts first, then the
 // switches. A new setting is one more row here; the window, the terminal form and --set
 // follow this table.
-inline constexpr const char* kNames[] = {
-    kSwitchSimplified,   kSwitchHorizontal, kAutoComplete, kAutoChineseDigits, kAutoRead,
-    kChinesePunctuation, kLearning,         kStrokeHints,  kReadCandidates,    kReadingLookup};
+// One setting a line past the first nine, so that settings added side by side merge; the one
+// text setting among them (readingLookup) stays last.
+// clang-format off
+inline constexpr const char* kNames[] = {kSwitchSimplified,  kSwitchHorizontal, kAutoComplete,
+                                         kAutoChineseDigits, kAutoRead,         kChinesePunctuation,
+                                         kLearning,          kStrokeHints,      kReadCandidates,
+                                         kContextOrder,
+                                         kReadingLookup};
+// clang-format on
 inline constexpr size_t kTextCount = 2;
 
 inline constexpr const char* kSimplified = "简体";

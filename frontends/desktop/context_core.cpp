@@ -86,6 +86,7 @@ void ContextCore::deactivate(bool clearShown, bool commitCode) {
   dropComposition();
   output_.detach(clearShown);
   if (controller_) controller_->deactivateServer(output_);
+  forgetSurroundingText();
   active_ = false;
 }
 

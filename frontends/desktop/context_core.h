@@ -12,6 +12,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string>
+#include <string_view>
 
 #include "frontends/desktop/context_output.h"
 #include "frontends/desktop/desktop_server.h"
@@ -63,6 +65,14 @@ class ContextCore {
   void nextPage() { pageKey("="); }
   // The client reset its text (a click in the document): the composition ends.
   void dropComposition();
+  // The same, from the framework's reset: what was written before no longer stands before the
+  // cursor either (context_surrounding.cpp).
+  void reset();
+  // The text around the cursor as the application tells it (surrounding text; the cursor in
+  // characters). What stands before the cursor becomes the context order's context when it
+  // changed since the last call, so a stale copy never hides what the engine just committed.
+  // Never taken in private fields, nor with the setting off.
+  void surroundingText(std::string_view text, size_t cursor);
   bool composing() const;
 
   // The controller's input menu; null before the first activation.
@@ -80,6 +90,8 @@ class ContextCore {
   bool renewIfSettingsChanged();
   void applyPrivacy();
   void pageKey(const char* key);
+  // The context order's context goes with the focus: the next surrounding text counts anew.
+  void forgetSurroundingText();
 
   DesktopServer& server_;
   ContextOutput& output_;
@@ -88,6 +100,9 @@ class ContextCore {
   bool active_ = false;
   // The server's count of changes to the defaults file when this context last read it.
   uint64_t settingsSeen_ = 0;
+  // The surrounding text last seen, and its cursor.
+  std::string surroundingSeen_;
+  size_t surroundingCursor_ = 0;
 };
 
 }  // namespace numberinput::desktop

@@ -24,6 +24,7 @@ void ContextState::activate() {
   NI_LOG("activate context");
   core_.setPrivacy(privacy());
   core_.activate();
+  readSurroundingText();
 }
 
 void ContextState::deactivate(bool commitCode) {
@@ -39,7 +40,14 @@ bool ContextState::keyEvent(const MappedKey& key) {
     return false;
   }
   core_.followSettingsChange();
+  readSurroundingText();
   return core_.key(key.event, key.shortcut);
+}
+
+void ContextState::readSurroundingText() {
+  if (!inputContext_.capabilityFlags().test(fcitx::CapabilityFlag::SurroundingText)) return;
+  const fcitx::SurroundingText& around = inputContext_.surroundingText();
+  if (around.isValid()) core_.surroundingText(around.text(), around.cursor());
 }
 
 void ContextState::capabilitiesChanged() {

@@ -35,7 +35,7 @@ class ContextState : public fcitx::InputContextProperty, public PanelActions {
   // commitCode: the digits of an unfinished code are committed rather than dropped.
   void deactivate(bool commitCode = false);
   // The client reset its text (a click in the document): the composition ends.
-  void reset() { core_.dropComposition(); }
+  void reset() { core_.reset(); }
   // True when the key was consumed.
   bool keyEvent(const MappedKey& key);
   // The context's capabilities changed: a context that turned private drops its code.
@@ -58,6 +58,8 @@ class ContextState : public fcitx::InputContextProperty, public PanelActions {
 
  private:
   desktop::Privacy privacy() const;
+  // Hands the application's text before the cursor to the context order, where it offers it.
+  void readSurroundingText();
 
   fcitx::InputContext& inputContext_;
   ContextOutput output_;

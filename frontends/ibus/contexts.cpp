@@ -151,7 +151,11 @@ void Contexts::setContentType(unsigned purpose, unsigned hints) {
 }
 
 void Contexts::reset() {
-  if (current_) current_->core.dropComposition();
+  if (current_) current_->core.reset();
+}
+
+void Contexts::surroundingText(std::string_view text, unsigned cursor) {
+  if (current_) current_->core.surroundingText(text, cursor);
 }
 
 void Contexts::candidateClicked(unsigned index) {

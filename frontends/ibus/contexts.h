@@ -13,6 +13,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "frontends/desktop/desktop_server.h"
 
@@ -35,6 +36,8 @@ class Contexts {
   // The client reset its text (a click in the document) or the engine was turned off: the
   // composition ends.
   void reset();
+  // The client's text around the cursor (the cursor in characters), for the context order.
+  void surroundingText(std::string_view text, unsigned cursor);
   void candidateClicked(unsigned index);
   void pageUp();
   void pageDown();

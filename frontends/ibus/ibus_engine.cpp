@@ -69,6 +69,19 @@ void disable(IBusEngine* engine) {
   if (Contexts* contexts = contextsOf(engine)) contexts->reset();
 }
 
+// Asks the client for the text around the cursor: it then sends it as it changes.
+void enable(IBusEngine* engine) {
+  ibus_engine_get_surrounding_text(engine, nullptr, nullptr, nullptr);
+}
+
+void setSurroundingText(IBusEngine* engine, IBusText* text, guint cursor, guint anchor) {
+  if (Contexts* contexts = contextsOf(engine)) {
+    const gchar* characters = text ? ibus_text_get_text(text) : nullptr;
+    contexts->surroundingText(characters ? characters : "", cursor);
+  }
+  parentClass->set_surrounding_text(engine, text, cursor, anchor);
+}
+
 void setContentType(IBusEngine* engine, guint purpose, guint hints) {
   if (Contexts* contexts = contextsOf(engine)) contexts->setContentType(purpose, hints);
 }
@@ -101,6 +114,8 @@ void engineClassInit(gpointer klass, gpointer) {
   engineClass->reset = reset;
   engineClass->disable = disable;
   engineClass->set_content_type = setContentType;
+  engineClass->enable = enable;
+  engineClass->set_surrounding_text = setSurroundingText;
   engineClass->candidate_clicked = candidateClicked;
   engineClass->page_up = pageUp;
   engineClass->page_down = pageDown;

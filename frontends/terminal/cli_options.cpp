@@ -111,6 +111,8 @@ Options:
                        strokeHints        the strokes left to type beside each candidate, and
                                           strokes for digits in the marked text 1/0, true/false, on/off
                        readCandidates     read each new list of candidates aloud 1/0, true/false, on/off
+                       contextOrder       rank the candidates by the characters written just
+                                          before 1/0, true/false, on/off
                        readingLookup      ` then a reading lists its characters, with strokes  off, pinyin, jyutping
                        syncFolder         a folder a file-sync service keeps (Syncthing...):
                                           your words and learned order on every machine;

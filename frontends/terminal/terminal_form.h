@@ -3,12 +3,17 @@
 // window (filled in windowDidLoad, every change reported through performAction).
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "frontends/terminal/key_decoder.h"
 #include "platform/window.h"
+#include "settings/settings_window_controller.h"
 
 namespace numberinput {
 
@@ -132,11 +137,19 @@ class TerminalFormWindow : public Window {
   TerminalWindowSystem& system_;
   TerminalComboBox script_{0, {"简体", "繁體"}};
   TerminalComboBox orientation_{1, {"竖排", "横排"}};
-  TerminalSwitch switches_[7] = {TerminalSwitch(2), TerminalSwitch(3), TerminalSwitch(4),
-                                 TerminalSwitch(5), TerminalSwitch(6), TerminalSwitch(7),
-                                 TerminalSwitch(8)};
-  // After the switches: the lookup by reading.
-  static constexpr int kReadingTag = 9;
+  // One switch for every setting between the two texts and the lookup by reading, tagged by
+  // its place.
+  template <size_t... I>
+  static std::array<TerminalSwitch, sizeof...(I)> switchesFor(std::index_sequence<I...>) {
+    return {TerminalSwitch(static_cast<int>(I + settings::kTextCount))...};
+  }
+  static constexpr size_t kSwitchCount =
+      SettingsWindowController::kCount - settings::kTextCount - 1;
+  std::array<TerminalSwitch, kSwitchCount> switches_ =
+      switchesFor(std::make_index_sequence<kSwitchCount>());
+  // After the switches: the lookup by reading, the last setting.
+  static constexpr int kReadingTag = static_cast<int>(SettingsWindowController::kCount) - 1;
+  static_assert(std::string_view(settings::kNames[kReadingTag]) == settings::kReadingLookup);
   TerminalComboBox readingLookup_{kReadingTag, {"off", "pinyin", "jyutping"}};
   TerminalButton clearLearned_{100};
   TerminalButton addWord_{101};

@@ -197,6 +197,7 @@ TEST_F(Fcitx5Config, TheConfigurationShowsEverySettingFromTheDefaultsFileInTheRe
           {"readCandidates", "False"},  {"readingLookup", "off"}};
       // The sync folder, a free text beside them: off.
       expected["syncFolder"] = "";
+      expected.emplace("contextOrder", "False");
       for (const auto& [key, value] : expected) EXPECT_EQ(config.values[key], value) << key;
       ASSERT_EQ(config.options.size(), expected.size());
       // The two text settings are a choice among their stored values.

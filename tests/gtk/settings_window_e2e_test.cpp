@@ -297,15 +297,15 @@ TEST_F(SettingsWindowE2E, CaptionsFollowTheReadersLanguage) {
   const Case cases[] = {
       {"zh_TW",
        {"字形", "候選排列", "聯想", "中文數字", "朗讀", "中文標點", "學習", "筆畫提示", "朗讀候選",
-        "清除學習記錄", "自訂詞語", "讀音查字", "同步資料夾"},
+        "上下文排序", "清除學習記錄", "自訂詞語", "讀音查字", "同步資料夾"},
        "候選字詞用簡體字還是繁體字"},
       {"zh_CN",
        {"字形", "候选排列", "联想", "中文数字", "朗读", "中文标点", "学习", "笔画提示", "朗读候选",
-        "清除学习记录", "自定义词语", "读音查字", "同步文件夹"},
+        "上下文排序", "清除学习记录", "自定义词语", "读音查字", "同步文件夹"},
        "候选字词用简体字还是繁体字"},
       {"en",
        {"Script", "Candidate layout", "Associations", "Chinese numerals", "Read aloud",
-        "Chinese punctuation", "Learning", "Stroke hints", "Read candidates aloud",
+        "Chinese punctuation", "Learning", "Stroke hints", "Read candidates aloud", "Context order",
         "Clear learned choices", "User words", "Find by reading", "Sync folder"},
        "Simplified or traditional characters in the candidates"}};
   for (const Case& c : cases) {

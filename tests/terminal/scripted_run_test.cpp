@@ -250,6 +250,19 @@ TEST_F(Scripted, StrokeHintsSetWithSetShowTheStrokesLeftOnTheRealTables) {
   EXPECT_EQ(typed.out, "中25\n");
 }
 
+// On the generated tables: after 中, 25 offers 国 on its first page only with the context order
+// on; off, the list is the tables' own, the same as from an empty field.
+TEST_F(Scripted, TheContextOrderBringsForwardWhatFollowsTheTextWritten) {
+  const std::vector<std::string> tablesOrder = trace("25")[1]["candidates"].strings();
+  EXPECT_FALSE(contains(tablesOrder, "国")) << ::testing::PrintToString(tablesOrder);
+  EXPECT_EQ(trace("2512 25")[6]["candidates"].strings(), tablesOrder);
+  ASSERT_EQ(run({"--set", "contextOrder=on"}).exitCode, 0);
+  EXPECT_EQ(trace("25")[1]["candidates"].strings(), tablesOrder);
+  const std::vector<std::string> after = trace("2512 25")[6]["candidates"].strings();
+  EXPECT_EQ(after.front(), "国") << ::testing::PrintToString(after);
+  EXPECT_EQ(type("2512 25 "), "中国");
+}
+
 TEST_F(Scripted, KeysFromStandardInputAndFullWidthDigits) {
   std::string first = type("2512 ");
   RunResult piped = run({}, "2512 \n");

@@ -57,6 +57,7 @@ INSTANTIATE_TEST_SUITE_P(
                       AssignmentCase{"learning=sometimes", "", ""},
                       AssignmentCase{"strokeHints=on", "strokeHints", "1"},
                       AssignmentCase{"strokeHints=0", "strokeHints", "0"},
+                      AssignmentCase{"contextOrder=on", "contextOrder", "1"},
                       AssignmentCase{"readCandidates=true", "readCandidates", "1"},
                       AssignmentCase{"readCandidates=loud", "", ""},
                       AssignmentCase{"readingLookup=pinyin", "readingLookup", "pinyin"},
@@ -110,8 +111,9 @@ TEST_F(SettingsForm, OpensFilledFromTheDefaultsAndStoresEachChangeAtOnce) {
   controller.showWindow();
   ASSERT_NE(forms.frontWindow(), nullptr);
   EXPECT_TRUE(controller.window()->isKeyWindow());
-  EXPECT_EQ(values(), (std::vector<std::string>{"繁體", "竖排", "off", "on", "off", "off", "off",
-                                                "off", "off", "off", "…", "", "_", "_", "…"}));
+  EXPECT_EQ(values(),
+            (std::vector<std::string>{"繁體", "竖排", "off", "on", "off", "off", "off", "off",
+                                      "off", "off", "off", "…", "", "_", "_", "…"}));
 
   int writes = defaults.synchronizeCount;
   TerminalFormWindow& form = *forms.frontWindow();
@@ -130,12 +132,13 @@ TEST_F(SettingsForm, OpensFilledFromTheDefaultsAndStoresEachChangeAtOnce) {
   form.handleKey(key("<Space>"));  // read aloud: off -> on
   EXPECT_EQ(defaults.values["autoRead"], "1");
   EXPECT_EQ(defaults.synchronizeCount, writes + 4);
-  EXPECT_EQ(values(), (std::vector<std::string>{"简体", "横排", "off", "off", "on", "off", "off",
-                                                "off", "off", "off", "…", "", "_", "_", "…"}));
+  EXPECT_EQ(values(),
+            (std::vector<std::string>{"简体", "横排", "off", "off", "on", "off", "off", "off",
+                                      "off", "off", "off", "…", "", "_", "_", "…"}));
   EXPECT_EQ(form.summary(),
             "switchSimplified=简体 switchHorizontal=横排 autoComplete=off "
             "autoChineseDigits=off autoRead=on chinesePunctuation=off learning=off "
-            "strokeHints=off readCandidates=off readingLookup=off");
+            "strokeHints=off readCandidates=off contextOrder=off readingLookup=off");
 }
 
 TEST_F(SettingsForm, ClosesOnEscAndOpensAgainWithItsValues) {
@@ -146,6 +149,7 @@ TEST_F(SettingsForm, ClosesOnEscAndOpensAgainWithItsValues) {
   forms.frontWindow()->handleKey(key("<Up>"));  // a word's line
   forms.frontWindow()->handleKey(key("<Up>"));  // clear learned choices
   forms.frontWindow()->handleKey(key("<Up>"));  // readingLookup
+  forms.frontWindow()->handleKey(key("<Up>"));  // contextOrder
   forms.frontWindow()->handleKey(key("<Up>"));  // readCandidates
   forms.frontWindow()->handleKey(key("<Up>"));  // strokeHints
   forms.frontWindow()->handleKey(key("<Up>"));  // learning
@@ -175,14 +179,15 @@ TEST_F(SettingsForm, ClearingWhatWasLearnedAsksFirst) {
   for (const Step& step : steps) {
     SCOPED_TRACE(step.answer);
     form.handleKey(key("9"));
+    form.handleKey(key("<Down>"));  // contextOrder
     form.handleKey(key("<Down>"));  // readingLookup, the last setting
     form.handleKey(key("<Down>"));  // the row after the settings
     form.handleKey(key("<Return>"));
-    ASSERT_EQ(form.rows().size(), 16u);
+    ASSERT_EQ(form.rows().size(), 17u);
     EXPECT_EQ(form.rows().back().caption, SettingsWindowController::kClearLearnedQuestion);
     EXPECT_EQ(LearnedStore::shared().size(), 1u);  // nothing happens before the answer
     form.handleKey(key(step.answer));
-    EXPECT_EQ(form.rows().size(), 15u);
+    EXPECT_EQ(form.rows().size(), 16u);
     EXPECT_TRUE(form.isVisible());  // the answer does not close the form
     EXPECT_EQ(LearnedStore::shared().size(), step.left);
   }
@@ -204,15 +209,16 @@ TEST_F(SettingsForm, AClearThatFailsSaysSoAndKeepsWhatWasLearned) {
     SettingsWindowController controller(defaults, &forms);
     controller.showWindow();
     TerminalFormWindow& form = *forms.frontWindow();
-    form.handleKey(key("9"));  // the clear row is two rows under it
+    form.handleKey(key("9"));  // the clear row is three rows under it
+    form.handleKey(key("<Down>"));
     form.handleKey(key("<Down>"));
     form.handleKey(key("<Down>"));
     form.handleKey(key("<Return>"));
     form.handleKey(key("y"));
-    ASSERT_EQ(form.rows().size(), 16u);
+    ASSERT_EQ(form.rows().size(), 17u);
     EXPECT_EQ(form.rows().back().caption, SettingsWindowController::kClearLearnedFailed);
     form.handleKey(key("<Down>"));
-    EXPECT_EQ(form.rows().size(), 15u);
+    EXPECT_EQ(form.rows().size(), 16u);
   }
   EXPECT_EQ(LearnedStore::shared().size(), 1u);
   LearnedStore::resetShared();
@@ -231,15 +237,15 @@ TEST_F(SettingsForm, CaptionsFollowTheReadersLanguage) {
   bindTranslations(NUMBERINPUT_BUILD_LOCALE_DIR);
   struct Case {
     const char* language;
-    std::string script, layout, clear, words;
+    std::string script, layout, clear, words, context;
   };
   const Case cases[] = {
-      {"zh_CN", "字形", "候选排列", "清除学习记录", "自定义词语"},
-      {"zh_SG", "字形", "候选排列", "清除学习记录", "自定义词语"},
-      {"zh_TW", "字形", "候選排列", "清除學習記錄", "自訂詞語"},
-      {"zh_HK", "字形", "候選排列", "清除學習記錄", "自訂詞語"},
-      {"en", "Script", "Candidate layout", "Clear learned choices", "User words"},
-      {"fr", "Script", "Candidate layout", "Clear learned choices", "User words"}};
+      {"zh_CN", "字形", "候选排列", "清除学习记录", "自定义词语", "上下文排序"},
+      {"zh_SG", "字形", "候选排列", "清除学习记录", "自定义词语", "上下文排序"},
+      {"zh_TW", "字形", "候選排列", "清除學習記錄", "自訂詞語", "上下文排序"},
+      {"zh_HK", "字形", "候選排列", "清除學習記錄", "自訂詞語", "上下文排序"},
+      {"en", "Script", "Candidate layout", "Clear learned choices", "User words", "Context order"},
+      {"fr", "Script", "Candidate layout", "Clear learned choices", "User words", "Context order"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.language);
     testing::ReaderLanguage language(c.language);
@@ -247,11 +253,12 @@ TEST_F(SettingsForm, CaptionsFollowTheReadersLanguage) {
     controller.showWindow();
     ASSERT_NE(forms.frontWindow(), nullptr);
     std::vector<FormRow> rows = forms.frontWindow()->rows();
-    ASSERT_EQ(rows.size(), 15u);
+    ASSERT_EQ(rows.size(), 16u);
     EXPECT_EQ(rows[0].caption, c.script);
     EXPECT_EQ(rows[1].caption, c.layout);
-    EXPECT_EQ(rows[10].caption, c.clear);
-    EXPECT_EQ(rows[11].caption, c.words);
+    EXPECT_EQ(rows[9].caption, c.context);
+    EXPECT_EQ(rows[11].caption, c.clear);
+    EXPECT_EQ(rows[12].caption, c.words);
     EXPECT_EQ(rows[1].value, "竖排");
   }
 }

@@ -73,9 +73,9 @@ class WordsForm : public ::testing::Test {
   }
   std::string entryLine() { return form().rows()[kAddRow].value; }
 
-  // Rows of rows(): nine settings, the clear action, the list's title, the line for a word.
-  static constexpr size_t kAddRow = 12;
-  static constexpr size_t kFirstWordRow = 13;
+  // Rows of rows(): eleven settings, the clear action, the list's title, the line for a word.
+  static constexpr size_t kAddRow = 13;
+  static constexpr size_t kFirstWordRow = 14;
 
   testing::TempDir data;
   testing::FixtureTables tables{wordCharacters(), testing::Edition{}};
@@ -111,7 +111,8 @@ TEST_P(WordsFormCase, ShowsAddsAndRemoves) {
   SettingsWindowController controller(defaults, &forms);
   controller.showWindow();
   ASSERT_NE(forms.frontWindow(), nullptr);
-  type({"9", "<Down>", "<Down>", "<Down>"});  // the line for a word, under the clear action
+  // The line for a word, under the clear action.
+  type({"9", "<Down>", "<Down>", "<Down>", "<Down>"});
   type(c.keys);
   EXPECT_TRUE(form().isVisible());
   if (!c.before || std::string(c.before) != "/") {
@@ -226,7 +227,7 @@ TEST_F(WordsForm, TheFileChangedByAnotherProcessShowsAtTheNextShowing) {
 
   std::ofstream(data.path() / "numberinput" / "words.new") << "";
   fs::rename(data.path() / "numberinput" / "words.new", file());
-  type({"9", "<Down>", "<Down>", "<Down>", "<Down>",
+  type({"9", "<Down>", "<Down>", "<Down>", "<Down>", "<Down>",
         "<Del>"});  // 快乐, gone from the file meanwhile
   EXPECT_EQ(told(), "The word was not removed: 快乐 is not in the word list");
   EXPECT_EQ(shownWords(), std::vector<std::string>{});

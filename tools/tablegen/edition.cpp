@@ -165,6 +165,7 @@ EditionTables buildEdition(const Sources& sources, const Settings& settings) {
       keepFirstPagesDrawn(sources.firstPageFonts, strokes, tables.characters);
   WordRows words = buildWordRows(vocabulary, strokes, settings.maxWordCodes);
   tables.words = std::move(words.rows);
+  tables.context = buildContextModel(vocabulary, strokes, settings.context);
 
   std::string& r = tables.report;
   r += format("numberinput-tablegen report, %s edition\n", editionName(settings.edition));
@@ -206,6 +207,7 @@ EditionTables buildEdition(const Sources& sources, const Settings& settings) {
       "stroke code; %zu words had more than %zu code combinations\n",
       tables.words.size(), words.words, words.withoutCode, words.combinationsCut,
       settings.maxWordCodes);
+  r += formatContextModel(tables.context, settings.context);
 
   auto first = [](const std::vector<std::string>& ranking, size_t n) {
     return std::vector<std::string>(

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "store/word_code_rule.h"
+#include "tools/tablegen/context_model.h"
 #include "tools/tablegen/table_rows.h"
 
 namespace numberinput::tablegen {
@@ -59,11 +60,14 @@ struct Settings {
   // Bounds the codes of a word whose characters have several stroke orders;
   // no word of the Debian data reaches it.
   size_t maxWordCodes = kMaxWordCodes;
+  // What follows what, for ordering candidates by the text before the cursor.
+  ContextSettings context;
 };
 
 struct EditionTables {
   std::vector<Row> characters;  // zimb, storage order
   std::vector<Row> words;       // cimb, storage order
+  ContextModel context;         // zimb_context
   std::string report;           // human-readable summary and quality figures
 };
 

@@ -1,6 +1,7 @@
 // numberinput-tableeval: keys per character of finished code tables on
 // held-out text. Separate from the generator so that the text it reads can
 // never shape a table.
+#include <cstdio>
 #include <cstdlib>
 #include <exception>
 #include <fstream>
@@ -9,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/tablegen/context_evaluation.h"
 #include "tools/tablegen/evaluation.h"
 
 namespace nt = numberinput::tablegen;
@@ -24,7 +26,15 @@ void printUsage(std::ostream& out) {
          "time on the character table of FILE, with the cheapest keys: the digits of a\n"
          "code, \"=\" per page turned, then Space or \",\" and a digit. Prints the mean\n"
          "keys per character, the share reachable and the characters that are not.\n"
-         "Texts whose name ends in .html are stripped of markup first.\n";
+         "Texts whose name ends in .html are stripped of markup first.\n"
+         "\n"
+         "Then types them as a typist who stops at the first page showing the character,\n"
+         "in the tables' order and in the context order (the characters typed before):\n"
+         "  --context-weight X    the context's weight in the blend, 0 to 1\n"
+         "  --context-unknown N   the cost of a character the context does not know\n"
+         "  --context-window N    entries of a list the context may reorder\n"
+         "  --context-length N    characters of context looked up, 1 to 3\n"
+         "  --context-listed-only the context reorders only the list's first entries\n";
 }
 
 std::string readFile(const std::string& path) {
@@ -45,6 +55,18 @@ bool endsWith(const std::string& text, const std::string& suffix) {
 int main(int argc, char** argv) {
   std::string table, label = "held-out text", output;
   std::vector<std::string> texts;
+  nt::ContextTyping typing;
+  auto number = [&](const std::string& name, const std::string& text, double low, double high) {
+    try {
+      size_t used = 0;
+      const double value = std::stod(text, &used);
+      if (used == text.size() && value >= low && value <= high) return value;
+    } catch (const std::exception&) {
+    }
+    std::cerr << "numberinput-tableeval: " << name << " wants a number from " << low << " to "
+              << high << ", not '" << text << "'\n";
+    std::exit(kExitUsage);
+  };
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     auto value = [&]() -> std::string {
@@ -63,6 +85,16 @@ int main(int argc, char** argv) {
       label = value();
     } else if (arg == "--output") {
       output = value();
+    } else if (arg == "--context-weight") {
+      typing.blend.weight = number(arg, value(), 0, 1);
+    } else if (arg == "--context-unknown") {
+      typing.blend.unknownCost = static_cast<int>(number(arg, value(), 0, 255));
+    } else if (arg == "--context-window") {
+      typing.blend.window = static_cast<size_t>(number(arg, value(), 1, 64));
+    } else if (arg == "--context-listed-only") {
+      typing.blend.bringUnlisted = false;
+    } else if (arg == "--context-length") {
+      typing.length = static_cast<size_t>(number(arg, value(), 1, 3));
     } else if (arg.rfind("--", 0) == 0) {
       std::cerr << "numberinput-tableeval: unknown option '" << arg << "'\n";
       return kExitUsage;
@@ -75,14 +107,47 @@ int main(int argc, char** argv) {
     return kExitUsage;
   }
   try {
-    const auto costs = nt::cheapestKeys(nt::loadCharacterCandidates(table));
+    const auto candidates = nt::loadCharacterCandidates(table);
+    const auto costs = nt::cheapestKeys(candidates);
     std::string all;
     for (const auto& path : texts) {
       const std::string text = readFile(path);
       all += endsWith(path, ".html") ? nt::stripMarkup(text) : text;
       all += '\n';
     }
-    const std::string result = nt::formatEvaluation(label, nt::evaluateText(costs, all));
+    std::string result = nt::formatEvaluation(label, nt::evaluateText(costs, all));
+    const nt::TypingModel model = nt::loadTypingModel(table, candidates);
+    const nt::TextEvaluation plain = nt::evaluateTyping(model, typing, all);
+    typing.useContext = true;
+    const nt::TextEvaluation ordered = nt::evaluateTyping(model, typing, all);
+    result += nt::formatEvaluation(label + ", first page, tables' order", plain);
+    result += nt::formatEvaluation(label + ", first page, context order", ordered);
+    char line[256];
+    std::snprintf(
+        line, sizeof line,
+        "context order: %.3f of the keys of the tables' order (weight %.2f, unknown "
+        "%d, window %zu, %zu character(s) of context, %zu contexts in the table)\n",
+        plain.keysPerCharacter() > 0 ? ordered.keysPerCharacter() / plain.keysPerCharacter() : 0.0,
+        typing.blend.weight, typing.blend.unknownCost, typing.blend.window, typing.length,
+        model.followers.size());
+    result += line;
+    typing.useContext = false;
+    const nt::AssociationEvaluation plainAssociations =
+        nt::evaluateAssociations(model, typing, all);
+    typing.useContext = true;
+    const nt::AssociationEvaluation orderedAssociations =
+        nt::evaluateAssociations(model, typing, all);
+    for (const auto& [name, a] : {std::pair{"tables' order", plainAssociations},
+                                  std::pair{"context order", orderedAssociations}}) {
+      std::snprintf(line, sizeof line,
+                    "associations, %s: after %zu characters the next one is first %.1f%%, on "
+                    "the first page %.1f%%\n",
+                    name, a.offered, 100 * a.firstShare(),
+                    a.offered
+                        ? 100.0 * static_cast<double>(a.firstPage) / static_cast<double>(a.offered)
+                        : 0.0);
+      result += line;
+    }
     if (output.empty()) {
       std::cout << result;
     } else {

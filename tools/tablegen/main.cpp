@@ -1,4 +1,5 @@
 // numberinput-tablegen: builds one edition of the code tables.
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -58,6 +59,14 @@ void printUsage(std::ostream& out) {
          "                        stroke orders (default "
       << settings.maxWordCodes
       << ")\n"
+         "  --context-followers N characters kept per context for the context order\n"
+         "                        (default "
+      << settings.context.followers
+      << ")\n"
+         "  --context-length N    characters of context at most, 1 to 3 (default "
+      << settings.context.length
+      << ")\n"
+         "  --no-context          write no context model\n"
          "  --stroke PATH         stroke dictionary (default "
       << sources.strokeDict
       << ")\n"
@@ -203,6 +212,12 @@ Options parseOptions(int argc, char** argv) {
       options.sources.generalVocabulary = value();
     } else if (name == "--word-code-limit") {
       options.settings.maxWordCodes = count(1);
+    } else if (name == "--context-followers") {
+      options.settings.context.followers = count(1);
+    } else if (name == "--context-length") {
+      options.settings.context.length = std::min<size_t>(count(1), 3);
+    } else if (name == "--no-context") {
+      options.settings.context.enabled = !flag();
     } else if (name == "--stroke") {
       options.sources.strokeDict = value();
     } else if (name == "--essay") {
@@ -288,6 +303,7 @@ int main(int argc, char** argv) {
               db, path,
               {{nt::kPinyinScript, &readings.pinyin}, {nt::kJyutpingScript, &readings.jyutping}},
               readings.facts);
+          if (!tables.context.rows.empty()) nt::insertContextModel(db, tables.context, path);
         });
     if (!options.report.empty()) writeTextFile(options.report, tables.report);
     const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;

@@ -23,7 +23,8 @@ class WriteError : public std::runtime_error {
 // of each wildcard pattern of three wildcards or more. The file is built beside `path` and
 // renamed over it only when complete, so a failure leaves any previous file untouched and no
 // partial one behind. Throws WriteError.
-// `more`, when given, writes further tables into the same file before it is completed.
+// `more`, when given, writes further tables into the same file before it is completed (the
+// reading lists, the context model).
 void writeCodeTables(const std::string& path, const std::vector<Row>& characters,
                      const std::vector<Row>& words,
                      const std::function<void(sqlite3*, const std::string&)>& more = {});

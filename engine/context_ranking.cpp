@@ -1,0 +1,166 @@
+// The context order: the characters written just before the cursor rank the next list.
+#include <algorithm>
+
+#include "engine/number_input_controller.h"
+#include "platform/log.h"
+
+namespace numberinput {
+namespace {
+
+// Characters of context looked up, the longest the tables know first.
+constexpr size_t kContextLength = 2;
+
+// The code point of the UTF-8 character at the start of `s`, and its length; 0 length when
+// the bytes are not one.
+std::pair<char32_t, size_t> decode(std::string_view s) {
+  const auto lead = static_cast<unsigned char>(s[0]);
+  const size_t length = lead < 0x80 ? 1 : lead < 0xC2 ? 0 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+  if (length == 0 || length > s.size()) return {0, 0};
+  char32_t cp = length == 1 ? lead : lead & (0x7F >> length);
+  for (size_t i = 1; i < length; ++i) {
+    const auto next = static_cast<unsigned char>(s[i]);
+    if ((next & 0xC0) != 0x80) return {0, 0};
+    cp = (cp << 6) | (next & 0x3F);
+  }
+  return {cp, length};
+}
+
+bool isHan(char32_t cp) {
+  return (cp >= 0x4E00 && cp <= 0x9FFF) || (cp >= 0x3400 && cp <= 0x4DBF) ||
+         (cp >= 0x20000 && cp <= 0x3FFFF) || (cp >= 0xF900 && cp <= 0xFAFF);
+}
+
+// The Han characters that end `text`, at most kContextLength of them: read from the end, so
+// that a long text before the cursor costs no more than a short one.
+std::string lastHan(std::string_view text) {
+  size_t begin = text.size();
+  for (size_t characters = 0; characters < kContextLength && begin > 0; ++characters) {
+    size_t at = begin - 1;
+    while (at > 0 && begin - at < 4 && (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80) {
+      --at;
+    }
+    const auto [cp, length] = decode(text.substr(at, begin - at));
+    if (length != begin - at || !isHan(cp)) break;
+    begin = at;
+  }
+  return std::string(text.substr(begin));
+}
+
+// The first character of a text.
+std::string_view firstCharacter(std::string_view text) {
+  if (text.empty()) return text;
+  return text.substr(0, std::max<size_t>(decode(text).second, 1));
+}
+
+}  // namespace
+
+void NumberInputController::setTextBeforeCursor(std::string_view text) {
+  context_ = wantsTextBeforeCursor() ? lastHan(text) : std::string();
+}
+
+bool NumberInputController::wantsTextBeforeCursor() {
+  return !privateField_ && settingsStore().getBool(settings::kContextOrder);
+}
+
+void NumberInputController::clearContext() {
+  context_.clear();
+}
+
+void NumberInputController::noteContext(std::string_view committed) {
+  // Nothing is kept where nothing may be learned or logged; with the setting off nothing is
+  // kept at all, so turning it on starts from the next commit.
+  if (privateField_ || !settingsStore().getBool(settings::kContextOrder)) {
+    context_.clear();
+    return;
+  }
+  context_ = lastHan(context_ + std::string(committed));
+}
+
+const std::vector<context::Follower>* NumberInputController::contextFollowers() {
+  if (context_.empty() || privateField_ || isDirectMode()) return nullptr;
+  const bool simplified = simplifiedScript();
+  DatabaseManager& tables = DatabaseManager::getInstance();
+  if (context_ != followersContext_ || tables.generation() != followersGeneration_ ||
+      simplified != followersSimplified_) {
+    followersContext_ = context_;
+    followersGeneration_ = tables.generation();
+    followersSimplified_ = simplified;
+    followersPacked_.clear();
+    // The longest context the tables know: the last two characters, else the last one; both
+    // asked in one statement.
+    size_t second = 1;
+    while (second < context_.size() &&
+           (static_cast<unsigned char>(context_[second]) & 0xC0) == 0x80) {
+      ++second;
+    }
+    const int64_t both = context::contextKey(context_);
+    const int64_t last =
+        second < context_.size() ? context::contextKey(context_.substr(second)) : both;
+    int64_t found = -1;
+    static const std::string kSql = context::kLookupEitherSql;
+    tables.forEachRow(simplified, kSql, {both, last}, [&](const DatabaseManager::RowReader& row) {
+      const int64_t key = row.integer(0);
+      if (key <= found) return;
+      found = key;
+      followersPacked_.assign(row.text(1));
+    });
+    context::parseFollowers(followersPacked_, followers_);
+    fittingKnown_ = false;
+  }
+  return followers_.empty() ? nullptr : &followers_;
+}
+
+std::vector<std::string> NumberInputController::orderByContext(std::string_view packed,
+                                                               const std::vector<std::string>& rows,
+                                                               bool characters) {
+  if (!settingsStore().getBool(settings::kContextOrder)) return {};
+  const std::vector<context::Follower>* followers = contextFollowers();
+  if (!followers) return {};
+  static const context::Blend kBlend;
+  if (characters) {
+    // A code grows a digit at a time: the followers that fit it are among those that fitted
+    // the code before.
+    if (!fittingKnown_ || enteredText_.compare(0, fittingCode_.size(), fittingCode_) != 0) {
+      fitting_ = *followers;
+    }
+    std::erase_if(fitting_, [&](const context::Follower& follower) {
+      return !context::fitsCode(follower.codes, enteredText_);
+    });
+    fittingCode_ = enteredText_;
+    fittingKnown_ = true;
+    if (fitting_.empty()) return {};
+  }
+  thread_local std::vector<std::string_view> head;
+  thread_local std::vector<context::Follower> fitting;
+  thread_local std::vector<std::string_view> ranked;
+  head.clear();
+  fitting.clear();
+  ranked.clear();
+  if (!packed.empty()) {
+    for (size_t at = 0; at < packed.size() && head.size() < kBlend.window;) {
+      const size_t end = std::min(packed.find('\0', at), packed.size());
+      head.push_back(packed.substr(at, end - at));
+      at = end + 1;
+    }
+  } else {
+    for (size_t i = 0; i < rows.size() && i < kBlend.window; ++i) head.emplace_back(rows[i]);
+  }
+  if (characters) {
+    context::rank(head, fitting_, kBlend, ranked);
+  } else {
+    // Words and associations: by their first character; nothing comes from outside the list.
+    for (std::string_view entry : head) {
+      const std::string_view first = firstCharacter(entry);
+      const auto found =
+          std::find_if(followers->begin(), followers->end(),
+                       [&](const context::Follower& follower) { return follower.text == first; });
+      if (found != followers->end()) fitting.push_back({entry, found->cost, {}});
+    }
+    context::Blend words = kBlend;
+    words.bringUnlisted = false;
+    context::rank(head, fitting, words, ranked);
+  }
+  return {ranked.begin(), ranked.end()};
+}
+
+}  // namespace numberinput

@@ -1,0 +1,153 @@
+#include "store/context_order.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+namespace numberinput::context {
+
+int64_t contextKey(std::string_view context) {
+  int64_t key = -1;
+  size_t characters = 0;
+  for (size_t at = 0; at < context.size(); ++characters) {
+    const auto lead = static_cast<unsigned char>(context[at]);
+    const size_t length = lead < 0x80   ? 1
+                          : lead < 0xC2 ? 0
+                          : lead < 0xE0 ? 2
+                          : lead < 0xF0 ? 3
+                          : lead < 0xF5 ? 4
+                                        : 0;
+    if (length == 0 || at + length > context.size() || characters == 2) return -1;
+    char32_t cp = length == 1 ? lead : lead & (0x7F >> length);
+    for (size_t i = 1; i < length; ++i) {
+      const auto next = static_cast<unsigned char>(context[at + i]);
+      if ((next & 0xC0) != 0x80) return -1;
+      cp = (cp << 6) | (next & 0x3F);
+    }
+    key = characters == 0 ? static_cast<int64_t>(cp) : ((key + 1) << 21) | cp;
+    at += length;
+  }
+  return characters == 0 ? -1 : key;
+}
+
+void packFollower(std::string& packed, std::string_view text, int cost, std::string_view codes) {
+  packed.append(text);
+  packed.push_back('\0');
+  packed.push_back(static_cast<char>(std::clamp(cost, 1, kMaxCost)));
+  packed.append(codes);
+  packed.push_back('\0');
+}
+
+void parseFollowers(std::string_view packed, std::vector<Follower>& out) {
+  out.clear();
+  size_t at = 0;
+  while (at < packed.size()) {
+    const size_t textEnd = packed.find('\0', at);
+    if (textEnd == std::string_view::npos || textEnd == at || textEnd + 1 >= packed.size()) return;
+    const size_t codesAt = textEnd + 2;
+    const size_t codesEnd = packed.find('\0', codesAt);
+    if (codesEnd == std::string_view::npos) return;
+    out.push_back({packed.substr(at, textEnd - at), static_cast<uint8_t>(packed[textEnd + 1]),
+                   packed.substr(codesAt, codesEnd - codesAt)});
+    at = codesEnd + 1;
+  }
+}
+
+bool fitsCode(std::string_view codes, std::string_view typed) {
+  // Codes are a few digits: compared in place, byte by byte.
+  const size_t n = codes.size();
+  for (size_t at = 0; at < n;) {
+    size_t i = 0;
+    while (i < typed.size() && at + i < n && codes[at + i] == typed[i]) ++i;
+    if (i == typed.size()) return true;
+    while (at < n && codes[at] != ' ') ++at;
+    ++at;
+  }
+  return typed.empty();
+}
+
+namespace {
+
+// log2(place + 1) for the places a ranking meets; a few dozen at most.
+constexpr size_t kPlaces = 64;
+const std::array<double, kPlaces + 1>& placeBits() {
+  static const std::array<double, kPlaces + 1> bits = [] {
+    std::array<double, kPlaces + 1> out{};
+    for (size_t i = 0; i <= kPlaces; ++i) out[i] = std::log2(static_cast<double>(i) + 1);
+    return out;
+  }();
+  return bits;
+}
+
+struct Scored {
+  std::string_view text;
+  double score;
+  size_t place;
+};
+
+}  // namespace
+
+void rank(const std::vector<std::string_view>& head, const std::vector<Follower>& fitting,
+          const Blend& blend, std::vector<std::string_view>& out) {
+  out.clear();
+  if (fitting.empty()) return;
+  const auto& bits = placeBits();
+  const double w = blend.weight;
+  const size_t window = std::min(blend.window, kPlaces);
+  auto score = [&](int cost, size_t place) {
+    return -w * cost / kCostPerBit - (1 - w) * bits[std::min(place, window)];
+  };
+  // The followers with their places (window: outside the head) and scores, best first, ties
+  // by place: a short list, sorted by insertion (stable, and without the buffer
+  // std::stable_sort allocates).
+  thread_local std::vector<Scored> followers;
+  thread_local std::vector<Scored> scored;
+  followers.clear();
+  scored.clear();
+  const size_t shown = std::min(head.size(), window);
+  uint64_t heldByFollowers = 0;  // the head's places that followers hold
+  for (const Follower& follower : fitting) {
+    size_t place = window;
+    for (size_t i = 0; i < shown; ++i) {
+      if (head[i] == follower.text) {
+        place = i;
+        break;
+      }
+    }
+    if (place == window && !blend.bringUnlisted) continue;
+    if (place < window) heldByFollowers |= uint64_t{1} << place;
+    const Scored entry{follower.text, score(follower.cost, place), place};
+    size_t j = followers.size();
+    followers.push_back(entry);
+    while (j > 0 && (followers[j - 1].score < entry.score ||
+                     (followers[j - 1].score == entry.score && followers[j - 1].place > place))) {
+      followers[j] = followers[j - 1];
+      --j;
+    }
+    followers[j] = entry;
+  }
+  // Merged with the head's other entries, whose scores fall with their place.
+  size_t next = 0;
+  for (size_t i = 0; i < shown; ++i) {
+    if ((heldByFollowers >> i) & 1) continue;
+    const double own = score(blend.unknownCost, i);
+    while (next < followers.size() &&
+           (followers[next].score > own ||
+            (followers[next].score == own && followers[next].place < i))) {
+      scored.push_back(followers[next++]);
+    }
+    scored.push_back({head[i], own, i});
+  }
+  while (next < followers.size()) scored.push_back(followers[next++]);
+  // The tail that stands as the list has it stays in the list: only what moved is given.
+  size_t end = scored.size();
+  for (size_t at = shown; end > 0 && at > 0 && scored[end - 1].place < window &&
+                          scored[end - 1].text == head[at - 1];) {
+    --end;
+    --at;
+  }
+  out.reserve(end);
+  for (size_t i = 0; i < end; ++i) out.push_back(scored[i].text);
+}
+
+}  // namespace numberinput::context

@@ -1,0 +1,95 @@
+#include "store/context_order.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace numberinput::context {
+namespace {
+
+std::vector<std::string> ranked(const std::vector<std::string_view>& head,
+                                const std::vector<Follower>& fitting, const Blend& blend = {}) {
+  std::vector<std::string_view> out;
+  rank(head, fitting, blend, out);
+  return {out.begin(), out.end()};
+}
+
+TEST(ContextOrder, PackedFollowersReadBackAndADamagedTailIsLeftOut) {
+  std::string packed;
+  packFollower(packed, "国", 3, "251112");
+  packFollower(packed, "岁", 400, "252354 2523");  // the cost is kept within a byte
+  std::vector<Follower> out;
+  parseFollowers(packed, out);
+  ASSERT_EQ(out.size(), 2u);
+  EXPECT_EQ(out[0].text, "国");
+  EXPECT_EQ(out[0].cost, 3);
+  EXPECT_EQ(out[1].codes, "252354 2523");
+  EXPECT_EQ(out[1].cost, kMaxCost);
+  for (size_t cut = 1; cut < packed.size(); ++cut) {
+    parseFollowers(std::string_view(packed).substr(0, cut), out);
+    EXPECT_LE(out.size(), 1u) << cut;
+  }
+  parseFollowers(std::string("\0\x05"
+                             "1\0",
+                             4),
+                 out);  // no text
+  EXPECT_TRUE(out.empty());
+}
+
+TEST(ContextOrder, AContextOfOneOrTwoCharactersHasAKeyOfItsOwn) {
+  EXPECT_EQ(contextKey("中"), 0x4E2D);
+  EXPECT_EQ(contextKey("中国"), ((0x4E2DLL + 1) << 21) | 0x56FD);
+  EXPECT_NE(contextKey("国中"), contextKey("中国"));
+  EXPECT_GT(contextKey("一一"), contextKey("\U0010FFFF"));  // above every code point
+  EXPECT_EQ(contextKey("𠀀"), 0x20000);
+  for (const char* bad : {"", "中国人", "\xE4\xB8", "\xFF", "\xC0\x80"}) {
+    EXPECT_EQ(contextKey(bad), -1) << bad;
+  }
+}
+
+TEST(ContextOrder, AFollowerFitsWhenOneOfItsCodesBeginsWithTheDigitsTyped) {
+  struct Case {
+    const char* codes;
+    const char* typed;
+    bool fits;
+  } cases[] = {{"251112", "2", true},
+               {"251112", "251112", true},
+               {"251112", "2511122", false},
+               {"252354 2523", "2523", true},
+               {"252354 2523", "25235", true},
+               {"252354 2523", "3", false},
+               {"", "2", false}};
+  for (const auto& c : cases) EXPECT_EQ(fitsCode(c.codes, c.typed), c.fits) << c.codes << c.typed;
+}
+
+TEST(ContextOrder, TheBlendWeighsTheListsOrderAgainstTheContext) {
+  const std::vector<std::string_view> head = {"里", "日", "县", "回", "水", "同"};
+  // Nothing fits: the tables' order stands, nothing is ranked.
+  EXPECT_TRUE(ranked(head, {}).empty());
+  // A likely follower that the list holds comes first; one outside it comes forward too.
+  const std::vector<Follower> likely = {{"同", 4, "2512"}, {"国", 6, "2511"}};
+  EXPECT_EQ(ranked(head, likely),
+            (std::vector<std::string>{"同", "国", "里", "日", "县", "回", "水"}));
+  Blend listedOnly;
+  listedOnly.bringUnlisted = false;
+  EXPECT_EQ(ranked(head, likely, listedOnly),
+            (std::vector<std::string>{"同", "里", "日", "县", "回", "水"}));
+  // Without weight the context keeps the window's order and adds its followers after it (同,
+  // sixth, counts as placed just after the window).
+  Blend none;
+  none.weight = 0;
+  none.window = 3;
+  EXPECT_EQ(ranked(head, likely, none), (std::vector<std::string>{"里", "日", "县", "同", "国"}));
+  // What keeps its place at the end stays in the list; nothing moves, nothing is ranked.
+  EXPECT_EQ(ranked(head, {{"日", 2, "2511"}}), (std::vector<std::string>{"日", "里"}));
+  EXPECT_TRUE(ranked(head, {{"里", 2, "2511"}}).empty());
+  // An unlikely follower does not pass the list's first entries.
+  const std::vector<Follower> unlikely = {{"国", 200, "2511"}};
+  const auto order = ranked(head, unlikely);
+  EXPECT_EQ(order.front(), "里");
+  EXPECT_EQ(order.back(), "国");
+}
+
+}  // namespace
+}  // namespace numberinput::context
