@@ -5,11 +5,12 @@
 # corrupt file is kept, byte for byte, and every host's choice is in learned.db (once the next
 # start has folded in what a host left in its journal). Prints the figures; exits 1 on a loss.
 #   bench/learned_corrupt_start.sh [BUILD_DIR] [TRIALS] [HOSTS]    (defaults: build, 300, 16)
+# The tables come from BUILD_DIR/resources; NUMBERINPUT=path runs another binary on them.
 set -euo pipefail
 BUILD="${1:-build}"
 TRIALS="${2:-300}"
 HOSTS="${3:-16}"
-BIN="$BUILD/frontends/terminal/numberinput"
+BIN="${NUMBERINPUT:-$BUILD/frontends/terminal/numberinput}"  # another binary: NUMBERINPUT=...
 WORK="$(mktemp -d)"
 trap 'rm -rf "$WORK"' EXIT
 base=("$BIN" --defaults "$WORK/defaults" --resources "$BUILD/resources")

@@ -232,6 +232,10 @@ bool LearnedFile::openChecked(std::string& message, int& rc, Access access) {
   }
   if (rc == SQLITE_OK) return true;
   message = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
+  // "disk I/O error" alone does not tell a full disk from a failing one.
+  if (int error = db_ ? sqlite3_system_errno(db_) : 0; error != 0 && (rc & 0xFF) != SQLITE_BUSY) {
+    message += std::string(" (") + std::strerror(error) + ")";
+  }
   close();
   return false;
 }
