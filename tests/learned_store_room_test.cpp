@@ -142,9 +142,10 @@ TEST_F(LearnedStoreRoom, OnAFullDiskChoicesWaitInMemoryAndAreWrittenWhenThereIsR
                           fs::file_size(filler) > c.room ? fs::file_size(filler) - c.room : 0);
           WarningCapture warnings;
           LearnedStore store(file());
-          for (int i = 0; i < kChoices; ++i) {
-            check(store.record("s:c:" + std::to_string(100 + i), "丙"), "a choice is taken");
-          }
+          bool taken = true;
+          for (int i = 0; i < kChoices; ++i)
+            taken = store.record("s:c:" + std::to_string(100 + i), "丙") && taken;
+          check(taken, "every choice is taken");
           store.flush();
           bool shown = true;
           for (int i = 0; i < kChoices; ++i)
