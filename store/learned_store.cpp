@@ -74,8 +74,10 @@ LearnedStore::~LearnedStore() {
   flush();
   if (notDurable_ > 0) {
     // Neither in the file nor in a journal: nothing can keep them once this host ends.
-    NI_WARN("learned store %s: %zu choices could not be written and are lost as this host ends",
-            path_.c_str(), notDurable_.load());
+    NI_WARN(
+        "learned store %s: the last choices could not be written (%zu); they are lost as "
+        "this host ends",
+        path_.c_str(), notDurable_.load());
   }
   std::lock_guard<std::mutex> db(dbMutex_);
   std::lock_guard<std::mutex> lock(queueMutex_);
