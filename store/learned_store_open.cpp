@@ -32,7 +32,8 @@ bool LearnedStore::tryOpen() {
 void LearnedStore::retryOpen(bool now) {
   auto time = std::chrono::steady_clock::now();
   if (!now && time < nextTry_) return;
-  bool opened = file_.isOpen() ? file_.reopenWritable() : tryOpen();
+  // Opened for writing at last: what ended hosts left is folded in then too.
+  bool opened = file_.isOpen() ? file_.reopenWritable() && tryOpen() : tryOpen();
   if (opened || (file_.isOpen() && !file_.readOnly())) {
     retryDelay_ = kRefreshInterval;
     return;
