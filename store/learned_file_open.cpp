@@ -231,7 +231,8 @@ bool LearnedFile::openChecked(std::string& message, int& rc, Access access) {
     rc = prepareStatements();
   }
   if (rc == SQLITE_OK) return true;
-  message = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
+  // A check that failed leaves no error on the connection.
+  message = db_ && sqlite3_errcode(db_) != SQLITE_OK ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
   // "disk I/O error" alone does not tell a full disk from a failing one.
   if (int error = db_ ? sqlite3_system_errno(db_) : 0; error != 0 && (rc & 0xFF) != SQLITE_BUSY) {
     message += std::string(" (") + std::strerror(error) + ")";
@@ -260,16 +261,25 @@ bool LearnedFile::keepAndReset(const std::string& why) {
             why.c_str(), std::strerror(savedErrno));
     return false;
   }
-  // Emptied through SQLite, which tells every other connection to it.
+  // Emptied through SQLite, which tells every other connection to it. Its tables are dropped
+  // from the schema and the rest rebuilt without them, which works while other hosts have the
+  // file open; a file whose schema cannot even be read is reset whole, which needs it alone.
   sqlite3* db = nullptr;
   int rc =
       sqlite3_open_v2(path_.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
   if (rc == SQLITE_OK) {
     sqlite3_busy_timeout(db, kBusyMilliseconds);
-    int done = 0;
-    sqlite3_db_config(db, SQLITE_DBCONFIG_RESET_DATABASE, 1, &done);
-    rc = sqlite3_exec(db, "VACUUM", nullptr, nullptr, nullptr);
-    sqlite3_db_config(db, SQLITE_DBCONFIG_RESET_DATABASE, 0, &done);
+    rc = sqlite3_exec(db,
+                      "PRAGMA writable_schema=ON; BEGIN IMMEDIATE; DELETE FROM sqlite_schema; "
+                      "COMMIT; PRAGMA writable_schema=OFF; VACUUM;",
+                      nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) {
+      if (!sqlite3_get_autocommit(db)) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+      int done = 0;
+      sqlite3_db_config(db, SQLITE_DBCONFIG_RESET_DATABASE, 1, &done);
+      rc = sqlite3_exec(db, "VACUUM", nullptr, nullptr, nullptr);
+      sqlite3_db_config(db, SQLITE_DBCONFIG_RESET_DATABASE, 0, &done);
+    }
   }
   std::string resetError = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
   sqlite3_close(db);
