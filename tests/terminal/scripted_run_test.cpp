@@ -235,6 +235,9 @@ TEST_F(Scripted, SettingsWrittenWithSetTakeEffectAtTheNextStart) {
 // depends on timing. Interactive hosts do not wait; the engine's tests show that.
 TEST_F(Scripted, WithLearningOnTheFirstKeyHasTheLearnedOrder) {
   setenv("XDG_DATA_HOME", dir.path().c_str(), 1);
+  struct Unset {
+    ~Unset() { unsetenv("XDG_DATA_HOME"); }
+  } unset;
   set("learning=on");
   std::vector<std::string> page = trace("251")[2]["candidates"].strings();
   ASSERT_GE(page.size(), 2u);
@@ -251,7 +254,6 @@ TEST_F(Scripted, WithLearningOnTheFirstKeyHasTheLearnedOrder) {
     EXPECT_EQ(type("251 "), page[1]) << "the file opened late";
     release.join();
   }
-  unsetenv("XDG_DATA_HOME");
 }
 
 // On the generated tables: each candidate carries the strokes left to its own code, 里 those of
