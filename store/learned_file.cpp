@@ -168,6 +168,13 @@ bool LearnedFile::write(const std::vector<Choice>& choices, const std::vector<Fo
     count = 0;
     if (db_) rc = writeOnce(choices, marks, count);
   }
+  if ((rc & 0xFF) == SQLITE_FULL && db_) {
+    // The log holds many copies of the same few pages: moved into the file and emptied, it
+    // gives back more room than the file takes.
+    sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+    count = 0;
+    rc = writeOnce(choices, marks, count);
+  }
   if (rc != SQLITE_DONE) {
     if ((rc & 0xFF) == SQLITE_FULL || (rc & 0xFF) == SQLITE_IOERR) {
       // The user hears of it once, until a write goes through again.

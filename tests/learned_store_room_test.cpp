@@ -171,5 +171,45 @@ TEST_F(LearnedStoreRoom, OnAFullDiskChoicesWaitInMemoryAndAreWrittenWhenThereIsR
   }
 }
 
+// A disk with some room, not enough for a full journal: a host that makes many choices and
+// ends before there is more room keeps every one of them (a smaller journal takes them, and the
+// file's log gives its room back when it fills), counted once by the next start.
+TEST_F(LearnedStoreRoom, ANearlyFullDiskKeepsEveryChoiceOfAHostThatEnds) {
+  constexpr int kChoices = 200;
+  const std::string dir = folder().string();
+  const std::string filler = (folder() / "filler").string();
+  int status = withOwnMounts(
+      [&] { return mount("tmpfs", dir.c_str(), "tmpfs", 0, "size=1m,mode=0700") == 0; },
+      [&](Checks& check) {
+        {
+          LearnedStore made(file());
+          check(made.open(), "the file is made");
+        }
+        {
+          std::ofstream fill(filler, std::ios::binary);
+          std::string block(4096, 'x');
+          while (fill.write(block.data(), block.size())) {
+          }
+        }
+        fs::resize_file(filler, fs::file_size(filler) - 48 * 1024);
+        {
+          LearnedStore host(file());
+          bool taken = true;
+          for (int i = 0; i < kChoices; ++i) {
+            taken = host.record("s:c:4", "丙") && taken;
+            host.flush();  // as the next key does
+          }
+          check(taken, "every choice is taken");
+        }
+        fs::remove(filler);
+        LearnedStore next(file());
+        check(next.open(), "the next start opens the file");
+        int64_t kept = countInFile(file(), "s:c:4", "丙");
+        check(kept == kChoices, std::to_string(kept) + " of " + std::to_string(kChoices) + " kept");
+      });
+  if (status == kCannotMount) GTEST_SKIP() << "no mount namespace here (needs root)";
+  EXPECT_EQ(status, 0);
+}
+
 }  // namespace
 }  // namespace numberinput::testing
