@@ -109,16 +109,17 @@ TEST_F(LearnedStoreRoom, AReadOnlyHomeIsReadAndChoicesWaitInMemory) {
   EXPECT_EQ(status, 0);
 }
 
-// The disk is full when a host starts: no journal can be made and the file takes nothing. The
-// choices wait in memory (each shows at once), one warning says so, and once there is room
-// again the next activation writes every one of them.
+// The disk is full when a host starts: the file takes nothing, and no journal can be made (or
+// a small one only). The choices wait (each shows at once), one warning says so, and once
+// there is room again the next activation writes every one of them.
 TEST_F(LearnedStoreRoom, OnAFullDiskChoicesWaitInMemoryAndAreWrittenWhenThereIsRoom) {
   constexpr int kChoices = 200;
   struct Case {
     const char* name;
-    size_t room;  // bytes left free
-  } cases[] = {{"no room at all", 0},
-               {"room for the log's index, not for the journal nor the log", 36 * 1024}};
+    size_t room;   // bytes left free
+    bool journal;  // a (smaller) journal can be made there
+  } cases[] = {{"no room at all", 0, false},
+               {"room for a small journal, not for the log's index", 36 * 1024, true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     fs::remove_all(folder());
@@ -152,7 +153,7 @@ TEST_F(LearnedStoreRoom, OnAFullDiskChoicesWaitInMemoryAndAreWrittenWhenThereIsR
             shown = shown && store.chosen("s:c:" + std::to_string(100 + i), 1) == Texts{"丙"};
           check(shown, "every choice counts in memory");
           check(warnings.lines().size() == 1, "told once");
-          check(journals(file()).empty(), "no journal could be made");
+          check(journals(file()).size() == (c.journal ? 1u : 0u), "a journal where it fits");
           fs::remove(filler);
           store.refreshSoon();  // the next activation
           auto written = [&] {
