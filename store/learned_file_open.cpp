@@ -49,8 +49,10 @@ std::string uriOf(const std::string& path, const char* query) {
   return uri + "?" + query;
 }
 
+// Another connection in the way, for a moment (SQLITE_PROTOCOL: a race for the log's locks).
 bool isBusy(int rc) {
-  return (rc & 0xFF) == SQLITE_BUSY || (rc & 0xFF) == SQLITE_LOCKED;
+  rc &= 0xFF;
+  return rc == SQLITE_BUSY || rc == SQLITE_LOCKED || rc == SQLITE_PROTOCOL;
 }
 
 }  // namespace

@@ -175,8 +175,15 @@ void LearnedStore::flush() {
   if (!openDone()) return;
   // Waits for a write under way; writes what the writer has not taken yet itself rather than
   // wait for it to be given the processor.
-  std::lock_guard<std::mutex> db(dbMutex_);
-  if (!file_.isOpen()) tryOpen();  // once more: the host may be about to end
+  std::unique_lock<std::mutex> db(dbMutex_);
+  // Once more: the host may be about to end. Another host in the way goes soon.
+  auto until = std::chrono::steady_clock::now() + kOpenWait;
+  while (!file_.isOpen() && !tryOpen() && file_.busy() &&
+         std::chrono::steady_clock::now() < until) {
+    db.unlock();
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    db.lock();
+  }
   writeQueued();
 }
 

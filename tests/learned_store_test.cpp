@@ -188,6 +188,10 @@ TEST_F(LearnedStoreFaults, HostsStartingTogetherOnACorruptFileKeepTheOriginal) {
               aside.end());
   ASSERT_EQ(aside.size(), 1u) << ::testing::PrintToString(aside);
   EXPECT_EQ(readAll((folder() / aside.front()).string()), original);
+  // A host that found the file in use to the last left its choice in its journal, for the
+  // next start to fold in.
+  LearnedStore next(file());
+  ASSERT_TRUE(next.open());
   EXPECT_EQ(countInFile(file(), "s:c:4", "丙"), kHosts);
 }
 
