@@ -96,6 +96,8 @@ class NumberInputController : public InputController {
   // field is not private.
   bool wantsTextBeforeCursor();
   const std::string& context() const { return context_; }
+  // Learning: on by setting, never in private fields or direct mode.
+  bool learningOn();
 
   // State, readable for hosts and tests.
   // Every page of the list (building the pages not yet built).
@@ -134,8 +136,6 @@ class NumberInputController : public InputController {
   // With Chinese punctuation on: types the Chinese form of a punctuation key, closing an
   // association list first. False when the key has no Chinese form.
   bool typeChinesePunctuation(const std::string& characters);
-  // Learning: on by setting, never in private fields or direct mode.
-  bool learningOn();
   // Names the list about to be shown (its kind and key; nothing when learning is off) and
   // gives the entries the user chose from it before, most wanted first.
   std::vector<std::string> learnedFor(const char* kind, const std::string& key);

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <filesystem>
 #include <system_error>
+#include <thread>
 
 namespace numberinput::guarded_file {
 namespace fs = std::filesystem;
@@ -123,10 +124,68 @@ bool renameAside(const std::string& from, const std::string& base, std::string* 
   return false;
 }
 
-FolderLock::FolderLock(const std::string& folder)
-    : fd_(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
-  while (fd_ >= 0 && ::flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
+bool copyAside(const std::string& from, const std::string& base, std::string* chosen,
+               int* savedErrno) {
+  int source = ::open(from.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  if (source < 0) {
+    if (savedErrno) *savedErrno = errno;
+    return false;
   }
+  int target = -1;
+  for (int n = 0; n < 1000 && target < 0; ++n) {
+    *chosen = n == 0 ? base : base + "-" + std::to_string(n);
+    target = ::open(chosen->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (target < 0 && errno != EEXIST) break;
+  }
+  int error = target < 0 ? errno : 0;
+  char buffer[65536];
+  while (target >= 0 && error == 0) {
+    ssize_t n = ::read(source, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) error = errno;
+    if (n <= 0) break;
+    if (!writeAll(target, std::string(buffer, static_cast<size_t>(n)))) error = errno ? errno : EIO;
+  }
+  if (target >= 0 && error == 0 && ::fsync(target) != 0) error = errno;
+  ::close(source);
+  if (target >= 0) {
+    if (::close(target) != 0 && error == 0) error = errno;
+    if (error != 0) ::unlink(chosen->c_str());
+  }
+  if (error != 0 && savedErrno) *savedErrno = error;
+  return error == 0;
+}
+
+FolderLock::FolderLock(const std::string& folder, Mode mode) {
+  take(folder, mode, nullptr);
+}
+
+FolderLock::FolderLock(const std::string& folder, Mode mode, std::chrono::milliseconds wait) {
+  take(folder, mode, &wait);
+}
+
+void FolderLock::take(const std::string& folder, Mode mode, const std::chrono::milliseconds* wait) {
+  fd_ = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd_ < 0) {
+    why_ = std::string("cannot be opened (") + std::strerror(errno) + ")";
+    return;
+  }
+  const int operation = mode == Mode::kShared ? LOCK_SH : LOCK_EX;
+  const auto until = wait ? std::chrono::steady_clock::now() + *wait
+                          : std::chrono::steady_clock::time_point::max();
+  for (;;) {
+    if (::flock(fd_, operation | (wait ? LOCK_NB : 0)) == 0) {
+      held_ = true;
+      return;
+    }
+    if (errno == EINTR) continue;
+    if (errno != EWOULDBLOCK || std::chrono::steady_clock::now() >= until) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  why_ = errno == EWOULDBLOCK ? "held by another process"
+                              : std::string("cannot be locked (") + std::strerror(errno) + ")";
+  ::close(fd_);
+  fd_ = -1;
 }
 
 FolderLock::~FolderLock() {

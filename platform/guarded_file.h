@@ -4,6 +4,7 @@
 // set aside never replaces another.
 #pragma once
 
+#include <chrono>
 #include <string>
 
 namespace numberinput::guarded_file {
@@ -32,17 +33,39 @@ bool replace(const std::string& file, const std::string& text, unsigned newMode,
 bool renameAside(const std::string& from, const std::string& base, std::string* chosen,
                  int* savedErrno);
 
-// Holds an exclusive advisory lock on a folder for as long as it lives: every process that
-// reads, merges and writes a file of that folder takes it, and no lock file is left about.
+// Copies from to base, or base-1, base-2 ... (a new file, mode 0600, synced), never over what
+// stands at a name; *chosen receives the name used. False and *savedErrno when no whole copy
+// could be made (nothing is left of a partial one).
+bool copyAside(const std::string& from, const std::string& base, std::string* chosen,
+               int* savedErrno);
+
+// Holds an advisory lock on a folder for as long as it lives: every process that reads,
+// merges and writes a file of that folder takes it exclusive, and no lock file is left about.
+// Shared: several holders at once, none while it is held exclusive. A lock that cannot be had
+// (a folder that cannot be opened, mode 0300 say) is not held: the caller must say so and not
+// write, rather than write unguarded.
 class FolderLock {
  public:
-  explicit FolderLock(const std::string& folder);
+  enum class Mode { kExclusive, kShared };
+  // Waits as long as another process holds it.
+  explicit FolderLock(const std::string& folder, Mode mode = Mode::kExclusive);
+  // Waits at most wait (not held after it).
+  FolderLock(const std::string& folder, Mode mode, std::chrono::milliseconds wait);
   ~FolderLock();
   FolderLock(const FolderLock&) = delete;
   FolderLock& operator=(const FolderLock&) = delete;
 
+  bool held() const { return held_; }
+  // Why it is not held, for the user: "cannot be opened (Permission denied)", "held by
+  // another process".
+  const std::string& why() const { return why_; }
+
  private:
-  int fd_;
+  void take(const std::string& folder, Mode mode, const std::chrono::milliseconds* wait);
+
+  int fd_ = -1;
+  bool held_ = false;
+  std::string why_;
 };
 
 }  // namespace numberinput::guarded_file

@@ -155,6 +155,12 @@ bool FileUserDefaults::synchronize() {
   // Read, merge and write under one lock, so that a change another process makes between our
   // read and our rename is not lost.
   guarded_file::FolderLock lock(folder.empty() ? "." : folder.string());
+  if (!lock.held()) {
+    // Unguarded, another process's change made meanwhile would be lost: not written at all.
+    NI_WARN("cannot write the settings file %s: its folder %s; keeping the settings in memory",
+            path_.c_str(), lock.why().c_str());
+    return false;
+  }
   std::optional<IniDocument> onDisk;
   if (load(onDisk, false) == LoadResult::kLeftAlone) return false;
   if (onDisk) {

@@ -74,7 +74,7 @@ bool readAll(int fd, std::string& bytes) {
 
 ChoiceJournal::~ChoiceJournal() {
   // Left in place: what it holds is folded in by the next store to open.
-  if (base_) munmap(base_, kCapacity);
+  if (base_) munmap(base_, capacity_);
   if (fd_ >= 0) ::close(fd_);
 }
 
@@ -105,13 +105,22 @@ bool ChoiceJournal::create(const std::string& learnedFile) {
       continue;
     }
     fchmod(fd, 0600);
-    // Reserved now: a write into the mapping must never meet a full disk.
-    if (int error = posix_fallocate(fd, 0, kCapacity); error != 0) {
+    // Reserved now: a write into the mapping must never meet a full disk. On a nearly full
+    // one a smaller journal still keeps the choices of a host that ends before there is room.
+    size_t capacity = kCapacity;
+    int error = posix_fallocate(fd, 0, static_cast<off_t>(capacity));
+    while (error == ENOSPC && capacity > kSmallestCapacity) {
+      capacity /= 4;
+      error = posix_fallocate(fd, 0, static_cast<off_t>(capacity));
+    }
+    if (error != 0) {
       fail("no room reserved", error);
       return false;
     }
+    if (capacity != kCapacity)
+      NI_LOG("choice journal %s: %zu bytes only", making.c_str(), capacity);
     void* mapped =
-        mmap(nullptr, kCapacity, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_POPULATE, fd, 0);
+        mmap(nullptr, capacity, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_POPULATE, fd, 0);
     if (mapped == MAP_FAILED) {
       fail("not mapped", errno);
       return false;
@@ -125,7 +134,7 @@ bool ChoiceJournal::create(const std::string& learnedFile) {
     }
     if (renamed != 0) {
       int error = errno;
-      munmap(mapped, kCapacity);
+      munmap(mapped, capacity);
       if (error == ENOENT || error == EEXIST) {
         ::unlink(making.c_str());
         ::close(fd);
@@ -137,6 +146,7 @@ bool ChoiceJournal::create(const std::string& learnedFile) {
     path_ = final;
     fd_ = fd;
     base_ = base;
+    capacity_ = capacity;
     end_ = kHeaderSize;
     return true;
   }
@@ -147,7 +157,7 @@ bool ChoiceJournal::create(const std::string& learnedFile) {
 bool ChoiceJournal::append(const std::string& key, const std::string& text, int64_t last) {
   if (!base_ || key.size() > UINT16_MAX || text.size() > UINT16_MAX) return false;
   size_t size = (kRecordHeader + key.size() + text.size() + 7) & ~size_t{7};
-  if (end_ + size > kCapacity) return false;
+  if (end_ + size > capacity_) return false;
   unsigned char* record = base_ + end_;
   uint16_t keyBytes = static_cast<uint16_t>(key.size());
   uint16_t textBytes = static_cast<uint16_t>(text.size());
@@ -178,7 +188,7 @@ size_t ChoiceJournal::folded() const {
 void ChoiceJournal::setFolded(size_t offset) {
   if (!base_ || offset < kHeaderSize || offset > end_ || offset < folded()) return;
   publishU32(base_ + kFoldedAt, static_cast<uint32_t>(offset));
-  if (offset != end_ || end_ <= kCapacity / 4) return;
+  if (offset != end_ || end_ <= capacity_ / 4) return;
   // Everything is in the learned file. The mark stays at the end while the records are wiped,
   // so that a crash in between finds nothing to fold twice; the new generation makes the
   // learned file's mark of the old one count for nothing.
@@ -190,7 +200,7 @@ void ChoiceJournal::setFolded(size_t offset) {
 
 void ChoiceJournal::remove() {
   if (!base_) return;
-  munmap(base_, kCapacity);
+  munmap(base_, capacity_);
   base_ = nullptr;
   // Unlinked while still locked: no other store can take it up in between.
   ::unlink(path_.c_str());

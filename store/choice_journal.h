@@ -33,6 +33,8 @@ class ChoiceJournal {
     int64_t last = 0;
   };
   static constexpr size_t kCapacity = 256 * 1024;
+  // Where the disk has no room for kCapacity: a quarter as much, down to this.
+  static constexpr size_t kSmallestCapacity = 4 * 1024;
   static constexpr size_t kHeaderSize = 64;
 
   ChoiceJournal() = default;
@@ -53,6 +55,8 @@ class ChoiceJournal {
   bool append(const std::string& key, const std::string& text, int64_t last);
   // The offset after the last record; what append() returned true for lies before it.
   size_t end() const { return end_; }
+  // The bytes it holds, records and header (kCapacity unless the disk was nearly full).
+  size_t capacity() const { return capacity_; }
   // The records before offset are in the learned file. When all are, and they fill a good part
   // of the journal, it starts again from the beginning.
   void setFolded(size_t offset);
@@ -86,6 +90,7 @@ class ChoiceJournal {
   int fd_ = -1;
   unsigned char* base_ = nullptr;
   size_t end_ = kHeaderSize;
+  size_t capacity_ = kCapacity;
 };
 
 }  // namespace numberinput

@@ -21,13 +21,6 @@ namespace fs = std::filesystem;
 namespace numberinput {
 namespace {
 
-// Small pages and no second index: a choice writes one small page to the log.
-constexpr char kSchema[] =
-    "CREATE TABLE IF NOT EXISTS learned(key TEXT NOT NULL, text TEXT NOT NULL, "
-    "count INTEGER NOT NULL, last INTEGER NOT NULL, PRIMARY KEY(key, text)) WITHOUT ROWID;"
-    "CREATE TABLE IF NOT EXISTS folded(journal TEXT PRIMARY KEY, generation INTEGER NOT NULL, "
-    "offset INTEGER NOT NULL) WITHOUT ROWID;"
-    "CREATE TABLE IF NOT EXISTS cleared(id INTEGER PRIMARY KEY CHECK (id = 0), at INTEGER);";
 // The primary key's order: each key's rows together.
 constexpr char kAllSql[] = "SELECT key, text, count, last FROM learned";
 // A choice: the entry's count goes up (never past the largest integer), or, when there is
@@ -44,11 +37,6 @@ constexpr char kClearedSql[] = "SELECT coalesce((SELECT at FROM cleared WHERE id
 constexpr char kTrimSql[] =
     "DELETE FROM learned WHERE (key, text) IN (SELECT key, text FROM learned "
     "ORDER BY count, last LIMIT max(0, (SELECT count(*) FROM learned) - ?1))";
-
-bool isCorruption(int rc) {
-  rc &= 0xFF;
-  return rc == SQLITE_CORRUPT || rc == SQLITE_NOTADB;
-}
 
 int step(sqlite3_stmt* statement) {
   int rc = sqlite3_step(statement);
@@ -79,6 +67,24 @@ struct LearnedFile::Statements {
   }
 };
 
+bool LearnedFile::isCorruption(int rc) {
+  rc &= 0xFF;
+  return rc == SQLITE_CORRUPT || rc == SQLITE_NOTADB;
+}
+
+int LearnedFile::prepareStatements() {
+  statements_ = std::make_unique<Statements>();
+  const char* sql[9] = {kAllSql,  kBumpSql,    kAddSql,
+                        kMarkSql, kClearedSql, "BEGIN IMMEDIATE",
+                        "COMMIT", kTrimSql,    "PRAGMA data_version"};
+  int rc = SQLITE_OK;
+  for (size_t i = 0; rc == SQLITE_OK && i < 9; ++i) {
+    rc = sqlite3_prepare_v3(db_, sql[i], -1, SQLITE_PREPARE_PERSISTENT, statements_->each[i],
+                            nullptr);
+  }
+  return rc;
+}
+
 LearnedFile::LearnedFile(std::string path) : path_(std::move(path)) {}
 
 LearnedFile::~LearnedFile() {
@@ -102,148 +108,11 @@ bool LearnedFile::takeReplaced() {
   return replaced;
 }
 
-bool LearnedFile::prepare(const std::string& path) {
-  std::error_code error;
-  fs::path file(path);
-  fs::path folder = file.has_parent_path() ? file.parent_path() : fs::path(".");
-  if (!fs::exists(folder, error)) {
-    fs::create_directories(folder, error);
-    if (!error) fs::permissions(folder, fs::perms::owner_all, error);
-  }
-  // Created here, not by SQLite, so that it is the user's alone from the start; SQLite gives
-  // the log and index files it makes beside it the same mode.
-  int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-  struct stat info {};
-  if (fd < 0 || fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-    NI_WARN("learned store %s cannot be written (%s); learning stays off, tables' order used",
-            path.c_str(), fd < 0 ? std::strerror(errno) : "not a regular file");
-    if (fd >= 0) ::close(fd);
-    return false;
-  }
-  if ((info.st_mode & 0777) != 0600) fchmod(fd, 0600);
-  ::close(fd);
-  return true;
-}
-
-bool LearnedFile::open() {
-  if (db_) return true;
-  fs::path file(path_);
-  fs::path folder = file.has_parent_path() ? file.parent_path() : fs::path(".");
-  std::string message;
-  int rc = SQLITE_OK;
-  busy_ = false;
-  if (openChecked(message, rc)) return true;
-  if ((rc & 0xFF) == SQLITE_BUSY || (rc & 0xFF) == SQLITE_LOCKED) {
-    if (!failing_) NI_LOG("learned store %s: held by another process; tried again", path_.c_str());
-    failing_ = busy_ = true;
-    return false;
-  }
-  if (!isCorruption(rc)) {
-    NI_WARN("learned store %s cannot be used (%s); learning stays off, tables' order used",
-            path_.c_str(), message.c_str());
-    return false;
-  }
-  {
-    // Under the folder's lock, checked again: another host may have set it aside and started
-    // a new one meanwhile, which must not be set aside in turn.
-    guarded_file::FolderLock lock(folder.string());
-    if (openChecked(message, rc)) return true;
-    if (isCorruption(rc)) setAside(message);
-    if (isCorruption(rc) && openChecked(message, rc)) return true;
-  }
-  NI_WARN("learned store %s cannot be used (%s); learning stays off, tables' order used",
-          path_.c_str(), message.c_str());
-  return false;
-}
-
-void LearnedFile::setAside(const std::string& message) {
-  auto stamp = std::chrono::duration_cast<std::chrono::seconds>(
-                   std::chrono::system_clock::now().time_since_epoch())
-                   .count();
-  std::string aside;
-  int savedErrno = 0;
-  if (!guarded_file::renameAside(path_, path_ + ".corrupt-" + std::to_string(stamp), &aside,
-                                 &savedErrno)) {
-    NI_WARN("learned store %s is corrupt (%s) and could not be moved aside: %s", path_.c_str(),
-            message.c_str(), std::strerror(savedErrno));
-    return;
-  }
-  // Its log goes with it: it may hold what the user wants back; unless a new file was
-  // started at the name meanwhile, whose log it would be. The log's index stays: SQLite
-  // rebuilds it for whoever opens the name first.
-  std::string walAside;
-  std::error_code error;
-  if (!fs::exists(path_, error) && fs::exists(path_ + "-wal", error)) {
-    guarded_file::renameAside(path_ + "-wal", aside + "-wal", &walAside, &savedErrno);
-  }
-  replaced_ = true;
-  NI_WARN("learned store %s is corrupt (%s); moved to %s, starting a new one", path_.c_str(),
-          message.c_str(), aside.c_str());
-}
-
-bool LearnedFile::openChecked(std::string& message, int& rc) {
-  if (!prepare(path_)) {
-    message = "cannot be written";
-    rc = SQLITE_CANTOPEN;
-    return false;
-  }
-
-  rc = sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
-  // Until the file proves sound, closing it keeps its log: a corrupt file's log goes aside
-  // with it.
-  int keepLog = 1;
-  if (rc == SQLITE_OK) sqlite3_file_control(db_, "main", SQLITE_FCNTL_PERSIST_WAL, &keepLog);
-  if (rc == SQLITE_OK) {
-    // Another host may be writing: wait a little rather than fail the write.
-    sqlite3_busy_timeout(db_, kBusyMilliseconds);
-    sqlite3_extended_result_codes(db_, 1);
-    // The page size holds for a new file only; a file made with another keeps its own.
-    rc = sqlite3_exec(db_,
-                      ("PRAGMA page_size=1024; PRAGMA journal_mode=WAL; "
-                       "PRAGMA synchronous=NORMAL; PRAGMA wal_autocheckpoint=" +
-                       std::to_string(kCheckpointPages) + ";")
-                          .c_str(),
-                      nullptr, nullptr, nullptr);
-    if (rc == SQLITE_OK) rc = sqlite3_exec(db_, kSchema, nullptr, nullptr, nullptr);
-    if (rc == SQLITE_OK) {
-      sqlite3_stmt* check = nullptr;
-      rc = sqlite3_prepare_v2(db_, "PRAGMA quick_check", -1, &check, nullptr);
-      int checked = rc == SQLITE_OK ? sqlite3_step(check) : rc;
-      if (checked == SQLITE_ROW) {
-        const unsigned char* result = sqlite3_column_text(check, 0);
-        bool sound = result && std::strcmp(reinterpret_cast<const char*>(result), "ok") == 0;
-        rc = sound ? SQLITE_OK : SQLITE_CORRUPT;
-      } else {
-        // A file another process holds is not a corrupt one.
-        rc = checked == SQLITE_DONE ? SQLITE_CORRUPT : checked;
-      }
-      sqlite3_finalize(check);
-    }
-    if (rc == SQLITE_OK && sqlite3_db_readonly(db_, "main") == 1) rc = SQLITE_READONLY;
-  }
-  if (rc == SQLITE_OK) {
-    keepLog = 0;
-    sqlite3_file_control(db_, "main", SQLITE_FCNTL_PERSIST_WAL, &keepLog);
-    statements_ = std::make_unique<Statements>();
-    const char* sql[9] = {kAllSql,  kBumpSql,    kAddSql,
-                          kMarkSql, kClearedSql, "BEGIN IMMEDIATE",
-                          "COMMIT", kTrimSql,    "PRAGMA data_version"};
-    for (size_t i = 0; rc == SQLITE_OK && i < 9; ++i) {
-      rc = sqlite3_prepare_v3(db_, sql[i], -1, SQLITE_PREPARE_PERSISTENT, statements_->each[i],
-                              nullptr);
-    }
-  }
-  if (rc == SQLITE_OK) return true;
-  message = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
-  close();
-  return false;
-}
-
 void LearnedFile::recover(const char* what) {
   NI_LOG("learned store %s failed while %s: %s", path_.c_str(), what,
          db_ ? sqlite3_errmsg(db_) : "not open");
   close();
-  // Opening checks the file and moves a corrupt one aside.
+  // Opening checks the file again and, found corrupt, keeps a copy and starts it afresh.
   open();
   replaced_ = true;
 }
@@ -288,6 +157,8 @@ int LearnedFile::writeOnce(const std::vector<Choice>& choices, const std::vector
 
 bool LearnedFile::write(const std::vector<Choice>& choices, const std::vector<FoldMark>& marks,
                         size_t* added) {
+  // Read-only: what waits is kept by the store, and said once when the file was opened.
+  if (readOnly_) return false;
   size_t count = 0;
   int rc = db_ ? writeOnce(choices, marks, count) : SQLITE_CANTOPEN;
   if (isCorruption(rc)) {
@@ -297,15 +168,32 @@ bool LearnedFile::write(const std::vector<Choice>& choices, const std::vector<Fo
     count = 0;
     if (db_) rc = writeOnce(choices, marks, count);
   }
+  if ((rc & 0xFF) == SQLITE_FULL && db_) {
+    // The log holds many copies of the same few pages: moved into the file and emptied, it
+    // gives back more room than the file takes.
+    sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+    count = 0;
+    rc = writeOnce(choices, marks, count);
+  }
   if (rc != SQLITE_DONE) {
-    if (!failing_) {
+    if ((rc & 0xFF) == SQLITE_FULL || (rc & 0xFF) == SQLITE_IOERR) {
+      // The user hears of it once, until a write goes through again.
+      if (!warnedFull_) {
+        NI_WARN(
+            "learned store %s cannot be written (%s): choices wait in memory and are written "
+            "once there is room",
+            path_.c_str(), db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc));
+      }
+      warnedFull_ = true;
+    } else if (!failing_) {
       NI_LOG("learned store %s: %zu choices not written yet: %s", path_.c_str(), choices.size(),
              db_ ? sqlite3_errmsg(db_) : "the file is not usable");
     }
     failing_ = true;
     return false;
   }
-  failing_ = false;
+  if (warnedFull_) NI_LOG("learned store %s: the choices that waited are written", path_.c_str());
+  failing_ = warnedFull_ = false;
   if (added) *added = count;
   return true;
 }

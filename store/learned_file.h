@@ -5,11 +5,17 @@
 // counts each choice once), and when it was last emptied (choices made before that, wherever
 // they still wait, are not written afterwards).
 //
-// A file that is not a sound learned store is moved aside, once, under the lock on its folder
-// (the one the settings file takes), never over an earlier copy, its log beside it; a new one
-// is started. Not thread-safe: the learned store calls it under its own lock.
+// A file that is not a sound learned store (checked again under the exclusive lock on its
+// folder, the one the settings file and the word list take) is copied aside, never over an
+// earlier copy, its log beside it, and then started afresh in place through SQLite: the file
+// is never renamed, since another host may have it open. Every opening holds that lock shared
+// while it checks the file, so that no copy is taken while another host changes it. Any other
+// failure (another process holding the file, no room, a read-only or unreadable folder) is
+// the caller's to try again later; a file that can only be read is read and used.
+// Not thread-safe: the learned store calls it under its own lock.
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -41,13 +47,24 @@ class LearnedFile {
   LearnedFile(const LearnedFile&) = delete;
   LearnedFile& operator=(const LearnedFile&) = delete;
 
+  // How long an opening waits for the lock on the folder.
+  static constexpr std::chrono::milliseconds kLockWait{2000};
+
   // Makes the folder and the file if need be, the user's alone; false (logged) when it cannot:
   // a quick look, before the file is opened in the background.
   static bool prepare(const std::string& path);
-  // Opens (creating) and checks the file; false (logged) when it cannot be used.
+  // The same, quiet: empty, or why it cannot.
+  static std::string makeFile(const std::string& path);
+  // Opens (creating) and checks the file, read-only when it cannot be written; false (logged,
+  // the user told once until it opens) when it cannot be used now: worth trying again later.
   bool open();
   bool isOpen() const { return db_ != nullptr; }
-  // The last open() failed only because another process held the file: worth trying again.
+  // Open, but only for reading (a read-only home): writes fail until reopenWritable().
+  bool readOnly() const { return db_ != nullptr && readOnly_; }
+  // A read-only file that can be written now is opened again for writing; true when it was.
+  bool reopenWritable();
+  // The last open() failed only because another process held the file: worth trying again
+  // soon.
   bool busy() const { return busy_; }
   void close();
   // Adds the choices and records the marks, in one transaction; choices made before the file
@@ -75,8 +92,15 @@ class LearnedFile {
 
  private:
   struct Statements;
-  bool openChecked(std::string& message, int& rc);
-  void setAside(const std::string& message);
+  enum class Access { kWrite, kRead, kImmutable };
+  static bool isCorruption(int rc);
+  bool openChecked(std::string& message, int& rc, Access access);
+  bool openReadOnly(std::string& message, int& rc);
+  int prepareStatements();
+  // Keeps a copy of the corrupt file and its log, then empties it in place; false (logged)
+  // when either could not be done, the file then left as it is.
+  bool keepAndReset(const std::string& why);
+  bool failed(const std::string& message, int rc);
   int writeOnce(const std::vector<Choice>& choices, const std::vector<FoldMark>& marks,
                 size_t& added);
   void recover(const char* what);
@@ -87,6 +111,10 @@ class LearnedFile {
   bool failing_ = false;
   bool replaced_ = false;
   bool busy_ = false;
+  bool readOnly_ = false;
+  bool warnedOpen_ = false;      // the user was told it cannot be opened
+  bool warnedReadOnly_ = false;  // ... that it is read-only
+  bool warnedFull_ = false;      // ... that choices wait for room
 };
 
 }  // namespace numberinput

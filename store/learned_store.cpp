@@ -72,6 +72,13 @@ LearnedStore::~LearnedStore() {
     writer_.join();
   }
   flush();
+  if (notDurable_ > 0) {
+    // Neither in the file nor in a journal: nothing can keep them once this host ends.
+    NI_WARN(
+        "learned store %s: the last choices could not be written (%zu); they are lost as "
+        "this host ends",
+        path_.c_str(), notDurable_.load());
+  }
   std::lock_guard<std::mutex> db(dbMutex_);
   std::lock_guard<std::mutex> lock(queueMutex_);
   // A journal with choices the file did not take stays, for the next store to fold in.
@@ -86,12 +93,9 @@ LearnedStore::~LearnedStore() {
 bool LearnedStore::open() {
   if (tried_) return usable_;
   tried_ = true;
-  // Only what is quick happens here; the file is opened and read by the store's thread.
-  if (!LearnedFile::prepare(path_)) {
-    std::lock_guard<std::mutex> lock(queueMutex_);
-    openDone_ = true;
-    return false;
-  }
+  // Only what is quick happens here; the file is opened and read by the store's thread, which
+  // tries again until it can (meanwhile the choices wait in the journal, or in memory).
+  LearnedFile::makeFile(path_);
   usable_ = true;
   {
     std::lock_guard<std::mutex> lock(queueMutex_);
@@ -118,49 +122,6 @@ void LearnedStore::waitOpen() {
   if (reloadReady_.load(std::memory_order_acquire)) takeReloaded();
 }
 
-void LearnedStore::openFile() {
-  {
-    std::unique_lock<std::mutex> db(dbMutex_);
-    // Another process holding the file (a backup, the sqlite3 shell) delays it, no more.
-    while (!file_.open() && file_.busy()) {
-      db.unlock();
-      std::unique_lock<std::mutex> lock(queueMutex_);
-      if (wake_.wait_for(lock, kRefreshInterval, [&] { return stopping_; })) break;
-      lock.unlock();
-      db.lock();
-    }
-    if (!db.owns_lock()) db.lock();
-    if (file_.isOpen()) {
-      // Choices of hosts that ended before they could write them.
-      ChoiceJournal::foldOrphans(
-          path_,
-          [&](const std::string& name, uint32_t generation) {
-            return file_.foldedOffset(name, generation);
-          },
-          [&](const ChoiceJournal::Orphan& orphan) {
-            size_t added = 0;
-            if (!file_.write(orphan.choices, {{orphan.name, orphan.generation, orphan.end}},
-                             &added)) {
-              return false;
-            }
-            if (faultPoint) faultPoint("folded");
-            return true;
-          },
-          [&](const std::string& name) { file_.forgetJournal(name); });
-      entries_ = file_.rows();
-      trimIfFull(0);
-      refreshIfChanged(true);
-    } else {
-      usable_ = false;
-    }
-  }
-  {
-    std::lock_guard<std::mutex> lock(queueMutex_);
-    openDone_ = true;
-  }
-  opened_.notify_all();
-}
-
 void LearnedStore::noteKey() {
   // The writer compares the count between its ticks; only this thread writes it.
   keySeen_.store(++keys_, std::memory_order_relaxed);
@@ -178,7 +139,13 @@ void LearnedStore::wakeWriter(bool refresh) {
 }
 
 void LearnedStore::refreshSoon() {
-  if (open()) wakeWriter(true);
+  if (!open()) return;
+  {
+    // An activation: a file that could not be opened is tried again now.
+    std::lock_guard<std::mutex> lock(queueMutex_);
+    retryNow_ = true;
+  }
+  wakeWriter(true);
 }
 
 void LearnedStore::takeReloaded() {
@@ -208,7 +175,15 @@ void LearnedStore::flush() {
   if (!openDone()) return;
   // Waits for a write under way; writes what the writer has not taken yet itself rather than
   // wait for it to be given the processor.
-  std::lock_guard<std::mutex> db(dbMutex_);
+  std::unique_lock<std::mutex> db(dbMutex_);
+  // Once more: the host may be about to end. Another host in the way goes soon.
+  auto until = std::chrono::steady_clock::now() + kOpenWait;
+  while (!file_.isOpen() && !tryOpen() && file_.busy() &&
+         std::chrono::steady_clock::now() < until) {
+    db.unlock();
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    db.lock();
+  }
   writeQueued();
 }
 
@@ -283,7 +258,6 @@ void LearnedStore::trimIfFull(size_t added) {
 
 void LearnedStore::writeLoop() {
   openFile();
-  if (!usable_) return;
   uint64_t keysSeen = keySeen_.load(std::memory_order_relaxed);
   int quiet = 0;
   std::unique_lock<std::mutex> lock(queueMutex_);
@@ -295,11 +269,14 @@ void LearnedStore::writeLoop() {
     }
     if (stopping_) return;  // the store's end writes what waits
     refreshNow_ = false;
+    bool retryNow = retryNow_;
+    retryNow_ = false;
     std::unique_ptr<LearnedLists> garbage = std::move(garbage_);
     lock.unlock();
     garbage.reset();
     {
       std::lock_guard<std::mutex> db(dbMutex_);
+      if (!file_.isOpen() || file_.readOnly()) retryOpen(retryNow);
       writeQueued();
       refreshIfChanged(false);
     }
@@ -384,7 +361,7 @@ bool LearnedStore::record(const std::string& key, const std::string& text) {
 bool LearnedStore::clear() {
   waitOpen();
   std::lock_guard<std::mutex> db(dbMutex_);
-  if (!file_.isOpen()) {
+  if (!file_.isOpen() && !tryOpen()) {
     NI_LOG("learned store %s could not be emptied: not open", path_.c_str());
     return false;
   }

@@ -55,6 +55,9 @@ class LearnedStore {
   static constexpr int kQuietTicks = 8;
   // The longest clear(), size() and flush() wait for the file to open.
   static constexpr std::chrono::seconds kOpenWait{2};
+  // A file that cannot be opened (or only read) is tried again after kRefreshInterval, then
+  // twice as long each time up to this, and at each activation (refreshSoon()).
+  static constexpr std::chrono::seconds kRetryAtMost{30};
 
   // $XDG_DATA_HOME/numberinput/learned.db, or ~/.local/share/numberinput/learned.db.
   static std::string defaultPath();
@@ -78,13 +81,15 @@ class LearnedStore {
   LearnedStore& operator=(const LearnedStore&) = delete;
 
   const std::string& path() const { return path_; }
-  // Opens the file if that was not tried yet; false when it is not usable.
+  // Starts opening the file if that was not begun yet (at once unless in the background). The
+  // store is usable even while the file cannot be opened: choices wait in the journal, or in
+  // memory, and are written once it can.
   bool open();
   // The texts chosen from the list named key, most often first, then most recently.
   std::vector<std::string> chosen(const std::string& key, size_t limit);
   // Records that text was chosen from the list named key (seen by chosen() at once, safe from
   // a crash of the host on return, in the file soon after); false when it cannot be stored:
-  // too long, or no usable file.
+  // too long.
   bool record(const std::string& key, const std::string& text);
   // Returns when every choice recorded so far is in the file (or failed, logged); at once
   // when none is waiting.
@@ -97,7 +102,8 @@ class LearnedStore {
   bool clear();
   // Number of entries (tests and benchmarks).
   size_t size();
-  // Returns once the file is open and read (or found unusable), or after kOpenWait.
+  // Returns once the file is open and read (or a first try found it unusable for now), or
+  // after kOpenWait.
   void waitOpen();
 
  private:
@@ -115,6 +121,10 @@ class LearnedStore {
   // The store's thread.
   void writeLoop();
   void openFile();
+  // Under dbMutex_: opens the file, folds in what ended hosts left, reads it.
+  bool tryOpen();
+  // Under dbMutex_: a file not open (or only for reading) is tried again when due, or now.
+  void retryOpen(bool now);
   bool openDone();
   // Under dbMutex_.
   void writeQueued();
@@ -128,6 +138,8 @@ class LearnedStore {
   LearnedFile file_;
   size_t entries_ = 0;  // as counted at opening, plus the new entries since, less those trimmed
   int64_t dataVersion_ = -1;
+  std::chrono::steady_clock::time_point nextTry_{};
+  std::chrono::milliseconds retryDelay_{kRefreshInterval};
 
   // The caller's alone.
   bool tried_ = false;
@@ -156,6 +168,7 @@ class LearnedStore {
   std::atomic<uint64_t> keySeen_{0};     // counts the caller's calls, for the writer to see keys
   std::atomic<bool> writerIdle_{false};  // waits for a key with no time limit
   bool refreshNow_ = false;
+  bool retryNow_ = false;  // an activation came: try a file that could not be opened now
   bool stopping_ = false;
   std::thread writer_;
 };

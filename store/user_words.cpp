@@ -226,6 +226,11 @@ bool UserWords::edit(const std::string& path, const std::function<bool(UserWords
   std::error_code error;
   if (!folder.empty()) fs::create_directories(folder, error);
   guarded_file::FolderLock lock(folder.empty() ? "." : folder.string());
+  if (!lock.held()) {
+    // Unguarded, a word another process adds meanwhile would be lost: not written at all.
+    if (message) *message = "cannot write " + file + ": its folder " + lock.why();
+    return false;
+  }
   guarded_file::ReadResult read = guarded_file::read(file);
   if (read.kind == guarded_file::ReadResult::Kind::kUnreadable) {
     if (message) *message = file + " " + read.why + "; it is left as it is";

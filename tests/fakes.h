@@ -1,8 +1,10 @@
 // Test doubles for the platform roles: they record what the engine did to them.
 #pragma once
 
+#include <algorithm>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -130,6 +132,33 @@ class LogCapture {
     return false;
   }
   std::vector<std::string> lines;
+};
+
+// The warnings the user is shown (standard error, the system log), as they come; from any
+// thread.
+class WarningCapture {
+ public:
+  WarningCapture() {
+    setWarningSink([this](std::string_view line) {
+      std::lock_guard<std::mutex> lock(mutex_);
+      lines_.emplace_back(line);
+    });
+  }
+  ~WarningCapture() { setWarningSink(nullptr); }
+  size_t containing(const std::string& part) const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return static_cast<size_t>(std::count_if(lines_.begin(), lines_.end(), [&](const auto& l) {
+      return l.find(part) != std::string::npos;
+    }));
+  }
+  std::vector<std::string> lines() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return lines_;
+  }
+
+ private:
+  mutable std::mutex mutex_;
+  std::vector<std::string> lines_;
 };
 
 class FakeServer : public Server {

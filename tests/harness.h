@@ -4,6 +4,7 @@
 #include <sqlite3.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -37,6 +38,11 @@ class TempDir {
  private:
   std::filesystem::path path_;
 };
+
+// Runs check as a user that is neither root nor the owner of the test's files: in a child
+// process that becomes the nobody user (65534) when the test runs as root, since root ignores
+// file modes. True when check returned true.
+bool asAnotherUser(const std::function<bool()>& check);
 
 // Writes a code table with the schema the engine reads.
 void writeCodeTable(const std::filesystem::path& file, const Edition& edition);

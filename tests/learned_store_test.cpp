@@ -147,8 +147,8 @@ TEST_F(LearnedStoreFaults, AChoiceCountsOnceWhateverTheMomentOfAKill) {
   }
 }
 
-// Eight hosts start together on a corrupt file: it is set aside once, as it was, and every
-// host's choice lands in the one new file.
+// Eight hosts start together on a corrupt file: a copy of it is kept once, as it was, and every
+// host's choice lands in the one file started afresh.
 TEST_F(LearnedStoreFaults, HostsStartingTogetherOnACorruptFileKeepTheOriginal) {
   constexpr int kHosts = 8;
   std::string original(8192, 'x');
@@ -188,7 +188,42 @@ TEST_F(LearnedStoreFaults, HostsStartingTogetherOnACorruptFileKeepTheOriginal) {
               aside.end());
   ASSERT_EQ(aside.size(), 1u) << ::testing::PrintToString(aside);
   EXPECT_EQ(readAll((folder() / aside.front()).string()), original);
+  // A host that found the file in use to the last left its choice in its journal, for the
+  // next start to fold in.
+  LearnedStore next(file());
+  ASSERT_TRUE(next.open());
   EXPECT_EQ(countInFile(file(), "s:c:4", "丙"), kHosts);
+}
+
+// A host finds the file damaged while another has it open: the copy is kept and the file is
+// started afresh where it stands, so that the host which had it open goes on writing into the
+// file every host uses, not into the copy.
+TEST_F(LearnedStoreFaults, ARepairWhileAnotherHostHasTheFileOpenLosesNoneOfItsChoices) {
+  {
+    LearnedStore earlier(file());
+    for (int i = 0; i < 300; ++i) ASSERT_TRUE(earlier.record("s:c:" + std::to_string(i), "甲"));
+  }  // written and checkpointed: every page is in the file itself
+  LearnedStore open(file());
+  ASSERT_EQ(open.chosen("s:c:7", 1), Texts{"甲"});
+  std::string bytes = readAll(file());
+  ASSERT_GT(bytes.size(), 8192u);
+  bytes.replace(4096, 2048, 2048, '\xff');  // damage on pages the open host does not write
+  writeFile(file(), bytes);
+  {
+    LogCapture log;
+    LearnedStore finder(file());
+    ASSERT_TRUE(finder.record("s:c:4", "丁"));
+    finder.flush();
+    EXPECT_TRUE(log.containsText("is corrupt")) << ::testing::PrintToString(log.lines);
+  }
+  ASSERT_TRUE(open.record("s:c:4", "戊"));
+  open.flush();
+  std::vector<std::string> aside = named("learned.db.corrupt-");
+  ASSERT_EQ(aside.size(), 1u) << ::testing::PrintToString(aside);
+  EXPECT_EQ(readAll((folder() / aside.front()).string()), bytes);
+  EXPECT_EQ(countInFile(file(), "s:c:4", "丁"), 1);
+  EXPECT_EQ(countInFile(file(), "s:c:4", "戊"), 1);
+  EXPECT_EQ(countInFile(file(), "s:c:7", "甲"), 0);  // in the copy only
 }
 
 // Corrupt files met one after another within a second each keep their copy, and the log

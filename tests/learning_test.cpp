@@ -227,7 +227,7 @@ TEST_F(Learning, ACrashKeepsEveryChoiceOnceAndASoundFile) {
     std::filesystem::create_directories(data.path() / "numberinput");
     inChild([&] {
       auto e = engine();
-      e->type("4");  // the file and the journal exist
+      e->type("4");                       // the file and the journal exist
       LearnedStore::shared().waitOpen();  // opened in the background
       std::optional<WriteLock> lock;
       if (c.writeLocked) lock.emplace(file());
@@ -372,7 +372,7 @@ TEST_F(Learning, AChoiceReachesTheFileSoonAndWhenTheStoreEnds) {
   {
     auto e = engine();
     e->type("4");
-    EXPECT_EQ(e->shown(), kCode4);  // the file exists, the writer is running
+    EXPECT_EQ(e->shown(), kCode4);      // the file exists, the writer is running
     LearnedStore::shared().waitOpen();  // and has opened it
     WriteLock lock(file());
     ASSERT_TRUE(lock.locked());
@@ -397,7 +397,7 @@ TEST_F(Learning, AChoiceReachesTheFileSoonAndWhenTheStoreEnds) {
   EXPECT_EQ(entriesInFile(file(), "s:w:44"), static_cast<int64_t>(texts.size()));
 }
 
-TEST_F(Learning, ACorruptFileIsMovedAsideAndAnUnwritableOneLeavesTheTablesOrder) {
+TEST_F(Learning, ACorruptFileIsKeptAsideAndChoicesWaitInMemoryWhileNoFileCanBeMade) {
   std::filesystem::create_directories(data.path() / "numberinput");
   {
     std::ofstream bad(file(), std::ios::binary);
@@ -420,16 +420,21 @@ TEST_F(Learning, ACorruptFileIsMovedAsideAndAnUnwritableOneLeavesTheTablesOrder)
   }
   EXPECT_EQ(aside, 1);
 
-  // A data folder that cannot exist: a file stands where the folder should be.
+  // A data folder that cannot exist: a file stands where the folder should be. Learning goes
+  // on in memory, and the user hears why it is not kept.
   std::ofstream(data.path() / "blocked") << "";
   setenv("XDG_DATA_HOME", (data.path() / "blocked").c_str(), 1);
   LearnedStore::resetShared();
-  LogCapture log;
+  WarningCapture warnings;
   auto e = engine();
-  choose(*e, "4", "丙");
   e->type("4");
   EXPECT_EQ(e->shown(), kCode4);
-  EXPECT_TRUE(log.containsText("cannot be written")) << ::testing::PrintToString(log.lines);
+  LearnedStore::shared().waitOpen();
+  choose(*e, "<BS>4", "丙");
+  e->type("4");
+  EXPECT_EQ(e->shown().front(), "丙");
+  EXPECT_EQ(warnings.containing("cannot be written"), 1u)
+      << ::testing::PrintToString(warnings.lines());
 }
 
 TEST_F(Learning, TheLeastUsedGoFirstWhenTheStoreIsFull) {

@@ -255,20 +255,6 @@ TEST(UserDefaultsFile, SetAsideCopiesNeverReplaceEarlierOnes) {
   EXPECT_EQ(aside.size(), earlier.size() + 2);
 }
 
-// Runs check as a user that is neither root nor the owner of the test's files: in a child
-// process that gives up root when the test runs as root. True when check returned true.
-bool asAnotherUser(const std::function<bool()>& check) {
-  if (geteuid() != 0) return check();
-  pid_t pid = fork();
-  if (pid == 0) {
-    if (setgid(65534) != 0 || setuid(65534) != 0) _exit(3);
-    _exit(check() ? 0 : 1);
-  }
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
-
 TEST(UserDefaultsFile, AFileThatCannotBeReadIsNeverWritten) {
   struct Case {
     const char* name;
@@ -314,6 +300,37 @@ TEST(UserDefaultsFile, AFileThatCannotBeReadIsNeverWritten) {
     for (auto& entry : fs::directory_iterator(dir.path())) entries += !entry.path().empty();
     EXPECT_EQ(entries, 1u);
   }
+}
+
+// A folder that cannot be locked (mode 0300: it can be written but not opened to read) is no
+// folder to write in unguarded: the setting stays in memory and the user is told, rather than
+// a change another process makes meanwhile being lost.
+TEST(UserDefaultsFile, AFolderThatCannotBeLockedIsNotWrittenUnguarded) {
+  TempDir dir;
+  fs::permissions(dir.path(), fs::perms::all);  // the other user may come in
+  fs::path folder = dir.path() / "numberinput";
+  fs::create_directories(folder);
+  const std::string content = "[defaults]\nautoRead=1\n";
+  writeFile(folder / "defaults", content);
+  if (geteuid() == 0) {
+    ASSERT_EQ(chown(folder.c_str(), 65534, 65534), 0);
+    ASSERT_EQ(chown((folder / "defaults").c_str(), 65534, 65534), 0);
+  }
+  fs::permissions(folder, fs::perms::owner_write | fs::perms::owner_exec);
+  bool ok = asAnotherUser([&] {
+    WarningCapture warnings;
+    FileUserDefaults defaults((folder / "defaults").string());
+    defaults.setBool(true, "autoComplete");
+    bool good = !defaults.synchronize() && defaults.boolForKey("autoComplete") &&
+                defaults.boolForKey("autoRead") &&
+                warnings.containing("cannot write the settings file") == 1 &&
+                warnings.containing("Permission denied") == 1;
+    for (const auto& line : warnings.lines()) std::fprintf(stderr, "warned: %s\n", line.c_str());
+    return good;
+  });
+  fs::permissions(folder, fs::perms::owner_all);
+  EXPECT_TRUE(ok);
+  EXPECT_EQ(readFile(folder / "defaults"), content);
 }
 
 TEST(UserDefaultsFile, PathsThatAreNoRegularFileAreLeftAlone) {

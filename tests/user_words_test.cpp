@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <fstream>
 #include <functional>
 #include <mutex>
@@ -312,6 +313,33 @@ TEST_F(UserWordsTest, AnUnreadableListIsNeverWritten) {
   EXPECT_EQ(added.status, WordEdit::Status::kFileError);
   EXPECT_NE(added.message.find("is a folder"), std::string::npos) << added.message;
   EXPECT_TRUE(std::filesystem::is_directory(file()));
+}
+
+// A data folder of mode 0300 can be written but not opened to be locked: no edit is made
+// unguarded there (a word another process adds meanwhile would be lost); it is refused, and
+// the reason given.
+TEST_F(UserWordsTest, AFolderThatCannotBeLockedIsNotWrittenUnguarded) {
+  namespace fs = std::filesystem;
+  const fs::path folder = data.path() / "numberinput";
+  std::ofstream(file()) << "赵贵翁\n";
+  CharacterStrokes strokes;
+  ASSERT_TRUE(strokes.addTable((tables.dir() / "QorUsb.db").string(), nullptr));
+  fs::permissions(data.path(), fs::perms::all);  // the other user may come in
+  if (geteuid() == 0) {
+    ASSERT_EQ(chown(folder.c_str(), 65534, 65534), 0);
+    ASSERT_EQ(chown(file().c_str(), 65534, 65534), 0);
+  }
+  fs::permissions(folder, fs::perms::owner_write | fs::perms::owner_exec);
+  bool refused = asAnotherUser([&] {
+    WordEdit added = addUserWord(file(), "快乐", strokes);
+    std::fprintf(stderr, "--add-word: %s\n", added.message.c_str());
+    return added.status == WordEdit::Status::kFileError &&
+           added.message.find("Permission denied") != std::string::npos;
+  });
+  fs::permissions(folder, fs::perms::owner_all);
+  EXPECT_TRUE(refused);
+  std::ifstream in(file());
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "赵贵翁\n");
 }
 
 TEST_F(UserWordsTest, FiveProcessesAddingAtOnceAllLand) {

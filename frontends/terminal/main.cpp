@@ -27,6 +27,7 @@
 #include "platform/text.h"
 #include "platform/translation.h"
 #include "settings/file_user_defaults.h"
+#include "store/learned_store.h"
 #include "store/sync/sync_service.h"
 #include "store/user_words.h"
 
@@ -120,6 +121,9 @@ int runScripted(const CliOptions& options, const std::string& resourceDir,
   // whether the word list was read yet, so the run starts once it is (the list's own reading,
   // begun at activation; no key waits on it in any host).
   UserWords::shared().waitIdle();
+  // So is the learned order, with learning on (the store's opening, begun at activation; the
+  // wait is bounded, and a file that cannot be opened now leaves the tables' order).
+  if (host.controller().learningOn()) LearnedStore::shared().waitOpen();
   ScriptedRun run(host, options.trace, &forms, std::cout, std::cerr, isatty(STDOUT_FILENO) != 0);
   std::string error;
   InputEnd end = InputEnd::kEnd;

@@ -36,7 +36,8 @@ std::vector<std::string> childEnvironment() {
 }
 
 // Starts the binary with its standard streams on pipes; the test's ends in *in, *out, *err.
-pid_t spawn(const std::vector<std::string>& args, int* in, int* out, int* err) {
+pid_t spawn(const std::vector<std::string>& args, int* in, int* out, int* err,
+            const std::vector<std::string>& runner = {}) {
   signal(SIGPIPE, SIG_IGN);  // a binary that stops reading early must not end the test
   int i[2], o[2], e[2];
   if (pipe2(i, O_CLOEXEC) || pipe2(o, O_CLOEXEC) || pipe2(e, O_CLOEXEC))
@@ -46,7 +47,8 @@ pid_t spawn(const std::vector<std::string>& args, int* in, int* out, int* err) {
   posix_spawn_file_actions_adddup2(&actions, i[0], 0);
   posix_spawn_file_actions_adddup2(&actions, o[1], 1);
   posix_spawn_file_actions_adddup2(&actions, e[1], 2);
-  std::vector<std::string> argStrings = {NUMBERINPUT_BINARY};
+  std::vector<std::string> argStrings = runner;
+  argStrings.push_back(NUMBERINPUT_BINARY);
   argStrings.insert(argStrings.end(), args.begin(), args.end());
   std::vector<char*> argv;
   for (std::string& a : argStrings) argv.push_back(a.data());
@@ -56,7 +58,8 @@ pid_t spawn(const std::vector<std::string>& args, int* in, int* out, int* err) {
   for (std::string& entry : envStrings) envp.push_back(entry.data());
   envp.push_back(nullptr);
   pid_t pid = 0;
-  int spawned = posix_spawn(&pid, NUMBERINPUT_BINARY, &actions, nullptr, argv.data(), envp.data());
+  int spawned =
+      posix_spawn(&pid, argStrings.front().c_str(), &actions, nullptr, argv.data(), envp.data());
   posix_spawn_file_actions_destroy(&actions);
   close(i[0]);
   close(o[1]);
@@ -70,8 +73,9 @@ pid_t spawn(const std::vector<std::string>& args, int* in, int* out, int* err) {
 
 }  // namespace
 
-RunningNumberinput::RunningNumberinput(const std::vector<std::string>& args) {
-  pid_ = spawn(args, &in_, &out_, &err_);
+RunningNumberinput::RunningNumberinput(const std::vector<std::string>& args,
+                                       const std::vector<std::string>& runner) {
+  pid_ = spawn(args, &in_, &out_, &err_, runner);
 }
 
 RunningNumberinput::~RunningNumberinput() {

@@ -23,7 +23,9 @@ RunResult runNumberinput(const std::vector<std::string>& args, const std::string
 // A numberinput that runs while the test feeds it and reads what it wrote so far.
 class RunningNumberinput {
  public:
-  explicit RunningNumberinput(const std::vector<std::string>& args);
+  // Run through runner when given (e.g. setpriv, to run as another user).
+  explicit RunningNumberinput(const std::vector<std::string>& args,
+                              const std::vector<std::string>& runner = {});
   ~RunningNumberinput();  // kills it if it still runs
   // False when standard input no longer takes it (the run ended).
   bool write(const std::string& text);

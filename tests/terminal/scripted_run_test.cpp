@@ -10,9 +10,11 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <thread>
 
 #include "platform/text.h"
 #include "tests/harness.h"
+#include "tests/learned_file_support.h"
 #include "tests/reader_language.h"
 #include "tests/terminal/json_reader.h"
 #include "tests/terminal/run_numberinput.h"
@@ -226,6 +228,32 @@ TEST_F(Scripted, SettingsWrittenWithSetTakeEffectAtTheNextStart) {
             std::string::npos)
       << describe(menu);
   EXPECT_EQ(menu.out, "中\n");
+}
+
+// With learning on, the first key of a run already has the learned order, even when the learned
+// file opens late (another process holds it as the run starts): what a script prints never
+// depends on timing. Interactive hosts do not wait; the engine's tests show that.
+TEST_F(Scripted, WithLearningOnTheFirstKeyHasTheLearnedOrder) {
+  setenv("XDG_DATA_HOME", dir.path().c_str(), 1);
+  struct Unset {
+    ~Unset() { unsetenv("XDG_DATA_HOME"); }
+  } unset;
+  set("learning=on");
+  std::vector<std::string> page = trace("251")[2]["candidates"].strings();
+  ASSERT_GE(page.size(), 2u);
+  EXPECT_EQ(type("251,2"), page[1]);  // learned: it leads the list from now on
+  const std::string file = (dir.path() / "numberinput" / "learned.db").string();
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(type("251 "), page[1]) << "run " << i;
+  {
+    HeldLock held(file, true);
+    ASSERT_TRUE(held.locked());
+    std::thread release([&] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+      held.release();
+    });
+    EXPECT_EQ(type("251 "), page[1]) << "the file opened late";
+    release.join();
+  }
 }
 
 // On the generated tables: each candidate carries the strokes left to its own code, 里 those of

@@ -1,7 +1,9 @@
 // --add-word, --remove-word and --list-words on the generated tables, and the words they make
 // typed in the same binary; the commit cases every front end runs.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -83,6 +85,44 @@ TEST_F(WordCommands, FiveAtOnceAllLand) {
   for (const std::string& word : words)
     EXPECT_NE(text.find(word + "\n"), std::string::npos) << word << " missing from\n" << text;
   EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 5);
+}
+
+// Eight adds at once into a data folder of mode 0300 (written, but not opened to be locked):
+// each word is kept, or its run fails and says why; none is lost with a run that exits 0. As
+// root the runs are made as the nobody user, since root ignores the folder's mode.
+TEST_F(WordCommands, EightAtOnceInAFolderThatCannotBeLockedKeepTheirWordOrSaySo) {
+  namespace fs = std::filesystem;
+  const std::vector<std::string> words = {"赵贵",   "贵翁", "鲁镇", "镇上",
+                                          "上海人", "海人", "人海", "赵镇"};
+  const fs::path folder = data.path() / "numberinput";
+  fs::create_directories(folder);
+  fs::permissions(data.path(), fs::perms::all);
+  std::vector<std::string> runner;
+  if (geteuid() == 0) {
+    ASSERT_EQ(chown(folder.c_str(), 65534, 65534), 0);
+    runner = {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", "--"};
+  }
+  fs::permissions(folder, fs::perms::owner_write | fs::perms::owner_exec);
+  std::vector<std::unique_ptr<RunningNumberinput>> running;
+  for (const std::string& word : words) {
+    running.push_back(std::make_unique<RunningNumberinput>(
+        std::vector<std::string>{"--resources", NUMBERINPUT_TABLES, "--add-word", word}, runner));
+  }
+  std::vector<RunResult> results;
+  for (auto& process : running) results.push_back(process->finish());
+  fs::permissions(folder, fs::perms::owner_all);
+  std::string text = file();
+  for (size_t i = 0; i < words.size(); ++i) {
+    SCOPED_TRACE(words[i]);
+    bool kept = text.find(words[i] + "\n") != std::string::npos;
+    if (results[i].exitCode == 0) {
+      EXPECT_TRUE(kept) << "exited 0, yet missing from\n" << text;
+    } else {
+      EXPECT_EQ(results[i].exitCode, 1) << describe(results[i]);
+      EXPECT_NE(results[i].err.find("Permission denied"), std::string::npos)
+          << describe(results[i]);
+    }
+  }
 }
 
 // The commit cases every front end runs, here as scripted runs, each a start of its own.
