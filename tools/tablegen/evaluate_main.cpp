@@ -5,11 +5,15 @@
 #include <exception>
 #include <fstream>
 #include <iostream>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "tools/tablegen/evaluation.h"
+#include "tools/tablegen/form_share.h"
+#include "tools/tablegen/script_converter.h"
+#include "tools/tablegen/utf8.h"
 
 namespace nt = numberinput::tablegen;
 
@@ -18,13 +22,19 @@ namespace {
 constexpr int kExitUsage = 2;
 
 void printUsage(std::ostream& out) {
-  out << "Usage: numberinput-tableeval --table FILE [--label TEXT] [--output FILE] TEXT...\n"
+  out << "Usage: numberinput-tableeval --table FILE [--label TEXT] [--output FILE]\n"
+         "                             [--convert CONFIG] [--forms CONFIG] TEXT...\n"
          "\n"
          "Types every Han character of the given texts (HTML or plain text) one at a\n"
          "time on the character table of FILE, with the cheapest keys: the digits of a\n"
          "code, \"=\" per page turned, then Space or \",\" and a digit. Prints the mean\n"
          "keys per character, the share reachable and the characters that are not.\n"
-         "Texts whose name ends in .html are stripped of markup first.\n";
+         "Texts whose name ends in .html are stripped of markup first.\n"
+         "\n"
+         "  --convert CONFIG  convert the text with this OpenCC configuration first\n"
+         "                    (t2hk.json: Taiwan text in Hong Kong's character forms)\n"
+         "  --forms CONFIG    also give the page-1 share of the characters that CONFIG\n"
+         "                    changes: their converted forms with --convert, else their own\n";
 }
 
 std::string readFile(const std::string& path) {
@@ -43,7 +53,7 @@ bool endsWith(const std::string& text, const std::string& suffix) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string table, label = "held-out text", output;
+  std::string table, label = "held-out text", output, convert, forms;
   std::vector<std::string> texts;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
@@ -63,6 +73,10 @@ int main(int argc, char** argv) {
       label = value();
     } else if (arg == "--output") {
       output = value();
+    } else if (arg == "--convert") {
+      convert = value();
+    } else if (arg == "--forms") {
+      forms = value();
     } else if (arg.rfind("--", 0) == 0) {
       std::cerr << "numberinput-tableeval: unknown option '" << arg << "'\n";
       return kExitUsage;
@@ -75,14 +89,30 @@ int main(int argc, char** argv) {
     return kExitUsage;
   }
   try {
-    const auto costs = nt::cheapestKeys(nt::loadCharacterCandidates(table));
+    const auto candidates = nt::loadCharacterCandidates(table);
+    const auto costs = nt::cheapestKeys(candidates);
     std::string all;
     for (const auto& path : texts) {
       const std::string text = readFile(path);
       all += endsWith(path, ".html") ? nt::stripMarkup(text) : text;
       all += '\n';
     }
-    const std::string result = nt::formatEvaluation(label, nt::evaluateText(costs, all));
+    const std::string original = all;
+    if (!convert.empty()) all = nt::ScriptConverter(convert).convert(all);
+    std::string result = nt::formatEvaluation(label, nt::evaluateText(costs, all));
+    if (!forms.empty()) {
+      // Character by character, so that only forms count, never a phrase's other words.
+      const nt::ScriptConverter formsConverter(forms);
+      std::set<std::string> changed;
+      const auto points = nt::splitCodePoints(original).value_or(std::vector<std::string>{});
+      for (const auto& point : std::set<std::string>(points.begin(), points.end())) {
+        const std::string to = formsConverter.convert(point);
+        if (to != point) changed.insert(convert.empty() ? point : to);
+      }
+      result +=
+          nt::formatFormShare("the characters " + forms + " changes",
+                              nt::measureForms(all, changed, nt::firstPageCharacters(candidates)));
+    }
     if (output.empty()) {
       std::cout << result;
     } else {
