@@ -122,7 +122,7 @@ class NumberInputController : public InputController {
   void updateCodeCandidates();
   // The full codes (packed: digits, a NUL after each) of the texts a wildcard lookup found
   // under the codes `matched`.
-  std::string fullCodes(bool simplified, bool words, const std::vector<std::string>& texts,
+  std::string fullCodes(TableEdition edition, bool words, const std::vector<std::string>& texts,
                         const std::vector<int64_t>& matched);
   // Puts the user's own words in front (once each) and leaves them out of the rest.
   void putOwnWordsFirst(std::vector<std::string> own, std::vector<std::string>& front,
@@ -133,6 +133,8 @@ class NumberInputController : public InputController {
   // A horizontal panel shows long entries shortened.
   bool shortensEntries() const;
   bool simplifiedScript();
+  // The table the script setting chooses (simplified, Taiwan or Hong Kong).
+  TableEdition tableEdition();
   // Puts the entries the user chose before (most wanted first) that the list holds in front,
   // and leaves them out of the rest.
   void bringLearnedForward(std::vector<std::string> chosen, std::vector<std::string>& front,

@@ -101,7 +101,7 @@ Options:
                       "orientation","visible","committed"}, then {"text": the whole text}
   --set KEY=VALUE    write a setting to the user defaults, then exit (or go on with --keys);
                      may be given several times. Settings:
-                       switchSimplified   简体 or 繁體 (also simplified, traditional)
+                       switchSimplified   简体, 繁體 or 香港繁體 (also simplified, traditional, hongkong)
                        switchHorizontal   竖排 or 横排 (also vertical, horizontal)
                        autoComplete       associations after a commit      1/0, true/false, on/off
                        autoChineseDigits  the code as Chinese numerals too 1/0, true/false, on/off

@@ -124,7 +124,7 @@ class TerminalFormWindow : public Window {
 
   WindowController& owner_;
   TerminalWindowSystem& system_;
-  TerminalComboBox script_{0, {"简体", "繁體"}};
+  TerminalComboBox script_{0, {"简体", "繁體", "香港繁體"}};
   TerminalComboBox orientation_{1, {"竖排", "横排"}};
   TerminalSwitch switches_[7] = {TerminalSwitch(2), TerminalSwitch(3), TerminalSwitch(4),
                                  TerminalSwitch(5), TerminalSwitch(6), TerminalSwitch(7),
