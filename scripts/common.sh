@@ -9,6 +9,7 @@ PACKAGES=(
   build-essential cmake pkg-config git
   libsqlite3-dev libgtest-dev libgmock-dev libbenchmark-dev
   rime-data-stroke rime-essay libopencc-dev libopencc-data unicode-data libbz2-dev python3-jieba
+  rime-data-jyut6ping3
   # Held-out text: read only by the tables' evaluation step, never by the generator.
   debian-reference-zh-cn debian-reference-zh-tw
   libespeak-ng-dev espeak-ng-data libspeechd-dev speech-dispatcher
