@@ -67,7 +67,9 @@ class Session {
     allowed.push_back(engine_.c().enteredText());
     auto* store = engine_.c().settingsWindowController();
     if (store && store->getBool("chinesePunctuation")) {
-      for (const char* form : {"，", "。", "“", "”", "‘", "’"}) allowed.push_back(form);
+      for (const char* form : {"，", "。", "“", "”", "‘", "’", "「", "」", "『", "』"}) {
+        allowed.push_back(form);
+      }
     }
     size_t commitsBefore = engine_.client.inserted.size();
 
