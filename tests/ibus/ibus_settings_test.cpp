@@ -72,6 +72,30 @@ TEST_F(IbusSettingsTest, SettingsWrittenElsewhereReachExistingContextsAtTheirNex
   EXPECT_EQ(orientation, IBUS_ORIENTATION_VERTICAL);
 }
 
+// The Hong Kong edition chosen elsewhere (the settings window, --set) reaches the running engine
+// at a key between two codes: 411125 and the second entry give 説 there, 說 in Taiwan's edition.
+TEST_F(IbusSettingsTest, TheHongKongEditionWrittenElsewhereTypesItsFormsAtTheNextKey) {
+  TestContext& context = start();
+  writeDefaults({{"switchSimplified", "繁體"}});
+  context.focusOut();
+  context.focusIn();
+  auto commitOf = [&](const std::string& keys) {
+    const size_t before = context.commits.size();
+    context.type(keys);
+    waitFor([&] { return context.commits.size() > before; });
+    return context.commits.size() > before ? context.commits.back() : std::string();
+  };
+  EXPECT_EQ(commitOf("411125,2"), "說");
+  writeDefaults({{"switchSimplified", "香港繁體"}});
+  std::string typed;
+  for (int attempt = 0; attempt < 50 && typed != "説"; ++attempt) {
+    waitFor([] { return false; }, 100ms);
+    typed = commitOf("411125,2");
+  }
+  EXPECT_EQ(typed, "説");
+  EXPECT_EQ(commitOf("412511 "), "裏");
+}
+
 // The input menu starts the settings program (a stand-in that writes down its arguments) once
 // per click, and the engine process never maps the toolkit, even with a display there.
 TEST_F(IbusSettingsTest, MenuItemStartsTheSettingsProgramAndTheEngineLoadsNoToolkit) {
