@@ -95,6 +95,10 @@ TableEdition NumberInputController::tableEdition() {
   return tableEditionFor(settingsStore().getText(settings::kSwitchSimplified));
 }
 
+const char* NumberInputController::speechLanguage() {
+  return tableEdition() == TableEdition::kHongKong ? kCantoneseSpeechLanguage : kSpeechLanguage;
+}
+
 std::vector<std::string> NumberInputController::query(const std::string& sql,
                                                       const std::vector<SqlValue>& params) {
   DatabaseManager& store = DatabaseManager::getInstance();

@@ -22,6 +22,8 @@ class NumberInputController : public InputController {
  public:
   static constexpr const char* kMenuTitle = "澄溪输入法设置";
   static constexpr const char* kSpeechLanguage = "zh-CN";
+  // The Hong Kong edition reads aloud in Cantonese where a voice for it exists.
+  static constexpr const char* kCantoneseSpeechLanguage = "yue-HK";
   static constexpr float kSpeechRate = 0.5f;
   // What the hosts show for the input mode.
   static constexpr const char* kStrokeModeLabel = "中";
@@ -135,6 +137,7 @@ class NumberInputController : public InputController {
   bool simplifiedScript();
   // The table the script setting chooses (simplified, Taiwan or Hong Kong).
   TableEdition tableEdition();
+  const char* speechLanguage();
   // Puts the entries the user chose before (most wanted first) that the list holds in front,
   // and leaves them out of the rest.
   void bringLearnedForward(std::vector<std::string> chosen, std::vector<std::string>& front,

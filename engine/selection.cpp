@@ -78,7 +78,7 @@ void NumberInputController::insertText(const std::string& text) {
   noteCommit(text);
   if (!settingsStore().getBool(settings::kAutoRead)) return;
   NI_LOG("read");
-  if (sythesizer_) sythesizer_->speak(text, kSpeechLanguage, kSpeechRate);
+  if (sythesizer_) sythesizer_->speak(text, speechLanguage(), kSpeechRate);
 }
 
 }  // namespace numberinput
