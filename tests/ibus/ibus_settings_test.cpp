@@ -76,23 +76,25 @@ TEST_F(IbusSettingsTest, SettingsWrittenElsewhereReachExistingContextsAtTheirNex
 // at a key between two codes: 411125 and the second entry give 説 there, 說 in Taiwan's edition.
 TEST_F(IbusSettingsTest, TheHongKongEditionWrittenElsewhereTypesItsFormsAtTheNextKey) {
   TestContext& context = start();
-  writeDefaults({{"switchSimplified", "繁體"}});
-  context.focusOut();
-  context.focusIn();
   auto commitOf = [&](const std::string& keys) {
     const size_t before = context.commits.size();
     context.type(keys);
     waitFor([&] { return context.commits.size() > before; });
     return context.commits.size() > before ? context.commits.back() : std::string();
   };
-  EXPECT_EQ(commitOf("411125,2"), "說");
+  // The engine sees the file change through a monitor: no time is fixed, a few tries are made.
+  auto typedOnceSeen = [&](const std::string& keys, const std::string& wanted) {
+    std::string typed;
+    for (int attempt = 0; attempt < 50 && typed != wanted; ++attempt) {
+      if (attempt > 0) waitFor([] { return false; }, 100ms);
+      typed = commitOf(keys);
+    }
+    return typed;
+  };
+  writeDefaults({{"switchSimplified", "繁體"}});
+  EXPECT_EQ(typedOnceSeen("411125,2", "說"), "說");
   writeDefaults({{"switchSimplified", "香港繁體"}});
-  std::string typed;
-  for (int attempt = 0; attempt < 50 && typed != "説"; ++attempt) {
-    waitFor([] { return false; }, 100ms);
-    typed = commitOf("411125,2");
-  }
-  EXPECT_EQ(typed, "説");
+  EXPECT_EQ(typedOnceSeen("411125,2", "説"), "説");
   EXPECT_EQ(commitOf("412511 "), "裏");
 }
 
