@@ -119,7 +119,7 @@ Options:
   --list-words       print the word list: word, codes, and "# auto" for words made by use
   --defaults FILE    the user defaults file (default: $XDG_CONFIG_HOME/numberinput/defaults),
                      an INI file that may be edited by hand; comments are kept
-  --resources DIR    the folder of the code tables QorUsb.db and Qor_CHT.dat
+  --resources DIR    the folder of the code tables QorUsb.db, Qor_CHT.dat, Qor_HK.dat
   --log FILE         append the diagnostic log to FILE (default: no log)
   -h, --help         this text
 
