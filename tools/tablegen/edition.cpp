@@ -104,6 +104,7 @@ EditionTables buildEdition(const Sources& sources, const Settings& settings) {
                                 [&](const std::string& t) { return fromGeneral->convert(t); });
   }
   Vocabulary vocabulary = blendVocabularies(essay, general, settings.essayShare);
+  const size_t writtenEntries = vocabulary.entries.size();
   Vocabulary cantonese;
   if (hongKong) {
     cantonese = convertVocabulary(cantoneseLoading.get(), toEditionText);
@@ -181,7 +182,7 @@ EditionTables buildEdition(const Sources& sources, const Settings& settings) {
   r += "\n";
   r += format("blend: rime-essay %s, jieba %s of each source's total weight; %zu entries\n",
               share(settings.essayShare).c_str(), share(1 - settings.essayShare).c_str(),
-              vocabulary.entries.size());
+              writtenEntries);
   if (hongKong) {
     r += format("rime-cantonese: %zu entries after t2hk, %s of the Hong Kong blend; %zu entries\n",
                 cantonese.entries.size(), share(settings.cantoneseShare).c_str(),
