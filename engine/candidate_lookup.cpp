@@ -29,7 +29,7 @@ constexpr size_t kLearnedPerList = 16;
 
 }  // namespace
 
-std::string NumberInputController::fullCodes(bool simplified, bool words,
+std::string NumberInputController::fullCodes(TableEdition edition, bool words,
                                              const std::vector<std::string>& texts,
                                              const std::vector<int64_t>& matched) {
   // A row's code is the character's full code or a prefix of it; the list of that code says
@@ -42,8 +42,7 @@ std::string NumberInputController::fullCodes(bool simplified, bool words,
       auto [found, added] = lists.try_emplace(matched[i]);
       auto& [packed, codes] = found->second;
       if (added) {
-        DatabaseManager::getInstance().packedCandidates(simplified, false, matched[i], packed,
-                                                        &codes);
+        DatabaseManager::getInstance().packedCandidates(edition, false, matched[i], packed, &codes);
       }
       for (size_t at = 0, codeAt = 0; at < packed.size() && codeAt < codes.size();) {
         std::string_view text = DatabaseManager::nextPacked(packed, at);
@@ -68,7 +67,11 @@ std::vector<std::string> NumberInputController::learnedFor(const char* kind,
                                                            const std::string& key) {
   listKey_.clear();
   if (!learningOn()) return {};
-  listKey_ = std::string(simplifiedScript() ? "s:" : "t:") + kind + key;
+  const TableEdition edition = tableEdition();
+  const char* script = edition == TableEdition::kSimplified ? "s:"
+                       : edition == TableEdition::kTaiwan   ? "t:"
+                                                            : "h:";
+  listKey_ = std::string(script) + kind + key;
   return LearnedStore::shared().chosen(listKey_, kLearnedPerList);
 }
 
@@ -88,11 +91,24 @@ bool NumberInputController::simplifiedScript() {
   return settingsStore().getText(settings::kSwitchSimplified) == settings::kSimplified;
 }
 
+TableEdition NumberInputController::tableEdition() {
+  return tableEditionFor(settingsStore().getText(settings::kSwitchSimplified));
+}
+
+const char* NumberInputController::speechLanguage() {
+  return tableEdition() == TableEdition::kHongKong ? kCantoneseSpeechLanguage : kSpeechLanguage;
+}
+
 std::vector<std::string> NumberInputController::query(const std::string& sql,
                                                       const std::vector<SqlValue>& params) {
   DatabaseManager& store = DatabaseManager::getInstance();
-  if (simplifiedScript()) {
-    return store.excuteQueryCHS(sql, params);
+  switch (tableEdition()) {
+    case TableEdition::kSimplified:
+      return store.excuteQueryCHS(sql, params);
+    case TableEdition::kHongKong:
+      return store.excuteQueryCHK(sql, params);
+    case TableEdition::kTaiwan:
+      break;
   }
   return store.excuteQueryCHT(sql, params);
 }
@@ -170,7 +186,7 @@ void NumberInputController::putOwnWordsFirst(std::vector<std::string> own,
 
 void NumberInputController::updateCodeCandidates() {
   NI_LOG("query no auto");
-  const bool simplified = simplifiedScript();
+  const TableEdition edition = tableEdition();
   const bool words = candidatesState_ != 0;
   // What comes before the code's own entries: the digits and their numerals when asked for,
   // then the entries the user chose before; every other copy of them is left out below.
@@ -209,15 +225,15 @@ void NumberInputController::updateCodeCandidates() {
   bool isPacked = false;
   if (WildcardLookup::hasWildcard(enteredText_)) {
     std::vector<int64_t> matched;
-    rows = WildcardLookup::lookup(simplified, words, enteredText_, WildcardLookup::Method::kAuto,
+    rows = WildcardLookup::lookup(edition, words, enteredText_, WildcardLookup::Method::kAuto,
                                   hints ? &matched : nullptr);
-    if (hints) codes = fullCodes(simplified, words, rows, matched);
+    if (hints) codes = fullCodes(edition, words, rows, matched);
   } else if (!enteredText_.empty()) {
     // The code is digits only: bound as the number the code column holds. Words are listed
     // under their whole word code only: nothing is left to hint.
     int64_t code = 0;
     for (char digit : enteredText_) code = code * 10 + (digit - '0');
-    isPacked = DatabaseManager::getInstance().packedCandidates(simplified, words, code, packed,
+    isPacked = DatabaseManager::getInstance().packedCandidates(edition, words, code, packed,
                                                                hints && !words ? &codes : nullptr);
     if (!isPacked) rows = query(words ? kWordSql : kCharacterSql, {code});
   }

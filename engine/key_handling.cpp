@@ -242,7 +242,7 @@ bool NumberInputController::handleKey(const KeyEvent& event) {
 }
 
 bool NumberInputController::typeChinesePunctuation(const std::string& characters) {
-  std::string form = punctuation_.convert(characters);
+  std::string form = punctuation_.convert(characters, tableEdition() != TableEdition::kSimplified);
   if (form.empty()) return false;
   if (isComposing() || selectState_ != 0) resetEnteredText();
   client().insertText(form, Range{});

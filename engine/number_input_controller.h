@@ -24,6 +24,8 @@ class NumberInputController : public InputController {
  public:
   static constexpr const char* kMenuTitle = "澄溪输入法设置";
   static constexpr const char* kSpeechLanguage = "zh-CN";
+  // The Hong Kong edition reads aloud in Cantonese where a voice for it exists.
+  static constexpr const char* kCantoneseSpeechLanguage = "yue-HK";
   static constexpr float kSpeechRate = 0.5f;
   // What the hosts show for the input mode.
   static constexpr const char* kStrokeModeLabel = "中";
@@ -152,7 +154,7 @@ class NumberInputController : public InputController {
                                           const std::vector<std::string>& rows, bool characters);
   // The full codes (packed: digits, a NUL after each) of the texts a wildcard lookup found
   // under the codes `matched`.
-  std::string fullCodes(bool simplified, bool words, const std::vector<std::string>& texts,
+  std::string fullCodes(TableEdition edition, bool words, const std::vector<std::string>& texts,
                         const std::vector<int64_t>& matched);
   // Puts the user's own words in front (once each) and leaves them out of the rest.
   void putOwnWordsFirst(std::vector<std::string> own, std::vector<std::string>& front,
@@ -163,6 +165,9 @@ class NumberInputController : public InputController {
   // A horizontal panel shows long entries shortened.
   bool shortensEntries() const;
   bool simplifiedScript();
+  // The table the script setting chooses (simplified, Taiwan or Hong Kong).
+  TableEdition tableEdition();
+  const char* speechLanguage();
   // Puts the entries the user chose before (most wanted first) that the list holds in front,
   // and leaves them out of the rest.
   void bringLearnedForward(std::vector<std::string> chosen, std::vector<std::string>& front,

@@ -67,7 +67,7 @@ void NumberInputController::updateCandidateWindow() {
 void NumberInputController::readList() {
   if (!sythesizer_) return;
   if (!speechPrefix_.empty()) {
-    sythesizer_->speak(speechPrefix_, kSpeechLanguage, kSpeechRate);
+    sythesizer_->speak(speechPrefix_, speechLanguage(), kSpeechRate);
     speechPrefix_.clear();
     speechQueued_ = true;
   }
@@ -84,7 +84,7 @@ void NumberInputController::readList() {
     said += text;
   }
   if (said.empty()) return;
-  sythesizer_->speak(said, kSpeechLanguage, kSpeechRate);
+  sythesizer_->speak(said, speechLanguage(), kSpeechRate);
   speechQueued_ = true;
 }
 

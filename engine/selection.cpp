@@ -81,7 +81,7 @@ void NumberInputController::insertText(const std::string& text) {
   noteContext(text);
   if (!settingsStore().getBool(settings::kAutoRead)) return;
   NI_LOG("read");
-  if (sythesizer_) sythesizer_->speak(text, kSpeechLanguage, kSpeechRate);
+  if (sythesizer_) sythesizer_->speak(text, speechLanguage(), kSpeechRate);
 }
 
 }  // namespace numberinput

@@ -51,6 +51,8 @@ inline constexpr size_t kTextCount = 2;
 
 inline constexpr const char* kSimplified = "简体";
 inline constexpr const char* kTraditional = "繁體";
+// The Hong Kong edition; 繁體 stays Taiwan's, as in older defaults files.
+inline constexpr const char* kHongKong = "香港繁體";
 inline constexpr const char* kVertical = "竖排";
 inline constexpr const char* kHorizontal = "横排";
 // The values of readingLookup (a text setting after the switches).

@@ -125,8 +125,8 @@ DatabaseManager& DatabaseManager::getInstance() {
 
 DatabaseManager::DatabaseManager() = default;
 
-std::string DatabaseManager::tablePath(bool simplified) const {
-  const Connection* connection = simplified ? chs_.get() : cht_.get();
+std::string DatabaseManager::tablePath(TableEdition edition) const {
+  const Connection* connection = connectionFor(edition);
   return connection ? connection->path : std::string();
 }
 DatabaseManager::~DatabaseManager() = default;
@@ -181,6 +181,7 @@ bool DatabaseManager::openDatabase(const Bundle& bundle) {
   // Each edition on its own: a broken simplified table must not take the traditional one down.
   chsProblem_ = open(bundle, "QorUsb", "db", chs_);
   chtProblem_ = open(bundle, "Qor_CHT", "dat", cht_);
+  openHongKong(bundle);
   return !chsProblem_ && !chtProblem_;
 }
 
@@ -188,12 +189,14 @@ void DatabaseManager::closeDatabase() {
   ++generation_;
   chs_.reset();
   cht_.reset();
+  chk_.reset();
   chsProblem_.reset();
   chtProblem_.reset();
+  chkProblem_.reset();
 }
 
 std::string DatabaseManager::tablesWarning() const {
-  if (!chsProblem_ && !chtProblem_) return "";
+  if (!chsProblem_ && !chtProblem_) return chkProblem_ ? hongKongWarning() : "";
   if (chsProblem_ && chtProblem_) {
     return "code tables missing or unusable in " + directory_ + ": " + *chsProblem_ + "; " +
            *chtProblem_ + ": codes offer only their digits";
@@ -260,14 +263,14 @@ bool DatabaseManager::bind(sqlite3_stmt* statement, const std::vector<SqlValue>&
   return true;
 }
 
-bool DatabaseManager::packedCandidates(bool simplified, bool words, int64_t code,
+bool DatabaseManager::packedCandidates(TableEdition edition, bool words, int64_t code,
                                        std::string& packed, std::string* codes) {
-  return readPacked(simplified, words ? 1 : 0, code, packed, codes);
+  return readPacked(edition, words ? 1 : 0, code, packed, codes);
 }
 
-bool DatabaseManager::packedWildcardCandidates(bool simplified, bool words, int64_t pattern,
+bool DatabaseManager::packedWildcardCandidates(TableEdition edition, bool words, int64_t pattern,
                                                std::string& packed, std::string* codes) {
-  return readPacked(simplified, words ? 3 : 2, pattern, packed, codes);
+  return readPacked(edition, words ? 3 : 2, pattern, packed, codes);
 }
 
 std::string_view DatabaseManager::nextPacked(const std::string& packed, size_t& at) {
@@ -278,9 +281,9 @@ std::string_view DatabaseManager::nextPacked(const std::string& packed, size_t& 
   return entry;
 }
 
-bool DatabaseManager::readPacked(bool simplified, int slot, int64_t key, std::string& packed,
+bool DatabaseManager::readPacked(TableEdition edition, int slot, int64_t key, std::string& packed,
                                  std::string* codes) {
-  Connection* connection = simplified ? chs_.get() : cht_.get();
+  Connection* connection = connectionFor(edition);
   sqlite3_stmt* statement = connection ? connection->lists[slot] : nullptr;
   if (!statement) return false;
   packed.clear();
@@ -314,11 +317,11 @@ std::string_view DatabaseManager::RowReader::text(int column) const {
                           static_cast<size_t>(sqlite3_column_bytes(statement_, column)));
 }
 
-bool DatabaseManager::forEachRow(bool simplified, const std::string& sql,
+bool DatabaseManager::forEachRow(TableEdition edition, const std::string& sql,
                                  const std::vector<SqlValue>& params,
                                  const std::function<void(const RowReader&)>& visit,
                                  std::optional<std::chrono::milliseconds> timeLimit) {
-  Connection* connection = simplified ? chs_.get() : cht_.get();
+  Connection* connection = connectionFor(edition);
   if (!connection) return false;
   sqlite3_stmt* statement = connection->prepare(sql);
   if (!statement) return false;

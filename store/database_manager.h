@@ -1,4 +1,5 @@
-// The two code tables (simplified and traditional script), opened once for the process.
+// The code tables (simplified, and traditional in Taiwan's and Hong Kong's forms), opened once
+// for the process.
 #pragma once
 
 #include <chrono>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "platform/bundle.h"
+#include "store/table_edition.h"
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -35,6 +37,9 @@ class DatabaseManager {
   void closeDatabase();
   bool isSimplifiedOpen() const { return chs_ != nullptr; }
   bool isTraditionalOpen() const { return cht_ != nullptr; }
+  // The Hong Kong table ("Qor_HK.dat") is opened beside the other two; without it the Hong Kong
+  // edition reads the Taiwan table.
+  bool isHongKongOpen() const { return chk_ != nullptr; }
   // Empty when both editions opened; otherwise one line for the user naming the file that
   // failed and why, and which script still works.
   std::string tablesWarning() const;
@@ -52,6 +57,10 @@ class DatabaseManager {
                                           const std::vector<SqlValue>& params);
   std::vector<std::string> excuteQueryCHT(const std::string& sql,
                                           const std::vector<SqlValue>& params);
+  // The Hong Kong edition's table (the Taiwan one when it is missing).
+  std::vector<std::string> excuteQueryCHK(const std::string& sql);
+  std::vector<std::string> excuteQueryCHK(const std::string& sql,
+                                          const std::vector<SqlValue>& params);
 
   // A code's whole candidate list as the generator stored it beside the rows: the texts the
   // code lookup ("SELECT HZ FROM zimb WHERE SRM = ?1", cimb for words) returns, in its order,
@@ -59,8 +68,12 @@ class DatabaseManager {
   // per candidate. False when the table has no such lists (an older or hand-made table, or one
   // whose rows were edited since): then run the lookup. With `codes`, also each entry's full
   // code, packed the same way, when the table holds them (left empty otherwise).
-  bool packedCandidates(bool simplified, bool words, int64_t code, std::string& packed,
+  bool packedCandidates(TableEdition edition, bool words, int64_t code, std::string& packed,
                         std::string* codes = nullptr);
+  bool packedCandidates(bool simplified, bool words, int64_t code, std::string& packed,
+                        std::string* codes = nullptr) {
+    return packedCandidates(tableEditionFor(simplified), words, code, packed, codes);
+  }
 
   // The entry of a packed list (texts or codes, a NUL after each) that begins at `at`, moving
   // `at` past it; a last entry without its NUL (a damaged list) still counts.
@@ -71,8 +84,12 @@ class DatabaseManager {
   // `codes`, what the wildcards stood for in each entry's row (one digit a wildcard, no
   // separator). Empty for a pattern that matches nothing. False when the table holds no such
   // lists: then build the list from the rows.
+  bool packedWildcardCandidates(TableEdition edition, bool words, int64_t pattern,
+                                std::string& packed, std::string* codes = nullptr);
   bool packedWildcardCandidates(bool simplified, bool words, int64_t pattern, std::string& packed,
-                                std::string* codes = nullptr);
+                                std::string* codes = nullptr) {
+    return packedWildcardCandidates(tableEditionFor(simplified), words, pattern, packed, codes);
+  }
 
   // The current row of a statement, by column name.
   static Row stmt2Dict(sqlite3_stmt* statement);
@@ -90,12 +107,18 @@ class DatabaseManager {
   // Runs a statement on the simplified (true) or traditional table and shows every row to
   // visit; false when the statement fails or the table is not open.
   // Bounded like every statement, by timeLimit when given (a scan of a whole table needs more).
-  bool forEachRow(bool simplified, const std::string& sql, const std::vector<SqlValue>& params,
+  bool forEachRow(TableEdition edition, const std::string& sql, const std::vector<SqlValue>& params,
                   const std::function<void(const RowReader&)>& visit,
                   std::optional<std::chrono::milliseconds> timeLimit = std::nullopt);
+  bool forEachRow(bool simplified, const std::string& sql, const std::vector<SqlValue>& params,
+                  const std::function<void(const RowReader&)>& visit,
+                  std::optional<std::chrono::milliseconds> timeLimit = std::nullopt) {
+    return forEachRow(tableEditionFor(simplified), sql, params, visit, timeLimit);
+  }
   // The file of an open edition's table, for readers of their own off the typing thread;
   // empty when that edition is not open.
-  std::string tablePath(bool simplified) const;
+  std::string tablePath(TableEdition edition) const;
+  std::string tablePath(bool simplified) const { return tablePath(tableEditionFor(simplified)); }
   // Changes whenever the tables are opened or closed, so that what was built from them can
   // tell it is stale.
   uint64_t generation() const { return generation_; }
@@ -116,10 +139,17 @@ class DatabaseManager {
 
   static bool bind(sqlite3_stmt* statement, const std::vector<SqlValue>& params);
   // One packed list by key; slot as Connection::lists.
-  bool readPacked(bool simplified, int slot, int64_t key, std::string& packed, std::string* codes);
+  bool readPacked(TableEdition edition, int slot, int64_t key, std::string& packed,
+                  std::string* codes);
 
   std::unique_ptr<Connection> chs_;
   std::unique_ptr<Connection> cht_;
+  // The Hong Kong table (database_manager_hong_kong.cpp).
+  Connection* connectionFor(TableEdition edition) const;
+  void openHongKong(const Bundle& bundle);
+  std::string hongKongWarning() const;
+  std::unique_ptr<Connection> chk_;
+  std::optional<std::string> chkProblem_;
   uint64_t generation_ = 0;
   std::string directory_;
   std::optional<std::string> chsProblem_;

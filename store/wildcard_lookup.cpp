@@ -27,8 +27,8 @@ struct Index {
 
 struct Cache {
   uint64_t generation = 0;
-  std::map<std::pair<bool, bool>, Index> indexes;
-  std::map<std::pair<bool, bool>, bool> weights;
+  std::map<std::pair<TableEdition, bool>, Index> indexes;
+  std::map<std::pair<TableEdition, bool>, bool> weights;
 };
 
 Cache& cache() {
@@ -44,23 +44,23 @@ Cache& cache() {
 
 // Whether the table ranks its rows across codes by WT: character tables keep the weight there
 // and use PD for the order within a code; word tables, and tables without WT, rank by PD.
-bool hasWeight(bool simplified, bool words) {
+bool hasWeight(TableEdition edition, bool words) {
   Cache& c = cache();
-  auto found = c.weights.find({simplified, words});
+  auto found = c.weights.find({edition, words});
   if (found != c.weights.end()) return found->second;
   bool weight = !words && DatabaseManager::getInstance().forEachRow(
-                              simplified, "SELECT WT FROM zimb LIMIT 0", {},
+                              edition, "SELECT WT FROM zimb LIMIT 0", {},
                               [](const DatabaseManager::RowReader&) {});
-  return c.weights.emplace(std::make_pair(simplified, words), weight).first->second;
+  return c.weights.emplace(std::make_pair(edition, words), weight).first->second;
 }
 
 // Reading a whole word table takes up to a second on a busy machine; still bounded.
 constexpr std::chrono::milliseconds kIndexScanTimeLimit{10000};
 
-const Index& indexFor(bool simplified, bool words) {
+const Index& indexFor(TableEdition edition, bool words) {
   Cache& c = cache();
   DatabaseManager& store = DatabaseManager::getInstance();
-  auto found = c.indexes.find({simplified, words});
+  auto found = c.indexes.find({edition, words});
   if (found != c.indexes.end()) return found->second;
 
   const auto start = std::chrono::steady_clock::now();
@@ -68,12 +68,12 @@ const Index& indexFor(bool simplified, bool words) {
   // Room for every row at once: grown by doubling, the rows of the word table would take
   // twice their size at the peak.
   store.forEachRow(
-      simplified, std::string("SELECT MAX(rowid) FROM ") + table(words), {},
+      edition, std::string("SELECT MAX(rowid) FROM ") + table(words), {},
       [&](const DatabaseManager::RowReader& row) {
         rows.reserve(static_cast<size_t>(std::clamp<int64_t>(row.integer(0), 0, 1 << 22)));
       });
   store.forEachRow(
-      simplified, wildcard::mergeRowsSql(words, hasWeight(simplified, words)), {},
+      edition, wildcard::mergeRowsSql(words, hasWeight(edition, words)), {},
       [&](const DatabaseManager::RowReader& row) {
         rows.add(row.integer(0), row.integer(1), row.integer(2));
       },
@@ -86,12 +86,15 @@ const Index& indexFor(bool simplified, bool words) {
     index.keys.push_back(wildcard::packCode(row.code));
     index.rowids.push_back(row.payload);
   }
-  NI_LOG("wildcard index of %s %s: %lu rows in %lld ms", simplified ? "simplified" : "traditional",
+  NI_LOG("wildcard index of %s %s: %lu rows in %lld ms",
+         edition == TableEdition::kSimplified ? "simplified"
+         : edition == TableEdition::kTaiwan   ? "Taiwan"
+                                              : "Hong Kong",
          table(words), static_cast<unsigned long>(index.keys.size()),
          static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(
                                     std::chrono::steady_clock::now() - start)
                                     .count()));
-  return c.indexes.emplace(std::make_pair(simplified, words), std::move(index)).first->second;
+  return c.indexes.emplace(std::make_pair(edition, words), std::move(index)).first->second;
 }
 
 // Adds text unless it is already there or is not text at all, and the code of its row when
@@ -106,9 +109,9 @@ void add(std::string_view text, int64_t code, std::vector<std::string>& out,
   if (codes) codes->push_back(code);
 }
 
-std::vector<std::string> fromIndex(bool simplified, bool words, const Pattern& pattern,
+std::vector<std::string> fromIndex(TableEdition edition, bool words, const Pattern& pattern,
                                    std::vector<int64_t>* codes) {
-  const Index& index = indexFor(simplified, words);
+  const Index& index = indexFor(edition, words);
   DatabaseManager& store = DatabaseManager::getInstance();
   std::string sql = std::string(codes ? "SELECT HZ, SRM FROM " : "SELECT HZ FROM ") + table(words) +
                     " WHERE rowid = ?1";
@@ -116,20 +119,19 @@ std::vector<std::string> fromIndex(bool simplified, bool words, const Pattern& p
   std::unordered_set<std::string> seen;
   for (size_t i = 0; i < index.keys.size() && out.size() < WildcardLookup::kMaxResults; ++i) {
     if (!pattern.matches(index.keys[i])) continue;
-    store.forEachRow(simplified, sql, {index.rowids[i]},
-                     [&](const DatabaseManager::RowReader& row) {
-                       add(row.text(0), codes ? row.integer(1) : 0, out, seen, codes);
-                     });
+    store.forEachRow(edition, sql, {index.rowids[i]}, [&](const DatabaseManager::RowReader& row) {
+      add(row.text(0), codes ? row.integer(1) : 0, out, seen, codes);
+    });
   }
   return out;
 }
 
 // The list the generator stored; false when the table has none.
-bool fromStored(bool simplified, bool words, const Pattern& pattern, std::vector<std::string>& out,
-                std::vector<int64_t>* codes) {
+bool fromStored(TableEdition edition, bool words, const Pattern& pattern,
+                std::vector<std::string>& out, std::vector<int64_t>* codes) {
   std::string packed;
   std::string strokes;
-  if (!DatabaseManager::getInstance().packedWildcardCandidates(simplified, words, pattern.number(),
+  if (!DatabaseManager::getInstance().packedWildcardCandidates(edition, words, pattern.number(),
                                                                packed, codes ? &strokes : nullptr))
     return false;
   std::unordered_set<std::string> seen;
@@ -146,7 +148,7 @@ bool fromStored(bool simplified, bool words, const Pattern& pattern, std::vector
   return true;
 }
 
-std::vector<std::string> fromEachCode(bool simplified, bool words, const Pattern& pattern,
+std::vector<std::string> fromEachCode(TableEdition edition, bool words, const Pattern& pattern,
                                       std::vector<int64_t>* matched) {
   // Every code the pattern stands for, smallest first.
   std::vector<int64_t> codes{0};
@@ -163,12 +165,12 @@ std::vector<std::string> fromEachCode(bool simplified, bool words, const Pattern
   }
   DatabaseManager& store = DatabaseManager::getInstance();
   // The same rows, in the same order, as the exact lookup; a code adds at most a full result.
-  std::string sql = std::string("SELECT HZ, ") + (hasWeight(simplified, words) ? "WT" : "PD") +
+  std::string sql = std::string("SELECT HZ, ") + (hasWeight(edition, words) ? "WT" : "PD") +
                     " FROM " + table(words) + " WHERE SRM = ?1 LIMIT ?2";
   wildcard::MergeOrder rows;
   std::vector<std::string> texts;
   for (int64_t code : codes) {
-    store.forEachRow(simplified, sql, {code, static_cast<int64_t>(WildcardLookup::kMaxResults)},
+    store.forEachRow(edition, sql, {code, static_cast<int64_t>(WildcardLookup::kMaxResults)},
                      [&](const DatabaseManager::RowReader& row) {
                        rows.add(code, row.integer(1), static_cast<int64_t>(texts.size()));
                        texts.emplace_back(row.text(0));
@@ -189,7 +191,7 @@ bool WildcardLookup::hasWildcard(const std::string& code) {
   return code.find(kWildcard) != std::string::npos;
 }
 
-std::vector<std::string> WildcardLookup::lookup(bool simplified, bool words,
+std::vector<std::string> WildcardLookup::lookup(TableEdition edition, bool words,
                                                 const std::string& code, Method method,
                                                 std::vector<int64_t>* codes) {
   if (codes) codes->clear();
@@ -198,7 +200,7 @@ std::vector<std::string> WildcardLookup::lookup(bool simplified, bool words,
   if (method == Method::kAuto) {
     if (pattern.wildcards >= wildcard::kStoredWildcards) {
       std::vector<std::string> out;
-      if (fromStored(simplified, words, pattern, out, codes)) return out;
+      if (fromStored(edition, words, pattern, out, codes)) return out;
     }
     size_t expansions = 1;
     for (size_t i = 0; i < pattern.wildcards; ++i) expansions *= 5;
@@ -206,11 +208,11 @@ std::vector<std::string> WildcardLookup::lookup(bool simplified, bool words,
   }
   if (method == Method::kStored) {
     std::vector<std::string> out;
-    fromStored(simplified, words, pattern, out, codes);
+    fromStored(edition, words, pattern, out, codes);
     return out;
   }
-  return method == Method::kEachCode ? fromEachCode(simplified, words, pattern, codes)
-                                     : fromIndex(simplified, words, pattern, codes);
+  return method == Method::kEachCode ? fromEachCode(edition, words, pattern, codes)
+                                     : fromIndex(edition, words, pattern, codes);
 }
 
 void WildcardLookup::clear() {

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "store/table_edition.h"
 #include "store/wildcard_order.h"
 
 namespace numberinput {
@@ -37,11 +38,16 @@ class WildcardLookup {
 
   static bool hasWildcard(const std::string& code);
   // The matching rows of the character table (words false) or the word table of the simplified
-  // (true) or traditional edition of the open tables. Empty when nothing matches. With
-  // `codes`, also the code of each text's row (what the wildcards stood for there).
-  static std::vector<std::string> lookup(bool simplified, bool words, const std::string& code,
+  // (true) or traditional edition, or of `edition` of the open tables. Empty when nothing matches.
+  // With `codes`, also the code of each text's row (what the wildcards stood for there).
+  static std::vector<std::string> lookup(TableEdition edition, bool words, const std::string& code,
                                          Method method = Method::kAuto,
                                          std::vector<int64_t>* codes = nullptr);
+  static std::vector<std::string> lookup(bool simplified, bool words, const std::string& code,
+                                         Method method = Method::kAuto,
+                                         std::vector<int64_t>* codes = nullptr) {
+    return lookup(tableEditionFor(simplified), words, code, method, codes);
+  }
   // Drops the indexes built so far (they are rebuilt when the tables change anyway).
   static void clear();
 };

@@ -55,6 +55,26 @@ TEST_F(Punctuation, QuotesAlternatePerField) {
   EXPECT_EQ(e->client.inserted, (Texts{"“", "‘"}));
 }
 
+TEST_F(Punctuation, TraditionalEditionsWriteCornerBrackets) {
+  struct Case {
+    const char* script;
+    Texts quotes;
+  } cases[] = {
+      {"简体", {"“", "‘", "’", "”"}},
+      {"繁體", {"「", "『", "』", "」"}},
+      {"香港繁體", {"「", "『", "』", "」"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.script);
+    auto e = std::make_unique<Engine>();
+    e->set("chinesePunctuation", "1");
+    e->set("switchSimplified", c.script);
+    e->restart();
+    e->type("\"''\"");
+    EXPECT_EQ(e->client.inserted, c.quotes);
+  }
+}
+
 TEST_F(Punctuation, WhileComposingAndWithAssociations) {
   struct Case {
     const char* keys;

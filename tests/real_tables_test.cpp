@@ -128,8 +128,14 @@ struct EquivalenceRun {
   size_t stride;
 };
 
+// The edition of a table file, as the tests are named.
+std::string nameOfTable(const std::string& table) {
+  if (table == "QorUsb.db") return "simplified";
+  return table == "Qor_HK.dat" ? "hongkong" : "traditional";
+}
+
 std::string editionName(const ::testing::TestParamInfo<EquivalenceRun>& info) {
-  return std::string(info.param.table) == "QorUsb.db" ? "simplified" : "traditional";
+  return nameOfTable(info.param.table);
 }
 
 class AssociationEquivalence : public ::testing::TestWithParam<EquivalenceRun> {};
@@ -200,11 +206,13 @@ TEST_P(AssociationEquivalence, RangeLookupEqualsFullScanForEveryFirstCharacter) 
 
 INSTANTIATE_TEST_SUITE_P(Sampled, AssociationEquivalence,
                          ::testing::Values(EquivalenceRun{"QorUsb.db", 100},
-                                           EquivalenceRun{"Qor_CHT.dat", 100}),
+                                           EquivalenceRun{"Qor_CHT.dat", 100},
+                                           EquivalenceRun{"Qor_HK.dat", 100}),
                          editionName);
 INSTANTIATE_TEST_SUITE_P(Exhaustive, AssociationEquivalence,
                          ::testing::Values(EquivalenceRun{"QorUsb.db", 1},
-                                           EquivalenceRun{"Qor_CHT.dat", 1}),
+                                           EquivalenceRun{"Qor_CHT.dat", 1},
+                                           EquivalenceRun{"Qor_HK.dat", 1}),
                          editionName);
 
 // Every code of both editions, in both modes: the list the engine offers (read from the
@@ -218,7 +226,7 @@ struct ListRun {
 };
 
 std::string listRunName(const ::testing::TestParamInfo<ListRun>& info) {
-  return std::string(info.param.table) == "QorUsb.db" ? "simplified" : "traditional";
+  return nameOfTable(info.param.table);
 }
 
 class CodeListEquivalence : public ::testing::TestWithParam<ListRun> {
@@ -227,8 +235,12 @@ class CodeListEquivalence : public ::testing::TestWithParam<ListRun> {
     DirectoryBundle bundle(resourceDir(), "org.numberinput.test");
     ASSERT_TRUE(DatabaseManager::getInstance().openDatabase(bundle))
         << "code tables missing in " << resourceDir();
-    simplified_ = std::string(GetParam().table) == "QorUsb.db";
-    engine_.set("switchSimplified", simplified_ ? "简体" : "繁體");
+    const std::string edition = nameOfTable(GetParam().table);
+    const char* script = edition == "simplified" ? "简体"
+                         : edition == "hongkong" ? "香港繁體"
+                                                 : "繁體";
+    edition_ = tableEditionFor(std::string_view(script));
+    engine_.set("switchSimplified", script);
     engine_.restart();
   }
   void TearDown() override { DatabaseManager::getInstance().closeDatabase(); }
@@ -237,13 +249,15 @@ class CodeListEquivalence : public ::testing::TestWithParam<ListRun> {
   Texts expected(const std::string& code, bool words) {
     Texts rows;
     if (WildcardLookup::hasWildcard(code)) {
-      rows = WildcardLookup::lookup(simplified_, words, code);
+      rows = WildcardLookup::lookup(edition_, words, code);
     } else {
       DatabaseManager& store = DatabaseManager::getInstance();
       const std::string sql =
           words ? "SELECT HZ FROM cimb WHERE SRM = ?1" : "SELECT HZ FROM zimb WHERE SRM = ?1";
       std::vector<SqlValue> params{static_cast<int64_t>(std::stoll(code))};
-      rows = simplified_ ? store.excuteQueryCHS(sql, params) : store.excuteQueryCHT(sql, params);
+      rows = edition_ == TableEdition::kSimplified ? store.excuteQueryCHS(sql, params)
+             : edition_ == TableEdition::kHongKong ? store.excuteQueryCHK(sql, params)
+                                                   : store.excuteQueryCHT(sql, params);
     }
     if (rows.empty()) rows.push_back(code);
     return rows;
@@ -282,7 +296,8 @@ class CodeListEquivalence : public ::testing::TestWithParam<ListRun> {
     }
   }
 
-  bool simplified_ = true;
+  // The edition of the table under test.
+  TableEdition edition_ = TableEdition::kSimplified;
   Engine engine_;
   size_t checked_ = 0;
   size_t mismatches_ = 0;
@@ -293,7 +308,7 @@ TEST_P(CodeListEquivalence, EveryCodeOffersThePlainLookupsList) {
   std::set<int64_t> codes;
   for (const char* table : {"zimb", "cimb"}) {
     ASSERT_TRUE(DatabaseManager::getInstance().forEachRow(
-        simplified_, std::string("SELECT DISTINCT SRM FROM ") + table, {},
+        edition_, std::string("SELECT DISTINCT SRM FROM ") + table, {},
         [&](const DatabaseManager::RowReader& row) { codes.insert(row.integer(0)); },
         std::chrono::milliseconds(60000)));
   }
@@ -346,10 +361,10 @@ TEST_P(CodeListEquivalence, StoredWildcardListsEqualTheIndexForEveryPattern) {
       for (bool words : {false, true}) {
         std::vector<int64_t> storedCodes;
         std::vector<int64_t> indexCodes;
-        const Texts stored = WildcardLookup::lookup(simplified_, words, p,
+        const Texts stored = WildcardLookup::lookup(edition_, words, p,
                                                     WildcardLookup::Method::kStored, &storedCodes);
-        const Texts index = WildcardLookup::lookup(simplified_, words, p,
-                                                   WildcardLookup::Method::kIndex, &indexCodes);
+        const Texts index =
+            WildcardLookup::lookup(edition_, words, p, WildcardLookup::Method::kIndex, &indexCodes);
         if ((stored != index || storedCodes != indexCodes) && ++mismatches_ <= 5) {
           ADD_FAILURE() << (words ? "words" : "characters") << " of " << p << ": " << stored.size()
                         << " stored, " << index.size() << " from the index";
@@ -359,18 +374,19 @@ TEST_P(CodeListEquivalence, StoredWildcardListsEqualTheIndexForEveryPattern) {
   }
   // The lists are there: the common patterns are full.
   EXPECT_EQ(
-      WildcardLookup::lookup(simplified_, true, "666666", WildcardLookup::Method::kStored).size(),
+      WildcardLookup::lookup(edition_, true, "666666", WildcardLookup::Method::kStored).size(),
       WildcardLookup::kMaxResults);
   EXPECT_EQ(mismatches_, 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Sampled, CodeListEquivalence,
                          ::testing::Values(ListRun{"QorUsb.db", false},
-                                           ListRun{"Qor_CHT.dat", false}),
+                                           ListRun{"Qor_CHT.dat", false},
+                                           ListRun{"Qor_HK.dat", false}),
                          listRunName);
 INSTANTIATE_TEST_SUITE_P(Exhaustive, CodeListEquivalence,
-                         ::testing::Values(ListRun{"QorUsb.db", true},
-                                           ListRun{"Qor_CHT.dat", true}),
+                         ::testing::Values(ListRun{"QorUsb.db", true}, ListRun{"Qor_CHT.dat", true},
+                                           ListRun{"Qor_HK.dat", true}),
                          listRunName);
 
 }  // namespace

@@ -76,6 +76,22 @@ TEST(SelectionOfBraces, ACandidateThatBeginsWithABraceCommitsAsItStandsAndEndsTh
   }
 }
 
+// Read-aloud speaks the edition's language: Cantonese for Hong Kong, else Mandarin.
+TEST_F(Selection, ReadAloudLanguageFollowsTheEdition) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"简体", "zh-CN"}, {"繁體", "zh-CN"}, {"香港繁體", "yue-HK"}};
+  for (const auto& [script, language] : cases) {
+    SCOPED_TRACE(script);
+    Engine e;
+    e.set("autoRead", "1");
+    e.set("switchSimplified", script);
+    e.restart();
+    e.type("1 ");
+    ASSERT_EQ(e.server.spoken.size(), 1u);
+    EXPECT_EQ(e.server.spoken[0].language, language);
+  }
+}
+
 TEST_F(Selection, ReadAloudOffSpeaksNothing) {
   Engine e;
   e.type("2 2,2");

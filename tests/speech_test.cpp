@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "frontends/speech/desktop_speech.h"
 #include "frontends/speech/espeak_synthesizer.h"
 
 namespace numberinput {
@@ -24,8 +25,23 @@ TEST(Speech, MandarinVoiceSynthesizesAudioWithMandarinPhonemes) {
   EXPECT_GT(plain->samples.size(), synthesis->samples.size());
 }
 
+// The Hong Kong edition's language: characters read as Cantonese (香 hoenɡ1 in IPA), letters as
+// jyutping, never through an English voice.
+TEST(Speech, CantoneseVoiceReadsCharactersAsCantonese) {
+  auto synthesis = synthesizeToBuffer("香港", "yue-HK");
+  ASSERT_TRUE(synthesis);
+  EXPECT_GT(synthesis->samples.size(), 0u);
+  EXPECT_NE(synthesis->phonemes.find("oenɡ1"), std::string::npos) << synthesis->phonemes;
+  EXPECT_EQ(synthesis->phonemes.find("(en)"), std::string::npos) << synthesis->phonemes;
+  auto mandarin = synthesizeToBuffer("香港", "zh-CN");
+  ASSERT_TRUE(mandarin);
+  EXPECT_EQ(mandarin->phonemes.find("oenɡ1"), std::string::npos) << mandarin->phonemes;
+}
+
 TEST(Speech, LanguageAndRateMapOntoEspeak) {
   EXPECT_EQ(espeakVoiceFor("zh-CN"), "cmn-latn-pinyin");
+  EXPECT_EQ(espeakVoiceFor("yue-HK"), "yue-Latn-jyutping");
+  EXPECT_EQ(speechDispatcherLanguageFor("yue-HK"), "yue");
   EXPECT_EQ(espeakRateFor(0.5f), 175);
   EXPECT_LT(espeakRateFor(0.0f), 175);
   EXPECT_GT(espeakRateFor(1.0f), 175);

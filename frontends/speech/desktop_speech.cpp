@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <mutex>
+#include <string_view>
 
 #include "platform/log.h"
 
@@ -19,6 +20,9 @@ struct SpeechdLibrary {
   decltype(&spd_cancel) cancel;
   decltype(&spd_set_language) setLanguage;
   decltype(&spd_set_data_mode) setDataMode;
+  // Optional: without them Cantonese is asked for as any other language.
+  decltype(&spd_list_synthesis_voices) listVoices = nullptr;
+  decltype(&free_spd_voices) freeVoices = nullptr;
 };
 
 template <typename Function>
@@ -34,6 +38,7 @@ struct Connection {
   const SpeechdLibrary* library = nullptr;
   SPDConnection* connection = nullptr;
   std::string language;
+  int cantonese = -1;  // whether the output module has a Cantonese voice; -1 not asked yet
 };
 
 Connection& shared() {
@@ -54,6 +59,10 @@ const SpeechdLibrary* speechdLibrary() {
       resolve(handle, "spd_say", library.say) && resolve(handle, "spd_cancel", library.cancel) &&
       resolve(handle, "spd_set_language", library.setLanguage) &&
       resolve(handle, "spd_set_data_mode", library.setDataMode);
+  library.listVoices =
+      reinterpret_cast<decltype(library.listVoices)>(dlsym(handle, "spd_list_synthesis_voices"));
+  library.freeVoices =
+      reinterpret_cast<decltype(library.freeVoices)>(dlsym(handle, "free_spd_voices"));
   return usable ? &library : nullptr;
 }
 
@@ -80,6 +89,28 @@ SPDConnection* connection(Connection& c) {
   return c.connection;
 }
 
+// Whether the output module lists a Cantonese voice; asked once per connection. A module that
+// has none would read the characters with whatever voice it has, so Mandarin is asked instead.
+bool hasCantonese(Connection& c, SPDConnection* spd) {
+  if (c.cantonese >= 0) return c.cantonese == 1;
+  c.cantonese = 1;
+  if (!c.library->listVoices) return true;
+  c.cantonese = 0;
+  if (SPDVoice** voices = c.library->listVoices(spd)) {
+    for (SPDVoice** voice = voices; *voice; ++voice) {
+      const char* language = (*voice)->language;
+      if (language && (speechDispatcherLanguageFor(language) == "yue" ||
+                       std::string_view(language).rfind("zh-yue", 0) == 0)) {
+        c.cantonese = 1;
+        break;
+      }
+    }
+    if (c.library->freeVoices) c.library->freeVoices(voices);
+  }
+  NI_LOG("speech: %s", c.cantonese ? "Cantonese voice found" : "no Cantonese voice, Mandarin");
+  return c.cantonese == 1;
+}
+
 void dropConnection(Connection& c) {
   NI_WARN("speech: speech-dispatcher stopped answering; espeak-ng speaks from now on");
   c.library->close(c.connection);
@@ -101,6 +132,7 @@ void DesktopSpeech::speak(const std::string& text, const std::string& language, 
     if (SPDConnection* spd = connection(c)) {
       // The user's own voice, rate and volume apply: only the language is ours.
       std::string wanted = speechDispatcherLanguageFor(language);
+      if (wanted == "yue" && !hasCantonese(c, spd)) wanted = "zh";
       if (wanted != c.language && c.library->setLanguage(spd, wanted.c_str()) == 0) {
         c.language = wanted;
       }

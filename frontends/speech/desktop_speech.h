@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "platform/speech_synthesizer.h"
 #include "frontends/speech/espeak_synthesizer.h"
+#include "platform/speech_synthesizer.h"
 
 namespace numberinput {
 

@@ -123,7 +123,9 @@ bool setVoice(const EspeakLibrary& espeak, const std::string& language, float ra
   std::string voice = espeakVoiceFor(language);
   if (espeak.setVoiceByName(voice.c_str()) != EE_OK) {
     NI_LOG("speech: voice %s not found", voice.c_str());
-    return false;
+    // Cantonese where the data has no voice for it: Mandarin rather than silence.
+    const std::string mandarin = espeakVoiceFor("zh-CN");
+    if (voice == mandarin || espeak.setVoiceByName(mandarin.c_str()) != EE_OK) return false;
   }
   espeak.setParameter(espeakRATE, espeakRateFor(rate), 0);
   return true;
@@ -134,6 +136,9 @@ bool setVoice(const EspeakLibrary& espeak, const std::string& language, float ra
 std::string espeakVoiceFor(const std::string& language) {
   // "cmn" and "zh" either spell characters out in English or are not found.
   if (language == "zh-CN" || language == "zh" || language == "cmn") return "cmn-latn-pinyin";
+  // Both Cantonese voices read characters as Cantonese (香港 hoeng1 gong2); this one also reads
+  // Latin letters as jyutping instead of switching to an English voice for them.
+  if (language == "yue-HK" || language == "yue" || language == "zh-HK") return "yue-Latn-jyutping";
   return language;
 }
 

@@ -19,7 +19,8 @@ class EspeakSynthesizer : public SpeechSynthesizer {
   void stopSpeaking() override;
 };
 
-// The espeak-ng voice for a language tag ("zh-CN" reads characters as Mandarin).
+// The espeak-ng voice for a language tag ("zh-CN" reads characters as Mandarin, "yue-HK" as
+// Cantonese).
 std::string espeakVoiceFor(const std::string& language);
 // Words a minute for a rate on the 0..1 scale where 0.5 is normal speed.
 int espeakRateFor(float rate);

@@ -101,7 +101,7 @@ Options:
                       "orientation","visible","committed"}, then {"text": the whole text}
   --set KEY=VALUE    write a setting to the user defaults, then exit (or go on with --keys);
                      may be given several times. Settings:
-                       switchSimplified   简体 or 繁體 (also simplified, traditional)
+                       switchSimplified   简体, 繁體 or 香港繁體 (also simplified, traditional, hongkong)
                        switchHorizontal   竖排 or 横排 (also vertical, horizontal)
                        autoComplete       associations after a commit      1/0, true/false, on/off
                        autoChineseDigits  the code as Chinese numerals too 1/0, true/false, on/off
@@ -125,7 +125,7 @@ Options:
   --list-words       print the word list: word, codes, and "# auto" for words made by use
   --defaults FILE    the user defaults file (default: $XDG_CONFIG_HOME/numberinput/defaults),
                      an INI file that may be edited by hand; comments are kept
-  --resources DIR    the folder of the code tables QorUsb.db and Qor_CHT.dat
+  --resources DIR    the folder of the code tables QorUsb.db, Qor_CHT.dat, Qor_HK.dat
   --log FILE         append the diagnostic log to FILE (default: no log)
   -h, --help         this text
 

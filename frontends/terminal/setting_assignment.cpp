@@ -39,7 +39,10 @@ std::optional<SettingAssignment> parseSettingAssignment(const std::string& argum
             ? std::map<std::string, std::string>{{settings::kSimplified, settings::kSimplified},
                                                  {"simplified", settings::kSimplified},
                                                  {settings::kTraditional, settings::kTraditional},
-                                                 {"traditional", settings::kTraditional}}
+                                                 {"traditional", settings::kTraditional},
+                                                 {settings::kHongKong, settings::kHongKong},
+                                                 {"hongkong", settings::kHongKong},
+                                                 {"hk", settings::kHongKong}}
             : std::map<std::string, std::string>{{settings::kVertical, settings::kVertical},
                                                  {"vertical", settings::kVertical},
                                                  {settings::kHorizontal, settings::kHorizontal},
@@ -47,7 +50,7 @@ std::optional<SettingAssignment> parseSettingAssignment(const std::string& argum
     auto found = accepted.find(folded);
     if (found == accepted.end()) {
       return fail(setting.key + " takes " +
-                  (script ? "简体 (simplified) or 繁體 (traditional)"
+                  (script ? "简体 (simplified), 繁體 (traditional) or 香港繁體 (hongkong)"
                           : "竖排 (vertical) or 横排 (horizontal)") +
                   ", not \"" + value + "\"");
     }

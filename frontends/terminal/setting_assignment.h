@@ -15,9 +15,9 @@ struct SettingAssignment {
   bool value = false;  // the three switches
 };
 
-// Booleans accept 1/0, true/false, on/off (and yes/no); the script 简体/繁體 or
-// simplified/traditional; the orientation 竖排/横排 or vertical/horizontal. An error message
-// names what is accepted.
+// Booleans accept 1/0, true/false, on/off (and yes/no); the script 简体/繁體/香港繁體 or
+// simplified/traditional/hongkong (hk); the orientation 竖排/横排 or vertical/horizontal. An error
+// message names what is accepted.
 std::optional<SettingAssignment> parseSettingAssignment(const std::string& argument,
                                                         std::string* error);
 

@@ -135,7 +135,7 @@ class TerminalFormWindow : public Window {
 
   WindowController& owner_;
   TerminalWindowSystem& system_;
-  TerminalComboBox script_{0, {"简体", "繁體"}};
+  TerminalComboBox script_{0, {"简体", "繁體", "香港繁體"}};
   TerminalComboBox orientation_{1, {"竖排", "横排"}};
   // One switch for every setting between the two texts and the lookup by reading, tagged by
   // its place.

@@ -206,6 +206,7 @@ TEST_F(Fcitx5Config, TheConfigurationShowsEverySettingFromTheDefaultsFileInTheRe
       EXPECT_EQ(script.properties["IsEnum"], "True");
       EXPECT_EQ(script.properties["Enum/0"], "简体");
       EXPECT_EQ(script.properties["Enum/1"], "繁體");
+      EXPECT_EQ(script.properties["Enum/2"], "香港繁體");
       // The lookup by reading: off or the script of its readings.
       OptionDescription& reading = config.options["readingLookup"];
       EXPECT_EQ(reading.properties["IsEnum"], "True");
@@ -261,6 +262,28 @@ TEST_F(Fcitx5Config, AValueSetThereIsWrittenAndTheNextKeyFollowsIt) {
       << error;
   EXPECT_EQ(defaultsFile()["syncFolder"], folder);
   EXPECT_EQ(getConfig(daemon_->bus(), kInputMethodUri).values["syncFolder"], folder);
+}
+
+// The Hong Kong edition chosen in fcitx5's configuration: the focused field types its forms at
+// its next key (説 second under 411125, where Taiwan's edition has 說).
+TEST_F(Fcitx5Config, TheHongKongEditionChosenThereTypesItsFormsAtTheNextKey) {
+  start({{"switchSimplified", "繁體"}});
+  DbusContext& context = open("editor");
+  context.type("411125,2");
+  ASSERT_TRUE(waitFor([&] { return !context.commits.empty(); })) << context.lastError;
+  EXPECT_EQ(context.commits.back(), "說");
+
+  std::string error;
+  ASSERT_TRUE(
+      setConfig(daemon_->bus(), kInputMethodUri, {{"switchSimplified", "香港繁體"}}, &error))
+      << error;
+  EXPECT_EQ(defaultsFile()["switchSimplified"], "香港繁體");
+  context.type("411125,2");
+  ASSERT_TRUE(waitFor([&] { return context.commits.size() == 2; }));
+  EXPECT_EQ(context.commits.back(), "説");
+  context.type("412511 ");
+  ASSERT_TRUE(waitFor([&] { return context.commits.size() == 3; }));
+  EXPECT_EQ(context.commits.back(), "裏");
 }
 
 // Another program (the terminal host's --set, the settings window) writes the defaults file:

@@ -69,7 +69,9 @@ class Session {
     if (engine_.c().reading().size() > 1) allowed.push_back(engine_.c().reading().substr(1));
     auto* store = engine_.c().settingsWindowController();
     if (store && store->getBool("chinesePunctuation")) {
-      for (const char* form : {"，", "。", "“", "”", "‘", "’"}) allowed.push_back(form);
+      for (const char* form : {"，", "。", "“", "”", "‘", "’", "「", "」", "『", "』"}) {
+        allowed.push_back(form);
+      }
     }
     size_t commitsBefore = engine_.client.inserted.size();
 

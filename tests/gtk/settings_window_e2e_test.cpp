@@ -166,6 +166,7 @@ TEST_F(SettingsWindowE2E, EachControlChangesTheDefaultsFileAtOnce) {
                {2, 1, "autoComplete", "1"},
                {4, 0, "autoRead", "0"},
                {0, 1, "switchSimplified", "繁體"},
+               {0, 2, "switchSimplified", "香港繁體"},
                {1, 1, "switchHorizontal", "横排"},
                {0, 0, "switchSimplified", "简体"}};
   for (const Step& step : steps) {

@@ -112,6 +112,41 @@ TEST_F(IbusSettingsTest, WordListChangedElsewhereReachesTheFocusedContextAtItsNe
   EXPECT_EQ(countLines(engineLog(), "activateServer"), activations);  // no focus change
 }
 
+// The Hong Kong edition chosen elsewhere (the settings window, --set) reaches the running engine
+// at a key between two codes: 411125 and the second entry give 説 there, 說 in Taiwan's edition.
+TEST_F(IbusSettingsTest, TheHongKongEditionWrittenElsewhereTypesItsFormsAtTheNextKey) {
+  TestContext& context = start();
+  auto commitOf = [&](const std::string& keys) {
+    const size_t before = context.commits.size();
+    context.type(keys);
+    waitFor([&] { return context.commits.size() > before; });
+    return context.commits.size() > before ? context.commits.back() : std::string();
+  };
+  // The engine sees the file change through a monitor: no time is fixed, a few tries are made.
+  // The first change may come before the engine watches the file: a new focus reads it.
+  auto typedOnceSeen = [&](const std::string& keys, const std::string& wanted, bool refocus) {
+    std::string typed;
+    for (int attempt = 0; attempt < 50 && typed != wanted; ++attempt) {
+      if (attempt > 0) waitFor([] { return false; }, 100ms);
+      if (refocus) {
+        context.focusOut();
+        context.focusIn();
+      }
+      typed = commitOf(keys);
+    }
+    return typed;
+  };
+  // A first commit: the engine has made its settings (and written what was missing) before this
+  // process writes the file, so neither write undoes the other.
+  ASSERT_EQ(commitOf("2512 "), "中");
+  writeDefaults({{"switchSimplified", "繁體"}});
+  ASSERT_EQ(typedOnceSeen("411125,2", "說", true), "說");
+  // The running engine, the focus kept: at a key between two codes.
+  writeDefaults({{"switchSimplified", "香港繁體"}});
+  EXPECT_EQ(typedOnceSeen("411125,2", "説", false), "説");
+  EXPECT_EQ(commitOf("412511 "), "裏");
+}
+
 // The input menu starts the settings program (a stand-in that writes down its arguments) once
 // per click, and the engine process never maps the toolkit, even with a display there.
 TEST_F(IbusSettingsTest, MenuItemStartsTheSettingsProgramAndTheEngineLoadsNoToolkit) {

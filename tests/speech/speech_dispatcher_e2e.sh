@@ -10,7 +10,14 @@ resources="$2"
 scratch="$(mktemp -d)"
 server=""
 cleanup() {
-  if [ -n "$server" ]; then kill "$server" 2>/dev/null || true; wait "$server" 2>/dev/null || true; fi
+  if [ -n "$server" ]; then
+    kill "$server" 2>/dev/null || true
+    # Once its dummy module has been asked for its voices and has exited, speech-dispatcher can
+    # hang in its own shutdown: give it five seconds, then end it.
+    for _ in $(seq 1 50); do kill -0 "$server" 2>/dev/null || break; sleep 0.1; done
+    kill -9 "$server" 2>/dev/null || true
+    wait "$server" 2>/dev/null || true
+  fi
   rm -rf "$scratch"
 }
 trap cleanup EXIT
@@ -65,4 +72,14 @@ check "and says its stroke" '[ "$(echo "$events" | sed -n 4p)" = "say 折" ]'
 check "then the list of 25" 'echo "$events" | sed -n 5p | grep -Eq "$list"'
 check "nothing else" '[ "$(echo "$events" | wc -l)" = 5 ]'
 check "the language asked is Mandarin" 'grep -q "SET SELF LANGUAGE zh" "$log"'
+
+# The Hong Kong edition asks for Cantonese only where the output module has a voice for it;
+# the dummy module lists none, so it stays Mandarin.
+printf '[defaults]\nreadCandidates=1\nswitchSimplified=香港繁體\n' >"$scratch/config/numberinput/defaults"
+HOME="$scratch" XDG_CONFIG_HOME="$scratch/config" XDG_DATA_HOME="$scratch/data" \
+  XDG_RUNTIME_DIR="$scratch/run" SPEECHD_ADDRESS="unix_socket:$socket" \
+  "$binary" --resources "$resources" --log "$scratch/host-hk.log" --keys '2' >/dev/null
+check "the Hong Kong edition finds no Cantonese voice in the dummy module" \
+  'grep -q "speech: no Cantonese voice, Mandarin" "$scratch/host-hk.log"'
+check "and asks for no Cantonese" '! grep -q "SET SELF LANGUAGE yue" "$log"'
 exit $failed

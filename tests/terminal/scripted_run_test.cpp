@@ -256,6 +256,29 @@ TEST_F(Scripted, WithLearningOnTheFirstKeyHasTheLearnedOrder) {
   }
 }
 
+// --set chooses the Hong Kong edition by either name; 繁體 stays Taiwan's.
+TEST_F(Scripted, SetChoosesTheScriptsTableForTheNextRun) {
+  struct Case {
+    const char* value;
+    const char* stored;
+    const char* typed;
+  } cases[] = {{"hongkong", "香港繁體", "説裏\n"},
+               {"香港繁體", "香港繁體", "説裏\n"},
+               {"HK", "香港繁體", "説裏\n"},
+               {"繁體", "繁體", "說裏\n"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.value);
+    RunResult written = run({"--set", std::string("switchSimplified=") + c.value});
+    ASSERT_EQ(written.exitCode, 0) << describe(written);
+    std::ifstream file(defaultsFile());
+    std::string stored((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    EXPECT_NE(stored.find(std::string("switchSimplified=") + c.stored), std::string::npos)
+        << stored;
+    RunResult typed = run({"--keys", "411125,2412511 "});
+    EXPECT_EQ(typed.out, c.typed) << describe(typed);
+  }
+}
+
 // On the generated tables: each candidate carries the strokes left to its own code, 里 those of
 // 251121; the marked text is drawn in strokes; what is committed is the character alone.
 TEST_F(Scripted, StrokeHintsSetWithSetShowTheStrokesLeftOnTheRealTables) {

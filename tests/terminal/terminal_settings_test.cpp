@@ -117,7 +117,10 @@ TEST_F(SettingsForm, OpensFilledFromTheDefaultsAndStoresEachChangeAtOnce) {
 
   int writes = defaults.synchronizeCount;
   TerminalFormWindow& form = *forms.frontWindow();
-  form.handleKey(key("<Space>"));  // script: 繁體 -> 简体
+  form.handleKey(key("<Space>"));  // script: 繁體 -> 香港繁體
+  EXPECT_EQ(defaults.values["switchSimplified"], "香港繁體");
+  EXPECT_EQ(controller.getText("switchSimplified"), "香港繁體");
+  form.handleKey(key("<Space>"));  // script: 香港繁體 -> 简体
   EXPECT_EQ(defaults.values["switchSimplified"], "简体");
   EXPECT_EQ(controller.getText("switchSimplified"), "简体");
   form.handleKey(key("<Down>"));
@@ -131,7 +134,7 @@ TEST_F(SettingsForm, OpensFilledFromTheDefaultsAndStoresEachChangeAtOnce) {
   form.handleKey(key("5"));
   form.handleKey(key("<Space>"));  // read aloud: off -> on
   EXPECT_EQ(defaults.values["autoRead"], "1");
-  EXPECT_EQ(defaults.synchronizeCount, writes + 4);
+  EXPECT_EQ(defaults.synchronizeCount, writes + 5);
   EXPECT_EQ(values(),
             (std::vector<std::string>{"简体", "横排", "off", "off", "on", "off", "off", "off",
                                       "off", "off", "off", "…", "", "_", "_", "…"}));

@@ -8,8 +8,10 @@
 #include <set>
 #include <unordered_set>
 
+#include "tools/tablegen/cantonese_vocabulary.h"
 #include "tools/tablegen/codes.h"
 #include "tools/tablegen/drawn_first_pages.h"
+#include "tools/tablegen/edition_script.h"
 #include "tools/tablegen/font_coverage.h"
 #include "tools/tablegen/input_error.h"
 #include "tools/tablegen/report.h"
@@ -22,11 +24,6 @@
 namespace numberinput::tablegen {
 
 namespace {
-
-std::vector<std::string> characterFields(Edition edition) {
-  if (edition == Edition::kSimplified) return {"kGB0", "kTGH"};
-  return {"kBigFive"};
-}
 
 std::string joined(const std::vector<std::string>& parts, const char* separator) {
   std::string out;
@@ -43,7 +40,15 @@ std::string format(const char* pattern, auto... args) {
 }  // namespace
 
 const char* editionName(Edition edition) {
-  return edition == Edition::kSimplified ? "simplified" : "traditional";
+  switch (edition) {
+    case Edition::kSimplified:
+      return "simplified";
+    case Edition::kTraditional:
+      return "traditional";
+    case Edition::kHongKong:
+      return "hongkong";
+  }
+  return "";
 }
 
 namespace {
@@ -86,7 +91,9 @@ std::string share(double part) {
 }  // namespace
 
 EditionTables buildEdition(const Sources& sources, const Settings& settings) {
-  const bool simplified = settings.edition == Edition::kSimplified;
+  const Edition edition = settings.edition;
+  const bool simplified = !isTraditional(edition);
+  const bool hongKong = edition == Edition::kHongKong;
   // The plain readers run beside the OpenCC conversion of rime-essay, the longest step; OpenCC
   // itself stays on this thread.
   auto strokesLoading = std::async(std::launch::async, loadStrokeDict, sources.strokeDict);
@@ -98,29 +105,34 @@ EditionTables buildEdition(const Sources& sources, const Settings& settings) {
     });
     return std::pair{std::move(list), entries};
   });
-  const Vocabulary essaySource = loadVocabulary(sources.vocabulary);
-  // Both sources in the edition's script: rime-essay is in OpenCC's standard traditional forms,
-  // jieba's list in simplified.
-  Vocabulary essay, general;
-  std::unique_ptr<ScriptConverter> toTaiwan;
-  if (simplified) {
-    const ScriptConverter t2s("t2s.json");
-    essay = convertVocabulary(essaySource, [&](const std::string& t) { return t2s.convert(t); });
-  } else {
-    toTaiwan = ScriptConverter::traditionalToTaiwan();
-    essay =
-        convertVocabulary(essaySource, [&](const std::string& t) { return toTaiwan->convert(t); });
+  std::future<Vocabulary> cantoneseLoading;
+  if (hongKong) {
+    cantoneseLoading = std::async(std::launch::async, loadCantoneseVocabulary,
+                                  sources.cantoneseVocabulary, sources.cantoneseWords);
   }
+  const Vocabulary essaySource = loadVocabulary(sources.vocabulary);
+  // Every source in the edition's script: rime-essay and rime-cantonese are in OpenCC's standard
+  // traditional forms, jieba's list in simplified.
+  Vocabulary essay, general;
+  const std::unique_ptr<ScriptConverter> toEdition = fromTraditional(edition);
+  const auto toEditionText = [&](const std::string& t) { return toEdition->convert(t); };
+  essay = convertVocabulary(essaySource, toEditionText);
   const StrokeData strokes = strokesLoading.get();
   const auto [generalSource, generalEntries] = generalLoading.get();
   if (simplified) {
     general = generalSource;
   } else {
-    const ScriptConverter s2twp("s2twp.json");
-    general =
-        convertVocabulary(generalSource, [&](const std::string& t) { return s2twp.convert(t); });
+    const auto fromGeneral = fromSimplified(edition);
+    general = convertVocabulary(generalSource,
+                                [&](const std::string& t) { return fromGeneral->convert(t); });
   }
-  const Vocabulary vocabulary = blendVocabularies(essay, general, settings.essayShare);
+  Vocabulary vocabulary = blendVocabularies(essay, general, settings.essayShare);
+  const size_t writtenEntries = vocabulary.entries.size();
+  Vocabulary cantonese;
+  if (hongKong) {
+    cantonese = convertVocabulary(cantoneseLoading.get(), toEditionText);
+    vocabulary = blendVocabularies(vocabulary, cantonese, 1 - settings.cantoneseShare);
+  }
   auto weights = characterWeights(vocabulary, settings.characterWeighting);
 
   const auto fields = characterFields(settings.edition);
@@ -133,24 +145,34 @@ EditionTables buildEdition(const Sources& sources, const Settings& settings) {
   for (const auto& character : charactersOf(vocabulary)) {
     if (strokes.codes.count(character)) ranked.insert(character);
   }
-  // The traditional edition writes Taiwan's forms; the forms they replace (爲 裏 羣) stay
-  // typeable, weighted as rime-essay has them but always below the form that replaced them.
+  // A traditional edition writes its own forms (Taiwan's: 為 裡 群; Hong Kong's: 為 裏 羣 説);
+  // the forms they replace stay typeable, weighted as rime-essay has them but always below the
+  // form that replaced them. In the Hong Kong edition Taiwan's forms (裡 說 衛) are among them.
   size_t otherForms = 0;
   if (!simplified) {
     int64_t essayTotal = 0;
     for (const auto& entry : essaySource.entries) essayTotal += entry.weight;
-    const double scale = essayTotal ? settings.essayShare * kBlendScale / essayTotal : 0;
+    double scale = essayTotal ? settings.essayShare * kBlendScale / essayTotal : 0;
+    if (hongKong) scale *= 1 - settings.cantoneseShare;
+    const auto toTaiwan = hongKong ? ScriptConverter::traditionalToTaiwan() : nullptr;
     const auto before = characterWeights(essaySource, settings.characterWeighting);
     for (const auto& [character, weight] : before) {
-      const std::string standard = toTaiwan->convert(character);
-      if (standard == character || !strokes.codes.count(character)) continue;
-      const auto standardWeight = weights.find(standard);
-      const int64_t ceiling = standardWeight == weights.end() ? 0 : standardWeight->second - 1;
+      const std::string standard = toEdition->convert(character);
       const auto own = static_cast<int64_t>(std::llround(scale * static_cast<double>(weight)));
-      auto& target = weights[character];
-      target = std::max<int64_t>(0, std::min(std::max(target, own), ceiling));
-      ranked.insert(character);
-      ++otherForms;
+      auto keepBelow = [&](const std::string& form) {
+        const auto standardWeight = weights.find(standard);
+        const int64_t ceiling = standardWeight == weights.end() ? 0 : standardWeight->second - 1;
+        auto& target = weights[form];
+        target = std::max<int64_t>(0, std::min(std::max(target, own), ceiling));
+        ranked.insert(form);
+        ++otherForms;
+      };
+      if (standard != character && strokes.codes.count(character)) keepBelow(character);
+      if (!toTaiwan) continue;
+      const std::string taiwan = toTaiwan->convert(character);
+      if (taiwan != standard && taiwan != character && strokes.codes.count(taiwan)) {
+        keepBelow(taiwan);
+      }
     }
   }
   // Every other character the stroke data knows, under its full code only.
@@ -173,7 +195,7 @@ EditionTables buildEdition(const Sources& sources, const Settings& settings) {
       "stroke dictionary: %zu rows, %zu characters with a real code; dropped %zu placeholder "
       "rows, %zu malformed rows\n",
       strokes.rows, strokes.codes.size(), strokes.placeholders, strokes.malformed);
-  const char* essayStep = simplified ? "t2s" : "t2tw with Taiwan phrases";
+  const char* essayStep = traditionalStepName(edition);
   r += format("rime-essay: %zu rows (%zu malformed dropped), %zu entries, %zu after %s\n",
               essaySource.rows, essaySource.malformed, essaySource.entries.size(),
               essay.entries.size(), essayStep);
@@ -181,14 +203,23 @@ EditionTables buildEdition(const Sources& sources, const Settings& settings) {
       "jieba word list: %zu rows (%zu malformed dropped), %zu entries, %zu of weight %lld or more",
       generalSource.rows, generalSource.malformed, generalEntries, generalSource.entries.size(),
       static_cast<long long>(settings.minGeneralWeight));
-  if (!simplified) r += format(", %zu after s2twp", general.entries.size());
+  if (!simplified)
+    r += format(", %zu after %s", general.entries.size(), simplifiedStepName(edition));
   r += "\n";
   r += format("blend: rime-essay %s, jieba %s of each source's total weight; %zu entries\n",
               share(settings.essayShare).c_str(), share(1 - settings.essayShare).c_str(),
-              vocabulary.entries.size());
+              writtenEntries);
+  if (hongKong) {
+    r += format("rime-cantonese: %zu entries after t2hk, %s of the Hong Kong blend; %zu entries\n",
+                cantonese.entries.size(), share(settings.cantoneseShare).c_str(),
+                vocabulary.entries.size());
+  }
   r += format("character set: %zu from Unihan %s", unihanCharacters, joined(fields, " + ").c_str());
   r += format(", %zu ranked with the vocabulary's characters", ranked.size());
-  if (!simplified) r += format(" and %zu forms that Taiwan's replace", otherForms);
+  if (!simplified) {
+    r +=
+        format(" and %zu forms that %s replace", otherForms, hongKong ? "Hong Kong's" : "Taiwan's");
+  }
   r += format("; %zu have stroke codes; %zu more under their full code only\n", rankedWithCodes,
               tables.characters.empty() ? 0 : everyCharacter.size() - rankedWithCodes);
   r += format(

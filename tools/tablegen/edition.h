@@ -1,4 +1,4 @@
-// One edition of the code tables (simplified or traditional): which inputs
+// One edition of the code tables (simplified, Taiwan or Hong Kong traditional): which inputs
 // it takes and how they become rows and a quality report.
 #pragma once
 
@@ -12,7 +12,8 @@
 
 namespace numberinput::tablegen {
 
-enum class Edition { kSimplified, kTraditional };
+// kTraditional writes Taiwan's forms; kHongKong Hong Kong's, with written Cantonese.
+enum class Edition { kSimplified, kTraditional, kHongKong };
 
 struct Sources {
   std::string strokeDict = "/usr/share/rime-data/stroke.dict.yaml";
@@ -25,6 +26,9 @@ struct Sources {
   // the first page of short codes. None: no character moves.
   std::vector<std::string> firstPageFonts = {
       "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc"};
+  // rime-cantonese (rime-data-jyut6ping3, CC-BY-4.0): written Cantonese for Hong Kong.
+  std::string cantoneseVocabulary = "/usr/share/rime-data/essay-cantonese.txt";
+  std::string cantoneseWords = "/usr/share/rime-data/jyut6ping3.words.dict.yaml";
 };
 
 struct Settings {
@@ -62,6 +66,13 @@ struct Settings {
   size_t maxWordCodes = kMaxWordCodes;
   // What follows what, for ordering candidates by the text before the cursor.
   ContextSettings context;
+  // The Hong Kong edition: written Cantonese's share of its blend, the written-Chinese blend
+  // above taking the rest. Measured (keys per character on the Taiwan held-out text in Hong
+  // Kong forms, against 4.409 for the Taiwan edition on it in Taiwan forms; of rime-cantonese's
+  // 1,000 heaviest words that rime-essay lacks, those on page 1 of their code): 0: 4.439, 89;
+  // 0.1: 4.454, 281; 0.2: 4.474, 461; 0.3: 4.535, 630; 0.4: 4.559, 727. Above 0.2 the
+  // written-Chinese cost rises fast (0.3 is at 1.029 times Taiwan's); 0.2 keeps a margin.
+  double cantoneseShare = 0.2;
 };
 
 struct EditionTables {

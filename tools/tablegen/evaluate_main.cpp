@@ -6,12 +6,16 @@
 #include <exception>
 #include <fstream>
 #include <iostream>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "tools/tablegen/context_evaluation.h"
 #include "tools/tablegen/evaluation.h"
+#include "tools/tablegen/form_share.h"
+#include "tools/tablegen/script_converter.h"
+#include "tools/tablegen/utf8.h"
 
 namespace nt = numberinput::tablegen;
 
@@ -20,13 +24,19 @@ namespace {
 constexpr int kExitUsage = 2;
 
 void printUsage(std::ostream& out) {
-  out << "Usage: numberinput-tableeval --table FILE [--label TEXT] [--output FILE] TEXT...\n"
+  out << "Usage: numberinput-tableeval --table FILE [--label TEXT] [--output FILE]\n"
+         "                             [--convert CONFIG] [--forms CONFIG] TEXT...\n"
          "\n"
          "Types every Han character of the given texts (HTML or plain text) one at a\n"
          "time on the character table of FILE, with the cheapest keys: the digits of a\n"
          "code, \"=\" per page turned, then Space or \",\" and a digit. Prints the mean\n"
          "keys per character, the share reachable and the characters that are not.\n"
          "Texts whose name ends in .html are stripped of markup first.\n"
+         "\n"
+         "  --convert CONFIG  convert the text with this OpenCC configuration first\n"
+         "                    (t2hk.json: Taiwan text in Hong Kong's character forms)\n"
+         "  --forms CONFIG    also give the page-1 share of the characters that CONFIG\n"
+         "                    changes: their converted forms with --convert, else their own\n"
          "\n"
          "Then types them as a typist who stops at the first page showing the character,\n"
          "in the tables' order and in the context order (the characters typed before):\n"
@@ -53,7 +63,7 @@ bool endsWith(const std::string& text, const std::string& suffix) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string table, label = "held-out text", output;
+  std::string table, label = "held-out text", output, convert, forms;
   std::vector<std::string> texts;
   nt::ContextTyping typing;
   auto number = [&](const std::string& name, const std::string& text, double low, double high) {
@@ -95,6 +105,10 @@ int main(int argc, char** argv) {
       typing.blend.bringUnlisted = false;
     } else if (arg == "--context-length") {
       typing.length = static_cast<size_t>(number(arg, value(), 1, 3));
+    } else if (arg == "--convert") {
+      convert = value();
+    } else if (arg == "--forms") {
+      forms = value();
     } else if (arg.rfind("--", 0) == 0) {
       std::cerr << "numberinput-tableeval: unknown option '" << arg << "'\n";
       return kExitUsage;
@@ -115,7 +129,22 @@ int main(int argc, char** argv) {
       all += endsWith(path, ".html") ? nt::stripMarkup(text) : text;
       all += '\n';
     }
+    const std::string original = all;
+    if (!convert.empty()) all = nt::ScriptConverter(convert).convert(all);
     std::string result = nt::formatEvaluation(label, nt::evaluateText(costs, all));
+    if (!forms.empty()) {
+      // Character by character, so that only forms count, never a phrase's other words.
+      const nt::ScriptConverter formsConverter(forms);
+      std::set<std::string> changed;
+      const auto points = nt::splitCodePoints(original).value_or(std::vector<std::string>{});
+      for (const auto& point : std::set<std::string>(points.begin(), points.end())) {
+        const std::string to = formsConverter.convert(point);
+        if (to != point) changed.insert(convert.empty() ? point : to);
+      }
+      result +=
+          nt::formatFormShare("the characters " + forms + " changes",
+                              nt::measureForms(all, changed, nt::firstPageCharacters(candidates)));
+    }
     const nt::TypingModel model = nt::loadTypingModel(table, candidates);
     const nt::TextEvaluation plain = nt::evaluateTyping(model, typing, all);
     typing.useContext = true;

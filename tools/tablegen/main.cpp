@@ -26,12 +26,13 @@ constexpr int kExitUsage = 2;
 void printUsage(std::ostream& out) {
   const nt::Sources sources;
   const nt::Settings settings;
-  out << "Usage: numberinput-tablegen --edition simplified|traditional --output FILE [options]\n"
+  out << "Usage: numberinput-tablegen --edition simplified|traditional|hongkong --output FILE "
+         "[options]\n"
          "\n"
          "Builds the character table (zimb) and the word table (cimb) of one edition\n"
          "as an SQLite file, and prints a quality report.\n"
          "\n"
-         "  --edition E           simplified or traditional\n"
+         "  --edition E           simplified, traditional (Taiwan) or hongkong\n"
          "  --output FILE         SQLite file to write; replaced only once complete\n"
          "  --report FILE         also write the quality report to FILE\n"
          "  --prefix-limit N      characters listed under a code besides the rest of its\n"
@@ -97,6 +98,16 @@ void printUsage(std::ostream& out) {
          "  --pinyin-weights S    unihan, rime (luna_pinyin) or terra (terra_pinyin): whose\n"
          "                        weights order a character's pinyin readings (default terra)\n"
          "  --jyutping-weights S  unihan or rime, the same for jyutping (default rime)\n"
+         "  --cantonese PATH      written Cantonese with weights, Hong Kong edition (default "
+      << sources.cantoneseVocabulary
+      << ")\n"
+         "  --cantonese-words PATH  Cantonese word list, a Rime dictionary (default "
+      << sources.cantoneseWords
+      << ")\n"
+         "  --cantonese-share X   written Cantonese's share of the Hong Kong blend, 0 to 1\n"
+         "                        (default "
+      << settings.cantoneseShare
+      << ")\n"
          "  --quiet               print only the summary line, not the report\n"
          "  --help                show this text\n";
 }
@@ -181,8 +192,10 @@ Options parseOptions(int argc, char** argv) {
         options.settings.edition = nt::Edition::kSimplified;
       } else if (edition == "traditional") {
         options.settings.edition = nt::Edition::kTraditional;
+      } else if (edition == "hongkong") {
+        options.settings.edition = nt::Edition::kHongKong;
       } else {
-        throw UsageError{"--edition is simplified or traditional, not '" + edition + "'"};
+        throw UsageError{"--edition is simplified, traditional or hongkong, not '" + edition + "'"};
       }
       editionGiven = true;
     } else if (name == "--output") {
@@ -222,6 +235,12 @@ Options parseOptions(int argc, char** argv) {
       options.sources.strokeDict = value();
     } else if (name == "--essay") {
       options.sources.vocabulary = value();
+    } else if (name == "--cantonese") {
+      options.sources.cantoneseVocabulary = value();
+    } else if (name == "--cantonese-words") {
+      options.sources.cantoneseWords = value();
+    } else if (name == "--cantonese-share") {
+      options.settings.cantoneseShare = fraction(name, value(), 1);
     } else if (name == "--unihan-dir") {
       options.sources.unihanDir = value();
       options.readings.unihanDir = options.sources.unihanDir;

@@ -34,12 +34,22 @@ std::string unihanMappingsPath(const std::string& unihanDir) {
   return unihanDir + "/Unihan_OtherMappings.txt.bz2";
 }
 
+std::string unihanPathFor(const std::string& unihanDir, const std::string& field) {
+  // The IRG source fields (kIRG_HSource: a Hong Kong source) have a file of their own.
+  if (field.rfind("kIRG_", 0) == 0) return unihanDir + "/Unihan_IRGSources.txt.bz2";
+  return unihanMappingsPath(unihanDir);
+}
+
 UnihanSets loadUnihan(const std::string& unihanDir, const std::vector<std::string>& fields) {
-  const std::string path = unihanMappingsPath(unihanDir);
-  std::istringstream text(readBzip2File(path));
-  UnihanSets sets = parseUnihan(text, fields);
-  for (const auto& [field, characters] : sets) {
-    if (characters.empty()) throw InputError(path + ": no " + field + " entries");
+  std::map<std::string, std::vector<std::string>> byFile;
+  for (const auto& field : fields) byFile[unihanPathFor(unihanDir, field)].push_back(field);
+  UnihanSets sets;
+  for (const auto& [path, fileFields] : byFile) {
+    std::istringstream text(readBzip2File(path));
+    for (auto& [field, characters] : parseUnihan(text, fileFields)) {
+      if (characters.empty()) throw InputError(path + ": no " + field + " entries");
+      sets[field] = std::move(characters);
+    }
   }
   return sets;
 }

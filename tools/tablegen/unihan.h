@@ -18,7 +18,10 @@ UnihanSets parseUnihan(std::istream& in, const std::vector<std::string>& fields)
 // The file of `unihanDir` that holds the mapping fields used here.
 std::string unihanMappingsPath(const std::string& unihanDir);
 
-// Reads the compressed mappings file; throws InputError when it is missing,
+// The file of `unihanDir` that holds `field`.
+std::string unihanPathFor(const std::string& unihanDir, const std::string& field);
+
+// Reads the compressed files of the fields; throws InputError when it is missing,
 // corrupt, or lacks one of the fields.
 UnihanSets loadUnihan(const std::string& unihanDir, const std::vector<std::string>& fields);
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/tablegen/form_share.h"
 #include "tools/tablegen/table_writer.h"
 
 namespace numberinput::tablegen {
@@ -96,6 +97,23 @@ TEST(Evaluation, TableIsReadInTheOrderTheEngineShows) {
   EXPECT_THROW(loadCharacterCandidates((dir / "junk.db").string()), std::runtime_error);
   EXPECT_THROW(loadCharacterCandidates((dir / "missing.db").string()), std::runtime_error);
   fs::remove_all(dir);
+}
+
+// The forms' share counts each occurrence in the text, on page 1 when any code's first nine
+// show it.
+TEST(Evaluation, FormShareCountsTheFormsOccurrencesOnAFirstPage) {
+  std::vector<CodeCandidates> codes = {
+      {"4", {"一", "二", "三", "四", "五", "六", "七", "八", "九", "説"}},
+      {"41", {"裏"}},
+  };
+  const auto firstPage = firstPageCharacters(codes);
+  EXPECT_TRUE(firstPage.count("裏"));
+  EXPECT_FALSE(firstPage.count("説"));  // tenth of its only code
+  const FormShare share = measureForms("説裏裏一説x", {"説", "裏"}, firstPage);
+  EXPECT_EQ(share.occurrences, 4u);
+  EXPECT_EQ(share.onFirstPage, 2u);
+  EXPECT_NE(formatFormShare("forms", share).find("on page 1 2 = 50.0%"), std::string::npos);
+  EXPECT_EQ(measureForms("\xFF", {"説"}, firstPage).occurrences, 0u);  // not UTF-8: nothing
 }
 
 }  // namespace
