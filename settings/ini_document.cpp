@@ -119,7 +119,6 @@ bool IniDocument::validKey(const std::string& key) {
 
 std::optional<IniDocument> IniDocument::parse(const std::string& text,
                                               std::vector<std::string>* problems) {
-  if (text.find('\0') != std::string::npos || !text::isValidUtf8(text)) return std::nullopt;
   IniDocument document;
   std::string_view body = text;
   if (body.substr(0, kByteOrderMark.size()) == kByteOrderMark) {
@@ -142,16 +141,27 @@ std::optional<IniDocument> IniDocument::parse(const std::string& text,
   }
 
   enum class Region { kTop, kOurs, kOther } region = Region::kTop;
+  std::vector<std::string> found;
   auto problem = [&](size_t index, const std::string& what) {
-    if (problems)
-      problems->push_back("line " + std::to_string(index + 1) + " " +
-                          quoted(document.lines_[index]) + ": " + what);
+    found.push_back("line " + std::to_string(index + 1) + " " + quoted(document.lines_[index]) +
+                    ": " + what);
   };
+  // A hand edit in another encoding (a Latin-1 "é" in a comment) spoils its line, not the file.
+  size_t unreadable = 0;
+  bool settingsLines = false;
   for (size_t i = 0; i < document.lines_.size(); ++i) {
     const std::string& line = document.lines_[i];
     std::string_view content = trim(line);
     if (content.empty()) continue;
+    if (line.find('\0') != std::string::npos || !text::isValidUtf8(line)) {
+      ++unreadable;
+      if (region == Region::kOurs) document.sectionEnd_ = i + 1;
+      found.push_back("line " + std::to_string(i + 1) +
+                      " is not UTF-8 text; skipped, and kept in the file as it is");
+      continue;
+    }
     if (content[0] == '#' || content[0] == ';') {
+      settingsLines = true;
       if (region == Region::kOurs) document.sectionEnd_ = i + 1;
       continue;
     }
@@ -161,6 +171,7 @@ std::optional<IniDocument> IniDocument::parse(const std::string& text,
         continue;
       }
       std::string_view name = trim(content.substr(1, content.size() - 2));
+      settingsLines = true;
       if (equalsIgnoringCase(name, kSection)) {
         region = Region::kOurs;
         document.sectionEnd_ = i + 1;
@@ -184,8 +195,21 @@ std::optional<IniDocument> IniDocument::parse(const std::string& text,
     }
     size_t valueStart = equals + 1;
     while (valueStart < line.size() && isBlank(line[valueStart])) ++valueStart;
+    settingsLines = true;
     document.values_[key] = unescape(trim(std::string_view(line).substr(valueStart)));
     document.entries_[key] = Entry{i, valueStart};
+  }
+  // Bytes that are not text and not one line of a settings file: some other file (or a wreck)
+  // under our name.
+  if (unreadable > 0 && !settingsLines) return std::nullopt;
+  if (problems) {
+    // A long file of wreckage under a few sound lines: the first of it is enough to go on.
+    constexpr size_t kShown = 20;
+    size_t shown = std::min(found.size(), kShown);
+    problems->insert(problems->end(), found.begin(), found.begin() + static_cast<long>(shown));
+    if (found.size() > shown)
+      problems->push_back(std::to_string(found.size() - shown) +
+                          " more lines like these; skipped, and kept in the file as they are");
   }
   return document;
 }

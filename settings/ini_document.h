@@ -16,8 +16,9 @@ class IniDocument {
   // The section our keys live in, matched without regard to case.
   static constexpr const char* kSection = "defaults";
 
-  // Nothing when the text is not text at all (a NUL byte, invalid UTF-8). Lines that make no
-  // sense are kept in the document, not read, and described in *problems, one each.
+  // Lines that are not UTF-8 text (or hold a NUL byte) and lines that make no sense are kept in
+  // the document, not read, and described in *problems, one each. Nothing when the text has
+  // such lines and not one line of a settings file (a key, a section header, a comment).
   static std::optional<IniDocument> parse(const std::string& text,
                                           std::vector<std::string>* problems = nullptr);
 
