@@ -101,6 +101,43 @@ UserWordsDocument UserWordsDocument::parse(const std::string& text,
   return document;
 }
 
+std::vector<UserWord> UserWordsDocument::readWords(std::string_view text, size_t limit,
+                                                   std::vector<std::string>* problems,
+                                                   size_t* unreadFrom) {
+  std::vector<UserWord> words;
+  if (unreadFrom) *unreadFrom = 0;
+  // A list of a million lines of wreckage is told by its first lines.
+  constexpr size_t kToldProblems = 100;
+  size_t untold = 0;
+  size_t start = 0;
+  for (size_t number = 1; start < text.size(); ++number) {
+    size_t end = text.find('\n', start);
+    if (end == std::string_view::npos) end = text.size();
+    std::string_view line = text.substr(start, end - start);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    if (number == 1 && line.substr(0, 3) == "\xEF\xBB\xBF") line.remove_prefix(3);
+    UserWord word;
+    std::string problem;
+    if (readLine(line, word, problem)) {
+      if (words.size() == limit) {
+        if (unreadFrom) *unreadFrom = number;
+        break;
+      }
+      word.line = number;
+      words.push_back(std::move(word));
+    } else if (!problem.empty() && problems) {
+      if (problems->size() < kToldProblems)
+        problems->push_back("line " + std::to_string(number) + ": " + problem + ", skipped");
+      else
+        ++untold;
+    }
+    start = end + 1;
+  }
+  if (untold > 0)
+    problems->push_back(std::to_string(untold) + " more lines that make no sense, skipped");
+  return words;
+}
+
 void UserWordsDocument::reindex() {
   std::string joined;
   for (const std::string& line : lines_) joined += line + "\n";

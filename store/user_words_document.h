@@ -26,6 +26,11 @@ class UserWordsDocument {
   // ("line 3: ...").
   static UserWordsDocument parse(const std::string& text,
                                  std::vector<std::string>* problems = nullptr);
+  // Only the words, as parse() reads them, and at most `limit` of them: what the lookups need,
+  // without the lines an edit keeps. *unreadFrom is the line from which on the text was not
+  // read (0 when it was read whole).
+  static std::vector<UserWord> readWords(std::string_view text, size_t limit,
+                                         std::vector<std::string>* problems, size_t* unreadFrom);
 
   // Empty when text can be a word of the list, else why not (for the user).
   static std::string checkWord(const std::string& word);
