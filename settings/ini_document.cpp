@@ -128,15 +128,17 @@ std::optional<IniDocument> IniDocument::parse(const std::string& text,
   size_t start = 0;
   while (start < body.size()) {
     size_t end = body.find('\n', start);
-    bool terminated = end != std::string_view::npos;
-    if (!terminated) end = body.size();
+    if (end == std::string_view::npos) end = body.size();
     std::string_view line = body.substr(start, end - start);
-    if (!line.empty() && line.back() == '\r') {
+    // A "\r" at the very end is a line end too: written back, it gains its "\n".
+    const bool crlf = !line.empty() && line.back() == '\r';
+    if (crlf) {
       line.remove_suffix(1);
-      // The first line end sets the style of the lines we write.
-      if (document.lines_.empty() && terminated) document.crlf_ = true;
+      // The first line end sets the style of the lines we add.
+      if (document.lines_.empty()) document.crlf_ = true;
     }
     document.lines_.emplace_back(line);
+    document.crlfEnds_.push_back(crlf);
     start = end + 1;
   }
 
@@ -224,10 +226,12 @@ void IniDocument::set(const std::string& key, const std::string& value) {
   }
   if (!sectionEnd_) {
     lines_.push_back(std::string("[") + kSection + "]");
+    crlfEnds_.push_back(crlf_);
     sectionEnd_ = lines_.size();
   }
   size_t at = *sectionEnd_;
   lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(at), key + "=" + escape(value));
+  crlfEnds_.insert(crlfEnds_.begin() + static_cast<std::ptrdiff_t>(at), crlf_);
   for (auto& [name, entry] : entries_) {
     if (entry.line >= at) ++entry.line;
   }
@@ -237,8 +241,8 @@ void IniDocument::set(const std::string& key, const std::string& value) {
 
 std::string IniDocument::text() const {
   std::string out = byteOrderMark_ ? std::string(kByteOrderMark) : std::string();
-  const char* end = crlf_ ? "\r\n" : "\n";
-  for (const std::string& line : lines_) out += line + end;
+  // Each line keeps its own line end; only the last line gains one if it had none.
+  for (size_t i = 0; i < lines_.size(); ++i) out += lines_[i] + (crlfEnds_[i] ? "\r\n" : "\n");
   return out;
 }
 

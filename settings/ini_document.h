@@ -38,6 +38,7 @@ class IniDocument {
   };
 
   std::vector<std::string> lines_;  // without their line ends
+  std::vector<bool> crlfEnds_;      // each line's own: "\r\n" (true) or "\n"
   std::map<std::string, std::string> values_;
   std::map<std::string, Entry> entries_;
   // One past the last line of our section's content, or nothing when the file has no

@@ -77,11 +77,9 @@ UserWordsDocument UserWordsDocument::parse(const std::string& text,
   while (start < text.size()) {
     size_t end = text.find('\n', start);
     if (end == std::string::npos) end = text.size();
+    // Kept with its own "\r", so that a write gives every line back as it was.
     std::string line = text.substr(start, end - start);
-    if (!line.empty() && line.back() == '\r') {
-      line.pop_back();
-      document.crlf_ = true;
-    }
+    if (!line.empty() && line.back() == '\r') document.crlf_ = true;
     document.lines_.push_back(std::move(line));
     start = end + 1;
   }
@@ -89,6 +87,7 @@ UserWordsDocument UserWordsDocument::parse(const std::string& text,
     UserWord word;
     std::string problem;
     std::string_view line = document.lines_[i];
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     // A byte-order mark some editors write stays in the file but is no part of the word.
     if (i == 0 && line.substr(0, 3) == "\xEF\xBB\xBF") line.remove_prefix(3);
     if (readLine(line, word, problem)) {
@@ -158,6 +157,7 @@ bool UserWordsDocument::add(const std::string& word, const std::string& code, bo
   std::string line = word;
   if (!code.empty()) line += "\t" + code;
   if (madeByUse) line += std::string("\t# ") + kMadeByUseMark;
+  if (crlf_) line += '\r';
   lines_.push_back(std::move(line));
   reindex();
   return true;
@@ -187,7 +187,7 @@ size_t UserWordsDocument::removeMadeByUse() {
 
 std::string UserWordsDocument::text() const {
   std::string out;
-  for (const std::string& line : lines_) out += line + (crlf_ ? "\r\n" : "\n");
+  for (const std::string& line : lines_) out += line + "\n";
   return out;
 }
 

@@ -422,6 +422,8 @@ TEST(UserDefaultsFile, AWriteKeepsCommentsUnknownKeysAndOtherSections) {
        "\xEF\xBB\xBF# mine\r\n[Defaults]\r\nswitchSimplified=简体\r\nautoRead=1\r\n"},
       {"a skipped line", "[defaults]\nnonsense\n",
        "[defaults]\nnonsense\nautoRead=1\nswitchSimplified=简体\n"},
+      {"each line its own line end", "[defaults]\r\nautoRead=0\n# odd\r\r\n",
+       "[defaults]\r\nautoRead=1\n# odd\r\r\nswitchSimplified=简体\r\n"},
       {"lines that are not text, byte for byte",
        "# caf\xE9\n[defaults]\nswitchSimplified=\xC1\xE5\xCC\xE5\nautoRead=0\n\xFF\n",
        "# caf\xE9\n[defaults]\nswitchSimplified=\xC1\xE5\xCC\xE5\nautoRead=1\n\xFF\n"

@@ -345,6 +345,20 @@ TEST_F(UserWordsTest, EditsKeepCommentsOrderAndSymlinks) {
   EXPECT_EQ(codes, (Texts{"442325", "442352"}));
 }
 
+// Each line keeps its own line end, whichever the others have; an added line takes CRLF when
+// the file has any.
+TEST_F(UserWordsTest, EditsKeepEachLinesOwnLineEnd) {
+  const std::string before = "# mine\r\n鲁镇\t3525\n# odd\r\r\n快乐\n";
+  write(before);
+  ASSERT_TRUE(UserWords::edit(
+      file(), [](UserWordsDocument& document) { return document.add("赵贵翁", "", false); },
+      nullptr));
+  EXPECT_EQ(read(), before + "赵贵翁\r\n");
+  ASSERT_TRUE(UserWords::edit(
+      file(), [](UserWordsDocument& document) { return document.remove("鲁镇") == 1; }, nullptr));
+  EXPECT_EQ(read(), "# mine\r\n# odd\r\r\n快乐\n赵贵翁\r\n");
+}
+
 TEST_F(UserWordsTest, AnUnreadableListIsNeverWritten) {
   std::filesystem::create_directories(file());  // a folder where the file should be
   CharacterStrokes strokes;
