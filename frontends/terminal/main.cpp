@@ -168,7 +168,7 @@ std::unique_ptr<WindowSystem> openGtkWindows(const std::string& resourceDir,
 }
 
 int runInteractive(const std::string& resourceDir, const std::string& defaultsPath) {
-  // Before the host starts its threads: a signal from outside ends the session as Ctrl-D does.
+  // From here on a signal from outside ends the session as Ctrl-D does.
   stop_signals::install();
   // Warnings would be lost on the session's screen as standard error: they are shown on top of
   // it while it runs and printed on standard error once the terminal is given back.

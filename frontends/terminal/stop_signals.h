@@ -6,8 +6,8 @@
 
 namespace numberinput::stop_signals {
 
-// Installs the handlers for the rest of the process (again: nothing more). Call it before any
-// thread starts, so that none blocks them.
+// Installs the handlers for the rest of the process (again: nothing more). Any thread may take
+// the signal: fd() tells the session's loop.
 void install();
 // Becomes readable once a stop signal came; -1 before install().
 int fd();
