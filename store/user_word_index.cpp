@@ -13,10 +13,10 @@ namespace {
 
 // Each character's stroke codes, in *codes; false and *problem when the word rule cannot code
 // the word.
-bool lookUp(const UserWord& word, const CharacterStrokes& strokes,
+bool lookUp(std::string_view word, const CharacterStrokes& strokes,
             std::vector<const std::vector<std::string>*>& codes, std::string* problem) {
   codes.clear();
-  const std::vector<std::string_view> characters = UserWordsDocument::characters(word.word);
+  const std::vector<std::string_view> characters = UserWordsDocument::characters(word);
   if (characters.size() < 2) {
     if (problem) *problem = "one character needs its code after a tab";
     return false;
@@ -67,13 +67,26 @@ std::vector<std::string> UserWordIndex::codesOf(const UserWord& word,
                                                 std::string* problem) {
   if (!word.code.empty()) return {word.code};
   std::vector<const std::vector<std::string>*> codes;
-  if (!lookUp(word, strokes, codes, problem)) return {};
+  if (!lookUp(word.word, strokes, codes, problem)) return {};
   return wordCodes(codes, kMaxWordCodes);
 }
 
 // Runs for the whole list whenever it changed: codes are numbers, the lists reused from word to
 // word, and texts sorted mostly by integer.
 std::shared_ptr<const UserWordIndex> UserWordIndex::build(const std::vector<UserWord>& words,
+                                                          const CharacterStrokes& strokes,
+                                                          std::vector<std::string>* rejected) {
+  std::vector<WordLine> lines;
+  lines.reserve(words.size());
+  for (const UserWord& word : words) {
+    WordLine line{word.word, 0, word.madeByUse, word.line};
+    std::from_chars(word.code.data(), word.code.data() + word.code.size(), line.code);
+    lines.push_back(line);
+  }
+  return build(lines, strokes, rejected);
+}
+
+std::shared_ptr<const UserWordIndex> UserWordIndex::build(const std::vector<WordLine>& words,
                                                           const CharacterStrokes& strokes,
                                                           std::vector<std::string>* rejected) {
   // The words kept, in rank order, as views into `words`.
@@ -85,22 +98,19 @@ std::shared_ptr<const UserWordIndex> UserWordIndex::build(const std::vector<User
   std::vector<uint32_t> codes;
   std::string problem;
   for (bool madeByUse : {false, true}) {
-    for (const UserWord& word : words) {
+    for (const WordLine& word : words) {
       if (word.madeByUse != madeByUse) continue;
       codes.clear();
       problem.clear();
-      if (!word.code.empty()) {
-        // Digits 1-5, six at most: checked when the line was read.
-        uint32_t value = 0;
-        std::from_chars(word.code.data(), word.code.data() + word.code.size(), value);
-        codes.push_back(value);
-      } else if (lookUp(word, strokes, characterCodes, &problem)) {
+      if (word.code != 0) {
+        codes.push_back(word.code);
+      } else if (lookUp(word.word, strokes, characterCodes, &problem)) {
         appendWordCodeValues(characterCodes, kMaxWordCodes, &codes);
       }
       if (codes.empty()) {
         if (rejected)
-          rejected->push_back("line " + std::to_string(word.line) + ": " + word.word + ": " +
-                              problem);
+          rejected->push_back("line " + std::to_string(word.line) + ": " + std::string(word.word) +
+                              ": " + problem);
         continue;
       }
       const auto rank = static_cast<uint32_t>(texts.size());

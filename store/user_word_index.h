@@ -20,6 +20,9 @@ class UserWordIndex {
   // Hand-made words rank before words made by use, each in the order of the file. A word
   // without a code is coded by the word rule from strokes; one it cannot code is left out and
   // described in *rejected ("line 4: 赵贵翁: 翁 has no stroke code in the tables").
+  static std::shared_ptr<const UserWordIndex> build(const std::vector<WordLine>& words,
+                                                    const CharacterStrokes& strokes,
+                                                    std::vector<std::string>* rejected);
   static std::shared_ptr<const UserWordIndex> build(const std::vector<UserWord>& words,
                                                     const CharacterStrokes& strokes,
                                                     std::vector<std::string>* rejected);

@@ -184,7 +184,7 @@ UserWordCache::Entry UserWords::build(const std::string& text, const std::string
                                       const std::string& tablesStamp) {
   std::vector<std::string> problems;
   size_t unreadFrom = 0;
-  const std::vector<UserWord> words =
+  const std::vector<WordLine> words =
       UserWordsDocument::readWords(text, kMaxWords, &problems, &unreadFrom);
   if (unreadFrom > 0)
     problems.push_back("only its first " + std::to_string(kMaxWords) + " words are offered; line " +

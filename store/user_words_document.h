@@ -4,6 +4,7 @@
 // and the lines that make no sense survive a write. Words made by use carry "# auto".
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,6 +16,15 @@ struct UserWord {
   std::string code;  // digits 1-5 given on the line; empty: the word rule gives the codes
   bool madeByUse = false;
   size_t line = 0;  // 1-based, for messages
+};
+
+// A word as the lookups read it, without the lines around it: a view into the list's text (valid
+// while the text is), its code as a number (0: none, the word rule gives the codes).
+struct WordLine {
+  std::string_view word;
+  uint32_t code = 0;
+  bool madeByUse = false;
+  size_t line = 0;
 };
 
 class UserWordsDocument {
@@ -29,7 +39,7 @@ class UserWordsDocument {
   // Only the words, as parse() reads them, and at most `limit` of them: what the lookups need,
   // without the lines an edit keeps. *unreadFrom is the line from which on the text was not
   // read (0 when it was read whole).
-  static std::vector<UserWord> readWords(std::string_view text, size_t limit,
+  static std::vector<WordLine> readWords(std::string_view text, size_t limit,
                                          std::vector<std::string>* problems, size_t* unreadFrom);
 
   // Empty when text can be a word of the list, else why not (for the user).

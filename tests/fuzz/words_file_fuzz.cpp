@@ -14,8 +14,9 @@ namespace numberinput::testing {
 
 namespace {
 
-bool sameWord(const UserWord& a, const UserWord& b) {
-  return a.word == b.word && a.code == b.code && a.madeByUse == b.madeByUse && a.line == b.line;
+bool sameWord(const WordLine& a, const UserWord& b) {
+  return a.word == b.word && (a.code == 0 ? std::string() : std::to_string(a.code)) == b.code &&
+         a.madeByUse == b.madeByUse && a.line == b.line;
 }
 
 }  // namespace
@@ -27,7 +28,7 @@ void checkOne(const std::string& bytes) {
   for (size_t limit : {words.size(), size_t{1}, size_t{0}}) {
     size_t unreadFrom = 0;
     std::vector<std::string> lookupProblems;
-    std::vector<UserWord> read =
+    std::vector<WordLine> read =
         UserWordsDocument::readWords(bytes, limit, &lookupProblems, &unreadFrom);
     const size_t expected = std::min(limit, words.size());
     if (read.size() != expected) fuzzFail("the two readers take different words", bytes);
