@@ -12,6 +12,14 @@
 //   user_words_bench --callgrind-cached N
 //                                 only what the next host does with that list: read it and
 //     take its words from the cache the first opening left.
+//   user_words_bench --host N [N...]
+//                                 the terminal host's scripted run of one key (`--keys '1 '`,
+//     which waits for the list) with a list of N words: its wall time and peak resident memory,
+//     the first run without the cache, then the best of 5 with it; and with no list at all.
+#include <malloc.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <valgrind/callgrind.h>
 
 #include <algorithm>
@@ -245,6 +253,58 @@ int times(const std::vector<TypedCharacter>& characters) {
   return 0;
 }
 
+// One scripted run of the terminal host: its wall time (ms) and peak resident memory (MB).
+struct HostRun {
+  double wall = 0;
+  double peakMegabytes = 0;
+  bool ok = false;
+};
+HostRun runHost() {
+  const std::string defaults = (scratch() / "defaults").string();
+  const std::string resources = resourceDir();
+  std::fflush(stdout);
+  const Clock::time_point start = Clock::now();
+  pid_t pid = fork();
+  if (pid == 0) {
+    if (!std::freopen("/dev/null", "w", stdout)) _exit(126);
+    execl(NUMBERINPUT_BINARY, NUMBERINPUT_BINARY, "--defaults", defaults.c_str(), "--resources",
+          resources.c_str(), "--keys", "1 ", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  int status = 0;
+  rusage usage{};
+  wait4(pid, &status, 0, &usage);
+  HostRun run;
+  run.wall = millisecondsSince(start);
+  run.peakMegabytes = static_cast<double>(usage.ru_maxrss) / 1024.0;
+  run.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  return run;
+}
+
+int host(const std::vector<TypedCharacter>& characters, const std::vector<size_t>& counts) {
+  for (size_t count : counts) {
+    prepareList(characters, count);
+    if (count == 0) std::filesystem::remove(UserWords::defaultPath());
+    // The child's peak counts this process's pages until the exec: give back what writing the
+    // list took.
+    malloc_trim(0);
+    HostRun cold = runHost();
+    HostRun warm{1e9, 1e9, true};
+    for (int round = 0; round < 5; ++round) {
+      HostRun run = runHost();
+      warm.ok = warm.ok && run.ok;
+      warm.wall = std::min(warm.wall, run.wall);
+      warm.peakMegabytes = std::min(warm.peakMegabytes, run.peakMegabytes);
+    }
+    std::printf(
+        "host, %8zu own words: no cache %7.1f ms, peak %6.1f MB; with the cache (best of 5) "
+        "%7.1f ms, peak %6.1f MB%s\n",
+        count, cold.wall, cold.peakMegabytes, warm.wall, warm.peakMegabytes,
+        cold.ok && warm.ok ? "" : "  (a run failed)");
+  }
+  return 0;
+}
+
 }  // namespace
 }  // namespace numberinput::bench
 
@@ -255,6 +315,13 @@ int main(int argc, char** argv) {
     return 1;
   }
   std::vector<TypedCharacter> characters = mostFrequentCharacters(3000);
+  if (argc > 2 && std::strcmp(argv[1], "--host") == 0) {
+    std::vector<size_t> counts;
+    for (int i = 2; i < argc; ++i) counts.push_back(std::strtoul(argv[i], nullptr, 10));
+    int status = host(characters, counts);
+    std::filesystem::remove_all(scratch());
+    return status;
+  }
   const size_t count = argc > 2 ? std::strtoul(argv[2], nullptr, 10) : 0;
   int status = argc > 2 && std::strcmp(argv[1], "--callgrind") == 0 ? callgrind(characters, count)
                : argc > 2 && std::strcmp(argv[1], "--callgrind-open") == 0

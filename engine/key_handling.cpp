@@ -94,8 +94,10 @@ void NumberInputController::activateServer(Client&) {
   if (!sythesizer_) sythesizer_ = server().createSpeechSynthesizer();
   // What other hosts learned meanwhile is read now, before the first key needs it.
   if (learningOn()) LearnedStore::shared().refreshSoon();
-  // So is the word list, should another process have changed it.
+  // The tables too, should a package upgrade have replaced them meanwhile; and the word list,
+  // should another process have changed it.
   DatabaseManager& tables = DatabaseManager::getInstance();
+  tables.reopenChangedTables();
   UserWords::shared().refreshSoon(tables.tablePath(true), tables.tablePath(false));
   // The sync folder as the defaults name it now (nothing is read or watched without one); what
   // a sync writes into the list is read at once.

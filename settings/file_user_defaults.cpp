@@ -88,8 +88,8 @@ FileUserDefaults::LoadResult FileUserDefaults::load(std::optional<IniDocument>& 
     return LoadResult::kLoaded;
   }
 
-  // Not text at all: keep it for the user to look at, under a name of its own, and start from
-  // the built-in values.
+  // Bytes that are no settings file at all: keep them for the user to look at, under a name of its
+  // own, and start from the built-in values.
   auto stamp = std::chrono::duration_cast<std::chrono::seconds>(
                    std::chrono::system_clock::now().time_since_epoch())
                    .count();
@@ -101,8 +101,10 @@ FileUserDefaults::LoadResult FileUserDefaults::load(std::optional<IniDocument>& 
     return leaveAlone(std::string("is not text and could not be moved aside (") +
                       std::strerror(asideErrno) + ")");
   }
-  NI_WARN("settings file %s is not text; moved to %s, using the built-in settings", path_.c_str(),
-          aside.c_str());
+  NI_WARN(
+      "settings file %s is not text and holds no setting; moved to %s, using the built-in "
+      "settings",
+      path_.c_str(), aside.c_str());
   return LoadResult::kSetAside;
 }
 

@@ -1,10 +1,11 @@
 // User defaults kept in one INI file, written atomically (temporary file + rename).
 //
-// What the user owns is never lost: a file that is not text at all is moved aside under a name
-// no earlier copy has (kept, never deleted) and the defaults start empty; a file that cannot be
-// read, or a path that is no regular file (a folder, a device, a FIFO), is left alone and not
-// written in this run; a symlink stays a symlink (its target is written); comments, unknown
-// keys and other sections survive a write. Each of these is one warning (NI_WARN).
+// What the user owns is never lost: a line that is not text is skipped and kept as it stands; a
+// file of which not one line is a settings line (some other file, or wreckage) is moved aside
+// under a name no earlier copy has (kept, never deleted) and the defaults start empty; a file
+// that cannot be read, or a path that is no regular file (a folder, a device, a FIFO), is left
+// alone and not written in this run; a symlink stays a symlink (its target is written); comments,
+// unknown keys and other sections survive a write. Each of these is one warning (NI_WARN).
 #pragma once
 
 #include <map>
@@ -36,8 +37,8 @@ class FileUserDefaults : public UserDefaults {
 
   const std::string& path() const { return path_; }
 
-  // The file's text for a set of values, and back. parse() returns false only on what is not
-  // text at all; lines that make no sense are skipped.
+  // The file's text for a set of values, and back. parse() returns false only on what is no
+  // settings file at all; lines that make no sense or are not text are skipped.
   static std::string serialize(const std::map<std::string, std::string>& values);
   static bool parse(const std::string& text, std::map<std::string, std::string>& values);
 

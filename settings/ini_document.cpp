@@ -119,7 +119,6 @@ bool IniDocument::validKey(const std::string& key) {
 
 std::optional<IniDocument> IniDocument::parse(const std::string& text,
                                               std::vector<std::string>* problems) {
-  if (text.find('\0') != std::string::npos || !text::isValidUtf8(text)) return std::nullopt;
   IniDocument document;
   std::string_view body = text;
   if (body.substr(0, kByteOrderMark.size()) == kByteOrderMark) {
@@ -129,29 +128,42 @@ std::optional<IniDocument> IniDocument::parse(const std::string& text,
   size_t start = 0;
   while (start < body.size()) {
     size_t end = body.find('\n', start);
-    bool terminated = end != std::string_view::npos;
-    if (!terminated) end = body.size();
+    if (end == std::string_view::npos) end = body.size();
     std::string_view line = body.substr(start, end - start);
-    if (!line.empty() && line.back() == '\r') {
+    // A "\r" at the very end is a line end too: written back, it gains its "\n".
+    const bool crlf = !line.empty() && line.back() == '\r';
+    if (crlf) {
       line.remove_suffix(1);
-      // The first line end sets the style of the lines we write.
-      if (document.lines_.empty() && terminated) document.crlf_ = true;
+      // The first line end sets the style of the lines we add.
+      if (document.lines_.empty()) document.crlf_ = true;
     }
     document.lines_.emplace_back(line);
+    document.crlfEnds_.push_back(crlf);
     start = end + 1;
   }
 
   enum class Region { kTop, kOurs, kOther } region = Region::kTop;
+  std::vector<std::string> found;
   auto problem = [&](size_t index, const std::string& what) {
-    if (problems)
-      problems->push_back("line " + std::to_string(index + 1) + " " +
-                          quoted(document.lines_[index]) + ": " + what);
+    found.push_back("line " + std::to_string(index + 1) + " " + quoted(document.lines_[index]) +
+                    ": " + what);
   };
+  // A hand edit in another encoding (a Latin-1 "é" in a comment) spoils its line, not the file.
+  size_t unreadable = 0;
+  bool settingsLines = false;
   for (size_t i = 0; i < document.lines_.size(); ++i) {
     const std::string& line = document.lines_[i];
     std::string_view content = trim(line);
     if (content.empty()) continue;
+    if (line.find('\0') != std::string::npos || !text::isValidUtf8(line)) {
+      ++unreadable;
+      if (region == Region::kOurs) document.sectionEnd_ = i + 1;
+      found.push_back("line " + std::to_string(i + 1) +
+                      " is not UTF-8 text; skipped, and kept in the file as it is");
+      continue;
+    }
     if (content[0] == '#' || content[0] == ';') {
+      settingsLines = true;
       if (region == Region::kOurs) document.sectionEnd_ = i + 1;
       continue;
     }
@@ -161,6 +173,7 @@ std::optional<IniDocument> IniDocument::parse(const std::string& text,
         continue;
       }
       std::string_view name = trim(content.substr(1, content.size() - 2));
+      settingsLines = true;
       if (equalsIgnoringCase(name, kSection)) {
         region = Region::kOurs;
         document.sectionEnd_ = i + 1;
@@ -184,8 +197,21 @@ std::optional<IniDocument> IniDocument::parse(const std::string& text,
     }
     size_t valueStart = equals + 1;
     while (valueStart < line.size() && isBlank(line[valueStart])) ++valueStart;
+    settingsLines = true;
     document.values_[key] = unescape(trim(std::string_view(line).substr(valueStart)));
     document.entries_[key] = Entry{i, valueStart};
+  }
+  // Bytes that are not text and not one line of a settings file: some other file (or a wreck)
+  // under our name.
+  if (unreadable > 0 && !settingsLines) return std::nullopt;
+  if (problems) {
+    // A long file of wreckage under a few sound lines: the first of it is enough to go on.
+    constexpr size_t kShown = 20;
+    size_t shown = std::min(found.size(), kShown);
+    problems->insert(problems->end(), found.begin(), found.begin() + static_cast<long>(shown));
+    if (found.size() > shown)
+      problems->push_back(std::to_string(found.size() - shown) +
+                          " more lines like these; skipped, and kept in the file as they are");
   }
   return document;
 }
@@ -200,10 +226,12 @@ void IniDocument::set(const std::string& key, const std::string& value) {
   }
   if (!sectionEnd_) {
     lines_.push_back(std::string("[") + kSection + "]");
+    crlfEnds_.push_back(crlf_);
     sectionEnd_ = lines_.size();
   }
   size_t at = *sectionEnd_;
   lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(at), key + "=" + escape(value));
+  crlfEnds_.insert(crlfEnds_.begin() + static_cast<std::ptrdiff_t>(at), crlf_);
   for (auto& [name, entry] : entries_) {
     if (entry.line >= at) ++entry.line;
   }
@@ -213,8 +241,8 @@ void IniDocument::set(const std::string& key, const std::string& value) {
 
 std::string IniDocument::text() const {
   std::string out = byteOrderMark_ ? std::string(kByteOrderMark) : std::string();
-  const char* end = crlf_ ? "\r\n" : "\n";
-  for (const std::string& line : lines_) out += line + end;
+  // Each line keeps its own line end; only the last line gains one if it had none.
+  for (size_t i = 0; i < lines_.size(); ++i) out += lines_[i] + (crlfEnds_[i] ? "\r\n" : "\n");
   return out;
 }
 

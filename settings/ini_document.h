@@ -16,8 +16,9 @@ class IniDocument {
   // The section our keys live in, matched without regard to case.
   static constexpr const char* kSection = "defaults";
 
-  // Nothing when the text is not text at all (a NUL byte, invalid UTF-8). Lines that make no
-  // sense are kept in the document, not read, and described in *problems, one each.
+  // Lines that are not UTF-8 text (or hold a NUL byte) and lines that make no sense are kept in
+  // the document, not read, and described in *problems, one each. Nothing when the text has
+  // such lines and not one line of a settings file (a key, a section header, a comment).
   static std::optional<IniDocument> parse(const std::string& text,
                                           std::vector<std::string>* problems = nullptr);
 
@@ -37,6 +38,7 @@ class IniDocument {
   };
 
   std::vector<std::string> lines_;  // without their line ends
+  std::vector<bool> crlfEnds_;      // each line's own: "\r\n" (true) or "\n"
   std::map<std::string, std::string> values_;
   std::map<std::string, Entry> entries_;
   // One past the last line of our section's content, or nothing when the file has no

@@ -2,102 +2,13 @@
 
 #include <sqlite3.h>
 
-#include <unordered_map>
 #include <utility>
 
 #include "platform/log.h"
 #include "platform/text.h"
+#include "store/table_connection.h"
 
 namespace numberinput {
-
-// A connection and its prepared statements. The lookups are the same few statements at
-// every key stroke, so they are prepared once and reset after each use.
-struct DatabaseManager::Connection {
-  sqlite3* db = nullptr;
-  std::string path;
-  std::unordered_map<std::string, sqlite3_stmt*> statements;
-  // Every statement runs against a deadline; SQLite asks the progress handler every few
-  // thousand steps, and a past deadline interrupts the statement.
-  std::chrono::steady_clock::time_point deadline = std::chrono::steady_clock::time_point::max();
-  bool warnedSlow = false;
-  // The lookups of the packed lists, when the table has them filled: by slot, zimb_lists,
-  // cimb_lists, zimb_wildcards, cimb_wildcards.
-  static constexpr const char* kPackedTables[4] = {"zimb_lists", "cimb_lists", "zimb_wildcards",
-                                                   "cimb_wildcards"};
-  sqlite3_stmt* lists[4] = {nullptr, nullptr, nullptr, nullptr};
-  // Whether the lookup also gives each entry's code (a table older than the stroke hints has
-  // no CODES).
-  bool listCodes[4] = {false, false, false, false};
-
-  static int progress(void* self) {
-    return std::chrono::steady_clock::now() > static_cast<Connection*>(self)->deadline ? 1 : 0;
-  }
-
-  ~Connection() {
-    for (sqlite3_stmt* statement : lists) sqlite3_finalize(statement);
-    for (auto& [sql, statement] : statements) sqlite3_finalize(statement);
-    sqlite3_close(db);
-  }
-
-  // The derived lists are used only when filled: editing the rows empties them.
-  void prepareLists() {
-    for (int slot = 0; slot < 4; ++slot) {
-      const std::string table = kPackedTables[slot];
-      sqlite3_stmt* probe = nullptr;
-      bool filled = sqlite3_prepare_v2(db, ("SELECT 1 FROM " + table + " LIMIT 1").c_str(), -1,
-                                       &probe, nullptr) == SQLITE_OK &&
-                    sqlite3_step(probe) == SQLITE_ROW;
-      sqlite3_finalize(probe);
-      if (!filled) {
-        NI_LOG("%s: no lists, %s", table.c_str(),
-               slot < 2 ? "codes read row by row"
-                        : "codes with three wildcards or more read from an index");
-        continue;
-      }
-      for (const char* columns : {"HZ, CODES", "HZ"}) {
-        const std::string sql =
-            std::string("SELECT ") + columns + " FROM " + table + " WHERE SRM = ?1";
-        if (sqlite3_prepare_v3(db, sql.c_str(), -1, SQLITE_PREPARE_PERSISTENT, &lists[slot],
-                               nullptr) == SQLITE_OK) {
-          listCodes[slot] = sqlite3_column_count(lists[slot]) == 2;
-          break;
-        }
-        sqlite3_finalize(lists[slot]);
-        lists[slot] = nullptr;
-      }
-      if (!lists[slot]) {
-        NI_LOG("%s: cannot be read (%s), %s", table.c_str(), sqlite3_errmsg(db),
-               slot < 2 ? "codes read row by row"
-                        : "codes with three wildcards or more read from an index");
-      }
-    }
-  }
-
-  sqlite3_stmt* prepare(const std::string& sql) {
-    auto found = statements.find(sql);
-    if (found != statements.end()) return found->second;
-    sqlite3_stmt* statement = nullptr;
-    const char* tail = nullptr;
-    int rc = sqlite3_prepare_v3(db, sql.c_str(), static_cast<int>(sql.size()) + 1,
-                                SQLITE_PREPARE_PERSISTENT, &statement, &tail);
-    if (rc != SQLITE_OK || statement == nullptr) {
-      sqlite3_finalize(statement);
-      return nullptr;
-    }
-    if (tail && *tail) {
-      // A second statement in the text is never run.
-      sqlite3_finalize(statement);
-      return nullptr;
-    }
-    // Bounded: only the engine's own statements repeat; others are one-off.
-    if (statements.size() >= 32) {
-      for (auto& [text, cached] : statements) sqlite3_finalize(cached);
-      statements.clear();
-    }
-    statements.emplace(sql, statement);
-    return statement;
-  }
-};
 
 namespace {
 
@@ -174,14 +85,24 @@ std::optional<std::string> DatabaseManager::open(const Bundle& bundle, const cha
 bool DatabaseManager::openDatabase(const Bundle& bundle) {
   closeDatabase();
   ++generation_;
-  if (const auto* directory = dynamic_cast<const DirectoryBundle*>(&bundle))
+  if (const auto* directory = dynamic_cast<const DirectoryBundle*>(&bundle)) {
     directory_ = directory->directory();
-  else
+    bundle_ = *directory;
+  } else {
     directory_ = bundle.bundleIdentifier();
+  }
+  for (TableEdition edition :
+       {TableEdition::kSimplified, TableEdition::kTaiwan, TableEdition::kHongKong}) {
+    seen_[static_cast<size_t>(edition)] = TableFileIdentity::of(expectedPath(edition));
+  }
   // Each edition on its own: a broken simplified table must not take the traditional one down.
   chsProblem_ = open(bundle, "QorUsb", "db", chs_);
   chtProblem_ = open(bundle, "Qor_CHT", "dat", cht_);
   openHongKong(bundle);
+  // The host tells these.
+  told_[0] = chsProblem_;
+  told_[1] = chtProblem_;
+  told_[2] = chkProblem_;
   return !chsProblem_ && !chtProblem_;
 }
 
@@ -193,6 +114,11 @@ void DatabaseManager::closeDatabase() {
   chsProblem_.reset();
   chtProblem_.reset();
   chkProblem_.reset();
+  bundle_.reset();
+  for (size_t i = 0; i < kEditions; ++i) {
+    seen_[i] = reopenedDamaged_[i] = TableFileIdentity();
+    told_[i].reset();
+  }
 }
 
 std::string DatabaseManager::tablesWarning() const {
@@ -232,6 +158,7 @@ std::vector<std::string> DatabaseManager::run(Connection* connection, const std:
   connection->deadline = std::chrono::steady_clock::time_point::max();
   if (rc != SQLITE_DONE) {
     NI_LOG("query failed: %s", sqlite3_errmsg(connection->db));
+    noteResult(connection, rc);
     rows.clear();
   }
   if (rc == SQLITE_INTERRUPT && !connection->warnedSlow) {
@@ -244,6 +171,7 @@ std::vector<std::string> DatabaseManager::run(Connection* connection, const std:
   }
   sqlite3_reset(statement);
   sqlite3_clear_bindings(statement);
+  reopenIfDamaged();
   return rows;
 }
 
@@ -301,8 +229,10 @@ bool DatabaseManager::readPacked(TableEdition edition, int slot, int64_t key, st
     }
   } else if (rc != SQLITE_DONE) {
     NI_LOG("query failed: %s", sqlite3_errmsg(connection->db));
+    noteResult(connection, rc);
   }
   sqlite3_reset(statement);
+  reopenIfDamaged();
   return true;
 }
 
@@ -331,9 +261,13 @@ bool DatabaseManager::forEachRow(TableEdition edition, const std::string& sql,
   connection->deadline = std::chrono::steady_clock::now() + timeLimit.value_or(timeLimit_);
   while (bound && (rc = sqlite3_step(statement)) == SQLITE_ROW) visit(reader);
   connection->deadline = std::chrono::steady_clock::time_point::max();
-  if (rc != SQLITE_DONE) NI_LOG("query failed: %s", sqlite3_errmsg(connection->db));
+  if (rc != SQLITE_DONE) {
+    NI_LOG("query failed: %s", sqlite3_errmsg(connection->db));
+    noteResult(connection, rc);
+  }
   sqlite3_reset(statement);
   sqlite3_clear_bindings(statement);
+  reopenIfDamaged();
   return rc == SQLITE_DONE;
 }
 

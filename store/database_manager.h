@@ -21,6 +21,19 @@ struct sqlite3_stmt;
 
 namespace numberinput {
 
+// What tells one version of a table file from another without reading it: a package upgrade
+// renames a new file over it (another inode), an edit in place changes its time or size.
+struct TableFileIdentity {
+  bool present = false;
+  uint64_t device = 0;
+  uint64_t inode = 0;
+  int64_t size = 0;
+  int64_t modifiedNs = 0;
+  static TableFileIdentity of(const std::string& path);
+  bool operator==(const TableFileIdentity& other) const;
+  bool operator!=(const TableFileIdentity& other) const { return !(*this == other); }
+};
+
 // A value bound to a statement parameter (?1, ?2, ...).
 using SqlValue = std::variant<int64_t, std::string>;
 
@@ -122,6 +135,10 @@ class DatabaseManager {
   // Changes whenever the tables are opened or closed, so that what was built from them can
   // tell it is stale.
   uint64_t generation() const { return generation_; }
+  // At an activation: opens again each table whose file is another than the one opened (a
+  // package upgrade renames new files over them), changed in place, appeared or went. True
+  // when any was opened again.
+  bool reopenChangedTables();
 
   ~DatabaseManager();
 
@@ -138,6 +155,15 @@ class DatabaseManager {
                                const std::vector<SqlValue>& params);
 
   static bool bind(sqlite3_stmt* statement, const std::vector<SqlValue>& params);
+  // A statement's result: one that says the file is damaged marks the connection, which
+  // reopenIfDamaged() (after the statement) opens again, or, when the same file fails again,
+  // closes until the file changes.
+  void noteResult(Connection* connection, int rc);
+  void reopenIfDamaged();
+  // Opens one edition again (or, with `unusable`, leaves it closed for that reason); a
+  // problem is warned of once, while it lasts.
+  void reopen(TableEdition edition, const std::optional<std::string>& unusable);
+  std::string expectedPath(TableEdition edition) const;
   // One packed list by key; slot as Connection::lists.
   bool readPacked(TableEdition edition, int slot, int64_t key, std::string& packed,
                   std::string* codes);
@@ -154,6 +180,17 @@ class DatabaseManager {
   std::string directory_;
   std::optional<std::string> chsProblem_;
   std::optional<std::string> chtProblem_;
+  // Where the tables are looked for again, and what was there when they were last opened.
+  std::optional<DirectoryBundle> bundle_;
+  // Per edition, by TableEdition's order: what was there when it was last opened, the file
+  // last opened again because a statement found it damaged, and the problem the user was last
+  // told of (the host tells the first one).
+  static constexpr size_t kEditions = 3;
+  TableFileIdentity seen_[kEditions];
+  TableFileIdentity reopenedDamaged_[kEditions];
+  std::optional<std::string> told_[kEditions];
+  std::unique_ptr<Connection>& slotFor(TableEdition edition);
+  std::optional<std::string>& problemFor(TableEdition edition);
   std::chrono::milliseconds timeLimit_ = kDefaultStatementTimeLimit;
 };
 

@@ -26,6 +26,9 @@ class UserWordCache {
   static std::string defaultPath();
   // What an entry belongs to: the list's text (its hash and length) and the tables' stamp.
   static std::string keyOf(std::string_view text, const std::string& tables);
+  // keyOf() the text of the regular file at path, read a block at a time (a long list is never
+  // held whole for it); nothing when it is no regular file, is empty or cannot be read.
+  static std::optional<std::string> keyOfFile(const std::string& path, const std::string& tables);
 
   // The entry of that key; nothing when the file is absent, another key's or damaged.
   static std::optional<Entry> load(const std::string& path, const std::string& key);

@@ -13,10 +13,10 @@ namespace {
 
 // Each character's stroke codes, in *codes; false and *problem when the word rule cannot code
 // the word.
-bool lookUp(const UserWord& word, const CharacterStrokes& strokes,
+bool lookUp(std::string_view word, const CharacterStrokes& strokes,
             std::vector<const std::vector<std::string>*>& codes, std::string* problem) {
   codes.clear();
-  const std::vector<std::string_view> characters = UserWordsDocument::characters(word.word);
+  const std::vector<std::string_view> characters = UserWordsDocument::characters(word);
   if (characters.size() < 2) {
     if (problem) *problem = "one character needs its code after a tab";
     return false;
@@ -67,7 +67,7 @@ std::vector<std::string> UserWordIndex::codesOf(const UserWord& word,
                                                 std::string* problem) {
   if (!word.code.empty()) return {word.code};
   std::vector<const std::vector<std::string>*> codes;
-  if (!lookUp(word, strokes, codes, problem)) return {};
+  if (!lookUp(word.word, strokes, codes, problem)) return {};
   return wordCodes(codes, kMaxWordCodes);
 }
 
@@ -76,8 +76,21 @@ std::vector<std::string> UserWordIndex::codesOf(const UserWord& word,
 std::shared_ptr<const UserWordIndex> UserWordIndex::build(const std::vector<UserWord>& words,
                                                           const CharacterStrokes& strokes,
                                                           std::vector<std::string>* rejected) {
-  auto index = std::make_shared<UserWordIndex>();
-  std::vector<std::string>& texts = index->texts_;
+  std::vector<WordLine> lines;
+  lines.reserve(words.size());
+  for (const UserWord& word : words) {
+    WordLine line{word.word, 0, word.madeByUse, word.line};
+    std::from_chars(word.code.data(), word.code.data() + word.code.size(), line.code);
+    lines.push_back(line);
+  }
+  return build(lines, strokes, rejected);
+}
+
+std::shared_ptr<const UserWordIndex> UserWordIndex::build(const std::vector<WordLine>& words,
+                                                          const CharacterStrokes& strokes,
+                                                          std::vector<std::string>* rejected) {
+  // The words kept, in rank order, as views into `words`.
+  std::vector<std::string_view> texts;
   texts.reserve(words.size());
   std::vector<uint64_t> byCode;
   byCode.reserve(words.size() * 2);
@@ -85,22 +98,19 @@ std::shared_ptr<const UserWordIndex> UserWordIndex::build(const std::vector<User
   std::vector<uint32_t> codes;
   std::string problem;
   for (bool madeByUse : {false, true}) {
-    for (const UserWord& word : words) {
+    for (const WordLine& word : words) {
       if (word.madeByUse != madeByUse) continue;
       codes.clear();
       problem.clear();
-      if (!word.code.empty()) {
-        // Digits 1-5, six at most: checked when the line was read.
-        uint32_t value = 0;
-        std::from_chars(word.code.data(), word.code.data() + word.code.size(), value);
-        codes.push_back(value);
-      } else if (lookUp(word, strokes, characterCodes, &problem)) {
+      if (word.code != 0) {
+        codes.push_back(word.code);
+      } else if (lookUp(word.word, strokes, characterCodes, &problem)) {
         appendWordCodeValues(characterCodes, kMaxWordCodes, &codes);
       }
       if (codes.empty()) {
         if (rejected)
-          rejected->push_back("line " + std::to_string(word.line) + ": " + word.word + ": " +
-                              problem);
+          rejected->push_back("line " + std::to_string(word.line) + ": " + std::string(word.word) +
+                              ": " + problem);
         continue;
       }
       const auto rank = static_cast<uint32_t>(texts.size());
@@ -117,33 +127,35 @@ std::shared_ptr<const UserWordIndex> UserWordIndex::build(const std::vector<User
   // A word given twice (two codes, or again by use) keeps its first, best place: its later
   // copies give it their codes and go.
   std::vector<uint32_t> first(texts.size());
-  bool copies = false;
   for (size_t i = 0; i < sorted.size(); ++i) {
     const bool copy = i > 0 && sorted[i].text == sorted[i - 1].text;
     first[sorted[i].rank] = copy ? first[sorted[i - 1].rank] : sorted[i].rank;
-    copies = copies || copy;
   }
   std::vector<uint32_t> place(texts.size());
   uint32_t places = 0;
-  for (uint32_t rank = 0; rank < texts.size(); ++rank)
+  size_t bytes = 0;
+  for (uint32_t rank = 0; rank < texts.size(); ++rank) {
     place[rank] = first[rank] == rank ? places++ : place[first[rank]];
+    if (first[rank] == rank) bytes += texts[rank].size();
+  }
+  auto index = std::make_shared<UserWordIndex>();
+  index->texts_.reserve(bytes);
+  index->starts_.reserve(places + 1);
+  for (uint32_t rank = 0; rank < texts.size(); ++rank) {
+    if (first[rank] != rank) continue;
+    index->starts_.push_back(static_cast<uint32_t>(index->texts_.size()));
+    index->texts_.append(texts[rank]);
+  }
+  index->starts_.push_back(static_cast<uint32_t>(index->texts_.size()));
   index->byText_.reserve(places);
   for (const SortedText& entry : sorted) {
     if (first[entry.rank] == entry.rank) index->byText_.push_back(place[entry.rank]);
   }
-  if (copies) {
-    // The views in `sorted` are not used past this point.
-    std::vector<std::string> kept;
-    kept.reserve(places);
-    for (uint32_t rank = 0; rank < texts.size(); ++rank) {
-      if (first[rank] == rank) kept.push_back(std::move(texts[rank]));
-    }
-    texts.swap(kept);
-    for (uint64_t& entry : byCode)
-      entry = codeRank(static_cast<uint32_t>(entry >> 32), place[static_cast<uint32_t>(entry)]);
-  }
+  for (uint64_t& entry : byCode)
+    entry = codeRank(static_cast<uint32_t>(entry >> 32), place[static_cast<uint32_t>(entry)]);
   std::sort(byCode.begin(), byCode.end());
   byCode.erase(std::unique(byCode.begin(), byCode.end()), byCode.end());
+  byCode.shrink_to_fit();
   index->byCode_ = std::move(byCode);
   return index;
 }
@@ -155,28 +167,28 @@ std::vector<std::string> UserWordIndex::atCode(int64_t code) const {
   auto at = std::lower_bound(byCode_.begin(), byCode_.end(), codeRank(value, 0));
   auto end = std::lower_bound(at, byCode_.end(), codeRank(value + 1, 0));
   out.reserve(static_cast<size_t>(end - at));
-  for (; at != end; ++at) out.push_back(texts_[static_cast<uint32_t>(*at)]);
+  for (; at != end; ++at) out.emplace_back(text(static_cast<uint32_t>(*at)));
   return out;
 }
 
 bool UserWordIndex::holds(const std::string& word) const {
   auto at =
-      std::lower_bound(byText_.begin(), byText_.end(), word,
-                       [&](uint32_t rank, const std::string& text) { return texts_[rank] < text; });
-  return at != byText_.end() && texts_[*at] == word;
+      std::lower_bound(byText_.begin(), byText_.end(), std::string_view(word),
+                       [&](uint32_t rank, std::string_view other) { return text(rank) < other; });
+  return at != byText_.end() && text(*at) == word;
 }
 
 std::vector<std::string> UserWordIndex::continuing(const std::string& prefix) const {
   std::vector<uint32_t> found;
   auto at =
-      std::lower_bound(byText_.begin(), byText_.end(), prefix,
-                       [&](uint32_t rank, const std::string& text) { return texts_[rank] < text; });
-  for (; at != byText_.end() && texts_[*at].compare(0, prefix.size(), prefix) == 0; ++at) {
-    if (texts_[*at].size() > prefix.size()) found.push_back(*at);
+      std::lower_bound(byText_.begin(), byText_.end(), std::string_view(prefix),
+                       [&](uint32_t rank, std::string_view other) { return text(rank) < other; });
+  for (; at != byText_.end() && text(*at).substr(0, prefix.size()) == prefix; ++at) {
+    if (text(*at).size() > prefix.size()) found.push_back(*at);
   }
   std::sort(found.begin(), found.end());
   std::vector<std::string> out;
-  for (uint32_t rank : found) out.push_back(texts_[rank]);
+  for (uint32_t rank : found) out.emplace_back(text(rank));
   return out;
 }
 
@@ -194,7 +206,7 @@ std::vector<std::string> UserWordIndex::matching(const std::string& pattern, cha
   std::sort(found.begin(), found.end());
   found.erase(std::unique(found.begin(), found.end()), found.end());
   std::vector<std::string> out;
-  for (uint32_t rank : found) out.push_back(texts_[rank]);
+  for (uint32_t rank : found) out.emplace_back(text(rank));
   return out;
 }
 

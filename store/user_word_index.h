@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "store/user_words_document.h"
@@ -19,6 +20,9 @@ class UserWordIndex {
   // Hand-made words rank before words made by use, each in the order of the file. A word
   // without a code is coded by the word rule from strokes; one it cannot code is left out and
   // described in *rejected ("line 4: 赵贵翁: 翁 has no stroke code in the tables").
+  static std::shared_ptr<const UserWordIndex> build(const std::vector<WordLine>& words,
+                                                    const CharacterStrokes& strokes,
+                                                    std::vector<std::string>* rejected);
   static std::shared_ptr<const UserWordIndex> build(const std::vector<UserWord>& words,
                                                     const CharacterStrokes& strokes,
                                                     std::vector<std::string>* rejected);
@@ -34,13 +38,19 @@ class UserWordIndex {
   // The words of every code the pattern matches ('6' stands for any stroke), best first.
   std::vector<std::string> matching(const std::string& pattern, char wildcard) const;
   bool holds(const std::string& word) const;
-  size_t size() const { return texts_.size(); }
+  size_t size() const { return starts_.empty() ? 0 : starts_.size() - 1; }
 
  private:
-  friend class UserWordCache;  // writes and reads the three lists below
+  friend class UserWordCache;  // writes and reads the lists below
 
-  // Every word once, best first: a word's place here is its rank.
-  std::vector<std::string> texts_;
+  std::string_view text(uint32_t rank) const {
+    return std::string_view(texts_).substr(starts_[rank], starts_[rank + 1] - starts_[rank]);
+  }
+
+  // Every word once, best first, one after the other: a word's place is its rank, its text
+  // from starts_[rank] to starts_[rank + 1]. (A string each would cost 32 bytes a word more.)
+  std::string texts_;
+  std::vector<uint32_t> starts_;
   // code << 32 | rank, sorted: a code's words are a range, best first.
   std::vector<uint64_t> byCode_;
   // Ranks sorted by text: a beginning is a range.

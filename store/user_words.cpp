@@ -158,21 +158,23 @@ void UserWords::reload() {
   Stamp stamp{fileStamp(path_), tablesStamp(tables[0], tables[1])};
   if (loaded_ && loaded_->file == stamp.file && loaded_->tables == stamp.tables) return;
 
-  guarded_file::ReadResult file = guarded_file::read(path_);
-  if (file.kind == guarded_file::ReadResult::Kind::kUnreadable)
-    NI_WARN("word list %s %s; no words of it are offered", path_.c_str(), file.why.c_str());
   // Warnings are given once per version of the file.
   const bool fileChanged = !loaded_ || loaded_->file != stamp.file;
-  const std::string key = UserWordCache::keyOf(file.text, stamp.tables);
+  // An unchanged list is taken from the cache without holding its text.
   std::optional<UserWordCache::Entry> entry;
-  if (!file.text.empty()) entry = UserWordCache::load(cachePath_, key);
+  if (std::optional<std::string> key = UserWordCache::keyOfFile(path_, stamp.tables))
+    entry = UserWordCache::load(cachePath_, *key);
   if (entry) {
     NI_LOG("words: %zu from %s", entry->index->size(), cachePath_.c_str());
   } else {
+    guarded_file::ReadResult file = guarded_file::read(path_);
+    if (file.kind == guarded_file::ReadResult::Kind::kUnreadable)
+      NI_WARN("word list %s %s; no words of it are offered", path_.c_str(), file.why.c_str());
     entry = build(file.text, tables, stamp.tables);
     // Only what was coded with stroke codes at hand: a list read while the tables could not
     // be is read again by the next process.
-    if (strokes_->size() > 0 && !UserWordCache::save(cachePath_, key, *entry))
+    if (strokes_->size() > 0 && !file.text.empty() &&
+        !UserWordCache::save(cachePath_, UserWordCache::keyOf(file.text, stamp.tables), *entry))
       NI_LOG("words: cannot write %s", cachePath_.c_str());
   }
   if (fileChanged) {
@@ -190,10 +192,16 @@ void UserWords::reload() {
 UserWordCache::Entry UserWords::build(const std::string& text, const std::string (&tables)[2],
                                       const std::string& tablesStamp) {
   std::vector<std::string> problems;
-  UserWordsDocument document = UserWordsDocument::parse(text, &problems);
+  size_t unreadFrom = 0;
+  const std::vector<WordLine> words =
+      UserWordsDocument::readWords(text, kMaxWords, &problems, &unreadFrom);
+  if (unreadFrom > 0)
+    problems.push_back("only its first " + std::to_string(kMaxWords) + " words are offered; line " +
+                       std::to_string(unreadFrom) +
+                       " and the lines after it are kept in the file as they are, not read");
   // The tables are scanned for stroke codes only once there is a word to code: a host whose
   // user keeps no list never reads them (nor holds a read on them) for it.
-  const bool toCode = !document.words().empty();
+  const bool toCode = !words.empty();
   if (!strokes_ || (toCode && strokesFrom_ != tablesStamp)) {
     strokes_ = std::make_unique<CharacterStrokes>();
     strokesFrom_.clear();
@@ -208,7 +216,7 @@ UserWordCache::Entry UserWords::build(const std::string& text, const std::string
   }
   UserWordCache::Entry entry;
   std::vector<std::string> rejected;
-  entry.index = UserWordIndex::build(document.words(), *strokes_, &rejected);
+  entry.index = UserWordIndex::build(words, *strokes_, &rejected);
   entry.warnings = std::move(problems);
   // Rejected words are reported only when the tables could code anything at all (no tables:
   // every word would be rejected).

@@ -30,6 +30,10 @@ class CharacterStrokes;
 
 class UserWords {
  public:
+  // The words of the list that are offered: the rest of a longer list stays in the file as it
+  // is, and is named in one warning. (Every word costs each host's memory.)
+  static constexpr size_t kMaxWords = 1000000;
+
   // $XDG_DATA_HOME/numberinput/words.txt, or ~/.local/share/numberinput/words.txt.
   static std::string defaultPath();
   // The list of defaultPath() as it was at the first call after start or reset.

@@ -19,21 +19,38 @@ std::string_view trimmed(std::string_view text) {
   return text;
 }
 
-// One line read: nothing (blank, comment) or a word; *problem when it makes no sense.
-bool readLine(std::string_view line, UserWord& out, std::string& problem) {
+// One line's parts: false for nothing (blank, comment).
+bool splitLine(std::string_view line, std::string_view& word, std::string_view& code,
+               bool& madeByUse) {
   std::string_view body = trimmed(line);
   if (body.empty() || body[0] == '#') return false;
   // A comment after the word: " # ..." ; "# auto" marks a word made by use.
   size_t hash = body.find('#');
+  madeByUse = false;
   if (hash != std::string_view::npos) {
-    out.madeByUse = trimmed(body.substr(hash + 1)) == UserWordsDocument::kMadeByUseMark;
+    madeByUse = trimmed(body.substr(hash + 1)) == UserWordsDocument::kMadeByUseMark;
     body = trimmed(body.substr(0, hash));
   }
   size_t blank = body.find_first_of(" \t");
-  out.word = std::string(body.substr(0, blank));
-  out.code = blank == std::string_view::npos ? "" : std::string(trimmed(body.substr(blank)));
-  problem = UserWordsDocument::checkWord(out.word);
-  if (problem.empty() && !out.code.empty()) problem = UserWordsDocument::checkCode(out.code);
+  word = body.substr(0, blank);
+  code = blank == std::string_view::npos ? std::string_view() : trimmed(body.substr(blank));
+  return true;
+}
+
+// Empty when the parts make a word of the list, else why not.
+std::string problemOf(std::string_view word, std::string_view code) {
+  std::string problem = UserWordsDocument::checkWord(std::string(word));
+  if (problem.empty() && !code.empty()) problem = UserWordsDocument::checkCode(std::string(code));
+  return problem;
+}
+
+// One line read: nothing (blank, comment) or a word; *problem when it makes no sense.
+bool readLine(std::string_view line, UserWord& out, std::string& problem) {
+  std::string_view word, code;
+  if (!splitLine(line, word, code, out.madeByUse)) return false;
+  out.word = std::string(word);
+  out.code = std::string(code);
+  problem = problemOf(word, code);
   return problem.empty();
 }
 
@@ -78,11 +95,9 @@ UserWordsDocument UserWordsDocument::parse(const std::string& text,
   while (start < text.size()) {
     size_t end = text.find('\n', start);
     if (end == std::string::npos) end = text.size();
+    // Kept with its own "\r", so that a write gives every line back as it was.
     std::string line = text.substr(start, end - start);
-    if (!line.empty() && line.back() == '\r') {
-      line.pop_back();
-      document.crlf_ = true;
-    }
+    if (!line.empty() && line.back() == '\r') document.crlf_ = true;
     document.lines_.push_back(std::move(line));
     start = end + 1;
   }
@@ -90,6 +105,7 @@ UserWordsDocument UserWordsDocument::parse(const std::string& text,
     UserWord word;
     std::string problem;
     std::string_view line = document.lines_[i];
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     // A byte-order mark some editors write stays in the file but is no part of the word.
     if (i == 0 && line.substr(0, 3) == "\xEF\xBB\xBF") line.remove_prefix(3);
     if (readLine(line, word, problem)) {
@@ -100,6 +116,50 @@ UserWordsDocument UserWordsDocument::parse(const std::string& text,
     }
   }
   return document;
+}
+
+std::vector<WordLine> UserWordsDocument::readWords(std::string_view text, size_t limit,
+                                                   std::vector<std::string>* problems,
+                                                   size_t* unreadFrom) {
+  std::vector<WordLine> words;
+  // At most a word a line: grown step by step, the list would cost half as much again.
+  words.reserve(
+      std::min(limit, static_cast<size_t>(std::count(text.begin(), text.end(), '\n')) + 1));
+  if (unreadFrom) *unreadFrom = 0;
+  // A list of a million lines of wreckage is told by its first lines.
+  constexpr size_t kToldProblems = 100;
+  size_t untold = 0;
+  size_t start = 0;
+  for (size_t number = 1; start < text.size(); ++number) {
+    size_t end = text.find('\n', start);
+    if (end == std::string_view::npos) end = text.size();
+    std::string_view line = text.substr(start, end - start);
+    start = end + 1;
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    if (number == 1 && line.substr(0, 3) == "\xEF\xBB\xBF") line.remove_prefix(3);
+    WordLine word;
+    std::string_view code;
+    if (!splitLine(line, word.word, code, word.madeByUse)) continue;
+    const std::string problem = problemOf(word.word, code);
+    if (problem.empty()) {
+      if (words.size() == limit) {
+        if (unreadFrom) *unreadFrom = number;
+        break;
+      }
+      // Digits 1-5, six at most: checked above.
+      for (char digit : code) word.code = word.code * 10 + static_cast<uint32_t>(digit - '0');
+      word.line = number;
+      words.push_back(word);
+    } else if (problems) {
+      if (problems->size() < kToldProblems)
+        problems->push_back("line " + std::to_string(number) + ": " + problem + ", skipped");
+      else
+        ++untold;
+    }
+  }
+  if (untold > 0)
+    problems->push_back(std::to_string(untold) + " more lines that make no sense, skipped");
+  return words;
 }
 
 void UserWordsDocument::reindex() {
@@ -119,12 +179,18 @@ bool UserWordsDocument::add(const std::string& word, const std::string& code, bo
   for (const UserWord& entry : words_) {
     if (entry.word == word && entry.code == code) return false;
   }
+  lines_.push_back(lineFor(word, code, madeByUse));
+  reindex();
+  return true;
+}
+
+std::string UserWordsDocument::lineFor(const std::string& word, const std::string& code,
+                                       bool madeByUse) const {
   std::string line = word;
   if (!code.empty()) line += "\t" + code;
   if (madeByUse) line += std::string("\t# ") + kMadeByUseMark;
-  lines_.push_back(std::move(line));
-  reindex();
-  return true;
+  if (crlf_) line += '\r';
+  return line;
 }
 
 size_t UserWordsDocument::remove(const std::string& word) {
@@ -159,10 +225,7 @@ size_t UserWordsDocument::change(const std::vector<UserWord>& added,
   }
   for (const UserWord& entry : added) {
     if (!present.insert(entry.word).second) continue;
-    std::string line = entry.word;
-    if (!entry.code.empty()) line += "\t" + entry.code;
-    if (entry.madeByUse) line += std::string("\t# ") + kMadeByUseMark;
-    kept.push_back(std::move(line));
+    kept.push_back(lineFor(entry.word, entry.code, entry.madeByUse));
     ++changed;
   }
   lines_ = std::move(kept);
@@ -183,7 +246,7 @@ size_t UserWordsDocument::removeMadeByUse() {
 
 std::string UserWordsDocument::text() const {
   std::string out;
-  for (const std::string& line : lines_) out += line + (crlf_ ? "\r\n" : "\n");
+  for (const std::string& line : lines_) out += line + "\n";
   return out;
 }
 

@@ -4,6 +4,7 @@
 // and the lines that make no sense survive a write. Words made by use carry "# auto".
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,6 +18,15 @@ struct UserWord {
   size_t line = 0;  // 1-based, for messages
 };
 
+// A word as the lookups read it, without the lines around it: a view into the list's text (valid
+// while the text is), its code as a number (0: none, the word rule gives the codes).
+struct WordLine {
+  std::string_view word;
+  uint32_t code = 0;
+  bool madeByUse = false;
+  size_t line = 0;
+};
+
 class UserWordsDocument {
  public:
   static constexpr const char* kMadeByUseMark = "auto";
@@ -26,6 +36,11 @@ class UserWordsDocument {
   // ("line 3: ...").
   static UserWordsDocument parse(const std::string& text,
                                  std::vector<std::string>* problems = nullptr);
+  // Only the words, as parse() reads them, and at most `limit` of them: what the lookups need,
+  // without the lines an edit keeps. *unreadFrom is the line from which on the text was not
+  // read (0 when it was read whole).
+  static std::vector<WordLine> readWords(std::string_view text, size_t limit,
+                                         std::vector<std::string>* problems, size_t* unreadFrom);
 
   // Empty when text can be a word of the list, else why not (for the user).
   static std::string checkWord(const std::string& word);
@@ -50,6 +65,8 @@ class UserWordsDocument {
 
  private:
   void reindex();
+  // A new line for a word, with the file's own line end.
+  std::string lineFor(const std::string& word, const std::string& code, bool madeByUse) const;
 
   std::vector<std::string> lines_;  // without their line ends
   std::vector<UserWord> words_;

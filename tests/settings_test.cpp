@@ -177,6 +177,23 @@ TEST(UserDefaultsFile, HandEditedFilesAreReadAndLeftInPlace) {
        {{"autoComplete", "1"}},
        "line 1 \"[other]\""},
       {"prose", "not an ini file at all", {}, "line 1 \"not an ini file at all\""},
+      // A hand edit in another encoding spoils its own line only.
+      {"a Latin-1 letter in a comment",
+       "[defaults]\n# caf\xE9 au lait\nautoRead=1\nswitchSimplified=繁體\n",
+       {{"autoRead", "1"}, {"switchSimplified", "繁體"}},
+       "line 2 is not UTF-8 text"},
+      {"a value that is not text",
+       "[defaults]\nautoComplete=1\nswitchSimplified=\xC1\xE5\xCC\xE5\nautoRead=1\n",
+       {{"autoComplete", "1"}, {"autoRead", "1"}},
+       "line 3 is not UTF-8 text"},
+      {"a NUL byte in a line",
+       std::string("[defaults]\nautoRead=1\nfolder=a\0b\n", 33),
+       {{"autoRead", "1"}},
+       "line 3 is not UTF-8 text"},
+      {"a first line that is not text",
+       "\xFF\xFEs\nautoRead=1\n",
+       {{"autoRead", "1"}},
+       "line 1 is not UTF-8 text"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -205,8 +222,9 @@ TEST(UserDefaultsFile, HandEditedFilesAreReadAndLeftInPlace) {
 }
 
 TEST(UserDefaultsFile, WhatIsNotTextIsMovedAsideAndKeptByteForByte) {
-  const std::string notText[] = {"[defaults]\nautoRead=\xFF\n",
-                                 std::string("[defaults]\nx=1\0", 15), std::string("\0\0\0\0", 4)};
+  // Not one line of these is a settings line.
+  const std::string notText[] = {std::string("\x89PNG\r\n\x1A\n\0\0\0\rIHDR\0\0\x01", 19),
+                                 "\xC1\xE5\xCC\xE5\n\n\xFF\n", std::string("\0\0\0\0", 4)};
   for (const std::string& content : notText) {
     SCOPED_TRACE(::testing::PrintToString(content));
     TempDir dir;
@@ -421,6 +439,12 @@ TEST(UserDefaultsFile, AWriteKeepsCommentsUnknownKeysAndOtherSections) {
        "\xEF\xBB\xBF# mine\r\n[Defaults]\r\nswitchSimplified=简体\r\nautoRead=1\r\n"},
       {"a skipped line", "[defaults]\nnonsense\n",
        "[defaults]\nnonsense\nautoRead=1\nswitchSimplified=简体\n"},
+      {"each line its own line end", "[defaults]\r\nautoRead=0\n# odd\r\r\n",
+       "[defaults]\r\nautoRead=1\n# odd\r\r\nswitchSimplified=简体\r\n"},
+      {"lines that are not text, byte for byte",
+       "# caf\xE9\n[defaults]\nswitchSimplified=\xC1\xE5\xCC\xE5\nautoRead=0\n\xFF\n",
+       "# caf\xE9\n[defaults]\nswitchSimplified=\xC1\xE5\xCC\xE5\nautoRead=1\n\xFF\n"
+       "switchSimplified=简体\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -285,6 +285,46 @@ TEST_F(UserWordsTest, TheNextHostTakesTheWordsFromTheCacheOnlyWhileNothingChange
   }
 }
 
+// A list longer than any user keeps costs each host the words it offers, not the file: the
+// first kMaxWords are offered, the rest stay in the file and are named once.
+TEST_F(UserWordsTest, AListOverTheCapOffersItsFirstWordsAndKeepsTheRest) {
+  auto nth = [](size_t n) {
+    std::string word;
+    // Four of U+4E00 to U+4E1F: a million and more words, none alike.
+    for (int i = 0; i < 4; ++i, n /= 32) word += std::string("\xE4\xB8") + char(0x80 + n % 32);
+    return word;
+  };
+  std::string text = "# a long list\n";
+  text.reserve(UserWords::kMaxWords * 16);
+  for (size_t n = 0; n < UserWords::kMaxWords; ++n) text += nth(n) + "\t11\n";
+  text += "鲁镇\t5555\n快鲁\t5554\n";
+  write(text);
+  auto e = engine();
+  auto index = UserWords::shared().index();
+  ASSERT_TRUE(index);
+  EXPECT_EQ(index->size(), UserWords::kMaxWords);
+  EXPECT_TRUE(index->holds(nth(0)));
+  EXPECT_TRUE(index->holds(nth(UserWords::kMaxWords - 1)));
+  EXPECT_FALSE(index->holds("鲁镇"));
+  EXPECT_EQ(shownFor(*e, "5555."), Texts{"5555"});
+  {
+    std::lock_guard<std::mutex> lock(warningsMutex);
+    EXPECT_EQ(std::count_if(warnings.begin(), warnings.end(),
+                            [](const std::string& line) {
+                              return line.find("line " + std::to_string(UserWords::kMaxWords + 2) +
+                                               " and the lines after it are kept") !=
+                                     std::string::npos;
+                            }),
+              1)
+        << ::testing::PrintToString(warnings);
+  }
+  // An edit keeps every line, read or not.
+  ASSERT_TRUE(UserWords::edit(
+      file(), [](UserWordsDocument& document) { return document.add("赵贵翁", "", false); },
+      nullptr));
+  EXPECT_EQ(read(), text + "赵贵翁\n");
+}
+
 TEST_F(UserWordsTest, EditsKeepCommentsOrderAndSymlinks) {
   std::filesystem::path real = data.path() / "versioned-words.txt";
   std::ofstream(real) << "# mine\n鲁镇\t3525\n\n快乐\n";
@@ -304,6 +344,20 @@ TEST_F(UserWordsTest, EditsKeepCommentsOrderAndSymlinks) {
   Texts codes = listed[0].codes;
   std::sort(codes.begin(), codes.end());
   EXPECT_EQ(codes, (Texts{"442325", "442352"}));
+}
+
+// Each line keeps its own line end, whichever the others have; an added line takes CRLF when
+// the file has any.
+TEST_F(UserWordsTest, EditsKeepEachLinesOwnLineEnd) {
+  const std::string before = "# mine\r\n鲁镇\t3525\n# odd\r\r\n快乐\n";
+  write(before);
+  ASSERT_TRUE(UserWords::edit(
+      file(), [](UserWordsDocument& document) { return document.add("赵贵翁", "", false); },
+      nullptr));
+  EXPECT_EQ(read(), before + "赵贵翁\r\n");
+  ASSERT_TRUE(UserWords::edit(
+      file(), [](UserWordsDocument& document) { return document.remove("鲁镇") == 1; }, nullptr));
+  EXPECT_EQ(read(), "# mine\r\n# odd\r\r\n快乐\n赵贵翁\r\n");
 }
 
 TEST_F(UserWordsTest, AnUnreadableListIsNeverWritten) {

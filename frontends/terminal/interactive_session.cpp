@@ -85,7 +85,7 @@ Screen InteractiveSession::screen() const {
 }
 
 void InteractiveSession::run(int inputFd, int outputFd, const RawTerminal& terminal,
-                             const std::function<void()>& idle) {
+                             const std::function<void()>& idle, int stopFd) {
   KeyDecoder decoder;
   auto draw = [&] {
     writeAll(outputFd, renderScreen(screen(), terminal.rows(), terminal.columns()));
@@ -94,11 +94,13 @@ void InteractiveSession::run(int inputFd, int outputFd, const RawTerminal& termi
   bool running = true;
   while (running) {
     int timeout = decoder.pending() ? kEscapeWaitMs : idle ? kIdleMs : -1;
-    struct pollfd wait {
-      inputFd, POLLIN, 0
-    };
-    int ready = poll(&wait, 1, timeout);
+    struct pollfd wait[2] = {{inputFd, POLLIN, 0}, {stopFd, POLLIN, 0}};
+    int ready = poll(wait, stopFd >= 0 ? 2 : 1, timeout);
     std::vector<DecodedKey> keys;
+    if (ready > 0 && stopFd >= 0 && wait[1].revents != 0) {
+      NI_LOG("asked to stop by a signal");
+      break;
+    }
     if (ready > 0) {
       char buffer[256];
       ssize_t n = read(inputFd, buffer, sizeof buffer);

@@ -25,10 +25,11 @@ class InteractiveSession {
   // A warning to show on top of the screen (the latest one is shown).
   void addWarning(std::string line) { warnings_.push_back(std::move(line)); }
 
-  // Reads keys from inputFd and draws on outputFd until Ctrl-C, Ctrl-D or the end of input.
-  // idle runs between keys (GTK events), at least every 20 ms when given.
+  // Reads keys from inputFd and draws on outputFd until Ctrl-C, Ctrl-D, the end of input or
+  // stopFd turning readable (a stop signal; -1 for none). idle runs between keys (GTK events),
+  // at least every 20 ms when given.
   void run(int inputFd, int outputFd, const RawTerminal& terminal,
-           const std::function<void()>& idle);
+           const std::function<void()>& idle, int stopFd = -1);
 
  private:
   void dispatch(const DecodedKey& key);

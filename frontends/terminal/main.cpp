@@ -19,6 +19,7 @@
 #include "frontends/terminal/raw_terminal.h"
 #include "frontends/terminal/scripted_run.h"
 #include "frontends/terminal/setting_assignment.h"
+#include "frontends/terminal/stop_signals.h"
 #include "frontends/terminal/terminal_form.h"
 #include "frontends/terminal/terminal_host.h"
 #include "frontends/terminal/terminal_screen.h"
@@ -172,6 +173,8 @@ std::unique_ptr<WindowSystem> openGtkWindows(const std::string& resourceDir,
 }
 
 int runInteractive(const std::string& resourceDir, const std::string& defaultsPath) {
+  // From here on a signal from outside ends the session as Ctrl-D does.
+  stop_signals::install();
   // Warnings would be lost on the session's screen as standard error: they are shown on top of
   // it while it runs and printed on standard error once the terminal is given back.
   std::vector<std::string> warnings;
@@ -211,7 +214,7 @@ int runInteractive(const std::string& resourceDir, const std::string& defaultsPa
     InteractiveSession session(host, forms);
     for (const std::string& line : warnings) session.addWarning(line);
     live = &session;
-    session.run(STDIN_FILENO, outputFd, *terminal, idle);
+    session.run(STDIN_FILENO, outputFd, *terminal, idle, stop_signals::fd());
     live = nullptr;
   }
   if (screenFd >= 0) close(screenFd);
@@ -283,6 +286,8 @@ int main(int argc, char** argv) {
     int status = numberinput::run(argc, argv);
     // The last sync (the learned counts with it) while everything it uses is still there.
     numberinput::sync::SyncService::stopShared();
+    // Everything is written and closed by now: what sent the signal sees it as our end.
+    numberinput::stop_signals::endProcessIfAsked();
     return status;
   } catch (const std::exception& exception) {
     // The terminal was given back while the stack unwound.

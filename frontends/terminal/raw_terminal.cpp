@@ -20,8 +20,6 @@ int savedOutputFd = -1;
 volatile sig_atomic_t rawActive = 0;
 volatile sig_atomic_t resized = 0;
 std::terminate_handler previousTerminate = nullptr;
-struct sigaction previousActions[3];
-constexpr int kFatalSignals[3] = {SIGINT, SIGTERM, SIGHUP};
 
 constexpr char kEnter[] = "\x1b[?1049h\x1b[?25l";
 constexpr char kLeave[] = "\x1b[0m\x1b[?25h\x1b[?1049l";
@@ -33,12 +31,6 @@ void restoreTerminal() {
   tcsetattr(savedInputFd, TCSANOW, &savedTermios);
   ssize_t ignored = write(savedOutputFd, kLeave, sizeof kLeave - 1);
   (void)ignored;
-}
-
-void onFatalSignal(int signalNumber) {
-  restoreTerminal();
-  signal(signalNumber, SIG_DFL);
-  raise(signalNumber);
 }
 
 void onResize(int) {
@@ -67,10 +59,6 @@ std::unique_ptr<RawTerminal> RawTerminal::enter(int inputFd, int outputFd, std::
     exitHookInstalled = true;
   }
   previousTerminate = std::set_terminate(onTerminate);
-  struct sigaction action {};
-  action.sa_handler = onFatalSignal;
-  sigemptyset(&action.sa_mask);
-  for (int i = 0; i < 3; ++i) sigaction(kFatalSignals[i], &action, &previousActions[i]);
   struct sigaction resize {};
   resize.sa_handler = onResize;  // no SA_RESTART: the wait for keys wakes up to redraw
   sigemptyset(&resize.sa_mask);
@@ -99,7 +87,6 @@ std::unique_ptr<RawTerminal> RawTerminal::enter(int inputFd, int outputFd, std::
 
 RawTerminal::~RawTerminal() {
   restoreTerminal();
-  for (int i = 0; i < 3; ++i) sigaction(kFatalSignals[i], &previousActions[i], nullptr);
   signal(SIGWINCH, SIG_DFL);
   std::set_terminate(previousTerminate);
 }
@@ -114,6 +101,10 @@ int RawTerminal::columns() const {
   struct winsize size {};
   if (ioctl(outputFd_, TIOCGWINSZ, &size) == 0 && size.ws_col > 0) return size.ws_col;
   return 80;
+}
+
+void RawTerminal::restoreNow() {
+  restoreTerminal();
 }
 
 bool RawTerminal::takeResized() {

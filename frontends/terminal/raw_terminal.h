@@ -1,5 +1,5 @@
 // Raw mode for the interactive session, and the promise to give the terminal back as it was:
-// on return, on exit, on an uncaught exception and on SIGINT, SIGTERM and SIGHUP.
+// on return, on exit and on an uncaught exception (the stop signals call restoreNow()).
 #pragma once
 
 #include <memory>
@@ -21,6 +21,8 @@ class RawTerminal {
   int columns() const;
   // True once after the terminal changed size.
   static bool takeResized();
+  // Gives the terminal back now when raw mode is on; async-signal-safe.
+  static void restoreNow();
 
  private:
   explicit RawTerminal(int outputFd) : outputFd_(outputFd) {}

@@ -161,7 +161,7 @@ TEST(Warnings, ReachTheSystemLogWithDiagnosticsOffAndInPrivateFields) {
     bool privateField;
     const char* said;
   } cases[] = {
-      {"not text", std::string("a\0b", 3), false, "is not text; moved to"},
+      {"not text", std::string("a\0b", 3), false, "is not text and holds no setting; moved to"},
       {"a bad line", "[defaults]\nnonsense\n", false, "line 2 \"nonsense\""},
       {"while a password field has focus", "[defaults]\nnonsense\n", true, "line 2"},
   };

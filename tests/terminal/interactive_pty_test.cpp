@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -11,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 
@@ -50,6 +52,8 @@ class Interactive : public ::testing::Test {
         setenv("GDK_BACKEND", "x11", 1);
       }
       setenv("TERM", "xterm", 1);
+      struct rlimit noCore {};  // SIGQUIT would leave a core file
+      setrlimit(RLIMIT_CORE, &noCore);
       execl(binary_.c_str(), binary_.c_str(), "--defaults", defaults.c_str(), "--resources",
             resources_.c_str(), "--log", log.c_str(), static_cast<char*>(nullptr));
       _exit(127);
@@ -235,15 +239,27 @@ TEST_F(HostileTable, ControlCharactersOfACandidateAreDrawnHarmlessly) {
   expectTerminalRestored();
 }
 
-TEST_F(Interactive, SignalEndsTheSessionAndTheTerminalIsRestored) {
+// A signal from outside ends the session as Ctrl-D does, what was committed printed (the code
+// in progress is not), and the process ends by that signal.
+class StopSignal : public Interactive, public ::testing::WithParamInterface<int> {};
+
+TEST_P(StopSignal, PrintsTheTextRestoresTheTerminalAndEndsByTheSignal) {
   ASSERT_TRUE(waitFor("F2: input menu")) << screen_;
-  send("25");
+  send("2512 25");
   ASSERT_TRUE(waitFor("\x1b[4m25\x1b[24m")) << screen_;
-  kill(pid_, SIGTERM);
+  kill(pid_, GetParam());
   int status = waitExit();
-  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == GetParam()) << status << "\n" << screen_;
+  EXPECT_TRUE(waitFor("\x1b[?1049l")) << screen_;  // back from the alternate screen
+  EXPECT_TRUE(waitFor("中\r\n")) << screen_;       // then the text
   expectTerminalRestored();
 }
+
+INSTANTIATE_TEST_SUITE_P(FromOutside, StopSignal,
+                         ::testing::Values(SIGTERM, SIGHUP, SIGINT, SIGQUIT),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                           return std::string(sigabbrev_np(info.param));
+                         });
 
 TEST_F(Interactive, CtrlCQuits) {
   ASSERT_TRUE(waitFor("F2: input menu")) << screen_;

@@ -380,7 +380,12 @@ TEST_F(Scripted, SettingsWarningsReachStandardError) {
   } cases[] = {
       {"not text",
        [](const std::filesystem::path& p) { std::ofstream(p) << std::string("a\0b", 3); },
-       {"numberinput: warning: settings file", "is not text; moved to"}},
+       {"numberinput: warning: settings file", "is not text and holds no setting; moved to"}},
+      {"a line in another encoding",
+       [](const std::filesystem::path& p) {
+         std::ofstream(p) << "[defaults]\n# caf\xE9\nswitchSimplified=简体\n";
+       },
+       {"numberinput: warning: settings file", "line 2 is not UTF-8 text; skipped, and kept"}},
       {"a line that makes no sense",
        [](const std::filesystem::path& p) { std::ofstream(p) << "[defaults]\nnonsense\n"; },
        {"numberinput: warning: settings file", "line 2 \"nonsense\""}},

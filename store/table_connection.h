@@ -1,0 +1,106 @@
+// One open code table and its prepared statements, as DatabaseManager keeps it.
+#pragma once
+
+#include <sqlite3.h>
+
+#include <chrono>
+#include <string>
+#include <unordered_map>
+
+#include "platform/log.h"
+#include "store/database_manager.h"
+
+namespace numberinput {
+
+// A connection and its prepared statements. The lookups are the same few statements at
+// every key stroke, so they are prepared once and reset after each use.
+struct DatabaseManager::Connection {
+  sqlite3* db = nullptr;
+  std::string path;
+  // A statement found the file damaged: it is opened again before the next statement.
+  bool damaged = false;
+  std::unordered_map<std::string, sqlite3_stmt*> statements;
+  // Every statement runs against a deadline; SQLite asks the progress handler every few
+  // thousand steps, and a past deadline interrupts the statement.
+  std::chrono::steady_clock::time_point deadline = std::chrono::steady_clock::time_point::max();
+  bool warnedSlow = false;
+  // The lookups of the packed lists, when the table has them filled: by slot, zimb_lists,
+  // cimb_lists, zimb_wildcards, cimb_wildcards.
+  static constexpr const char* kPackedTables[4] = {"zimb_lists", "cimb_lists", "zimb_wildcards",
+                                                   "cimb_wildcards"};
+  sqlite3_stmt* lists[4] = {nullptr, nullptr, nullptr, nullptr};
+  // Whether the lookup also gives each entry's code (a table older than the stroke hints has
+  // no CODES).
+  bool listCodes[4] = {false, false, false, false};
+
+  static int progress(void* self) {
+    return std::chrono::steady_clock::now() > static_cast<Connection*>(self)->deadline ? 1 : 0;
+  }
+
+  ~Connection() {
+    for (sqlite3_stmt* statement : lists) sqlite3_finalize(statement);
+    for (auto& [sql, statement] : statements) sqlite3_finalize(statement);
+    sqlite3_close(db);
+  }
+
+  // The derived lists are used only when filled: editing the rows empties them.
+  void prepareLists() {
+    for (int slot = 0; slot < 4; ++slot) {
+      const std::string table = kPackedTables[slot];
+      sqlite3_stmt* probe = nullptr;
+      bool filled = sqlite3_prepare_v2(db, ("SELECT 1 FROM " + table + " LIMIT 1").c_str(), -1,
+                                       &probe, nullptr) == SQLITE_OK &&
+                    sqlite3_step(probe) == SQLITE_ROW;
+      sqlite3_finalize(probe);
+      if (!filled) {
+        NI_LOG("%s: no lists, %s", table.c_str(),
+               slot < 2 ? "codes read row by row"
+                        : "codes with three wildcards or more read from an index");
+        continue;
+      }
+      for (const char* columns : {"HZ, CODES", "HZ"}) {
+        const std::string sql =
+            std::string("SELECT ") + columns + " FROM " + table + " WHERE SRM = ?1";
+        if (sqlite3_prepare_v3(db, sql.c_str(), -1, SQLITE_PREPARE_PERSISTENT, &lists[slot],
+                               nullptr) == SQLITE_OK) {
+          listCodes[slot] = sqlite3_column_count(lists[slot]) == 2;
+          break;
+        }
+        sqlite3_finalize(lists[slot]);
+        lists[slot] = nullptr;
+      }
+      if (!lists[slot]) {
+        NI_LOG("%s: cannot be read (%s), %s", table.c_str(), sqlite3_errmsg(db),
+               slot < 2 ? "codes read row by row"
+                        : "codes with three wildcards or more read from an index");
+      }
+    }
+  }
+
+  sqlite3_stmt* prepare(const std::string& sql) {
+    auto found = statements.find(sql);
+    if (found != statements.end()) return found->second;
+    sqlite3_stmt* statement = nullptr;
+    const char* tail = nullptr;
+    int rc = sqlite3_prepare_v3(db, sql.c_str(), static_cast<int>(sql.size()) + 1,
+                                SQLITE_PREPARE_PERSISTENT, &statement, &tail);
+    if (rc != SQLITE_OK || statement == nullptr) {
+      sqlite3_finalize(statement);
+      return nullptr;
+    }
+    if (tail && *tail) {
+      // A second statement in the text is never run.
+      sqlite3_finalize(statement);
+      return nullptr;
+    }
+    // Bounded: only the engine's own statements repeat; others are one-off.
+    if (statements.size() >= 32) {
+      for (auto& [text, cached] : statements) sqlite3_finalize(cached);
+      statements.clear();
+    }
+    statements.emplace(sql, statement);
+    return statement;
+  }
+};
+
+}  // namespace numberinput
