@@ -70,5 +70,37 @@ TEST(HongKongTable, ABrokenOneIsToldAndTheOthersKeepWorking) {
   EXPECT_EQ(shownIn("简体", "2"), (Texts{"中", "和"}));
 }
 
+// A package upgrade that brings, replaces or takes away the Hong Kong table while an engine
+// runs: the next activation reads what is there now.
+TEST(HongKongTable, InstalledReplacedOrRemovedUnderARunningEngineIsFollowedAtTheNextActivation) {
+  FixtureTables tables(simplifiedFixture(), traditionalFixture());
+  LogCapture log;
+  const fs::path file = tables.dir() / "Qor_HK.dat";
+  auto install = [&](const Edition& edition) {
+    writeCodeTable(tables.dir() / "Qor_HK.dat.dpkg-new", edition);
+    fs::rename(tables.dir() / "Qor_HK.dat.dpkg-new", file);
+  };
+  Engine e;
+  e.set("switchSimplified", "香港繁體");
+  auto shown = [&](const std::string& keys) {
+    e.restart();
+    e.type(keys);
+    Texts page = e.shown();
+    e.c().resetEnteredText();
+    return page;
+  };
+  EXPECT_EQ(shown("4"), Texts{"4"});  // Taiwan's table, which has no such code
+  install(hongKongFixture());
+  EXPECT_EQ(shown("4"), (Texts{"説", "說"}));
+  Edition upgraded = hongKongFixture();
+  upgraded.characters.insert(upgraded.characters.begin(), {4, "丶", 1000});
+  install(upgraded);
+  EXPECT_EQ(shown("4"), (Texts{"丶", "説", "說"}));
+  fs::remove(file);
+  EXPECT_EQ(shown("4"), Texts{"4"});
+  EXPECT_EQ(shown("2"), Texts{"中"});
+  EXPECT_EQ(DatabaseManager::getInstance().tablesWarning(), "") << "the table is optional";
+}
+
 }  // namespace
 }  // namespace numberinput::testing
