@@ -64,9 +64,17 @@ void InteractiveSession::dispatch(const DecodedKey& key) {
   if (!controller.handleEvent(key.event, host_.field())) host_.field().typeKey(key.event);
 }
 
+void InteractiveSession::addWarning(std::string line) {
+  std::lock_guard lock(warningsMutex_);
+  warnings_.push_back(std::move(line));
+}
+
 Screen InteractiveSession::screen() const {
   Screen screen;
-  screen.warning = warnings_.empty() ? host_.tablesWarning() : warnings_.back();
+  {
+    std::lock_guard lock(warningsMutex_);
+    screen.warning = warnings_.empty() ? host_.tablesWarning() : warnings_.back();
+  }
   // Only what a screen can show: a key costs the same however long the text has grown.
   screen.text = std::string(textTail(host_.field().text(), kShownLines, kShownBytes));
   screen.marked = host_.field().markedText();

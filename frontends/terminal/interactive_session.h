@@ -3,6 +3,7 @@
 #pragma once
 
 #include <functional>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -22,8 +23,8 @@ class InteractiveSession {
   // False when the key ends the session.
   bool handle(const DecodedKey& key);
   Screen screen() const;
-  // A warning to show on top of the screen (the latest one is shown).
-  void addWarning(std::string line) { warnings_.push_back(std::move(line)); }
+  // A warning to show on top of the screen (the latest one is shown); from any thread.
+  void addWarning(std::string line);
 
   // Reads keys from inputFd and draws on outputFd until Ctrl-C, Ctrl-D, the end of input or
   // stopFd turning readable (a stop signal; -1 for none). idle runs between keys (GTK events),
@@ -37,6 +38,7 @@ class InteractiveSession {
   TerminalHost& host_;
   TerminalWindowSystem* forms_;
   bool menuOpen_ = false;
+  mutable std::mutex warningsMutex_;
   std::vector<std::string> warnings_;
 };
 

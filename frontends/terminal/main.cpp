@@ -10,6 +10,7 @@
 #include <cstring>
 #include <iostream>
 #include <memory>
+#include <mutex>
 #include <sstream>
 
 #include "frontends/common/key_script.h"
@@ -177,9 +178,12 @@ int runInteractive(const std::string& resourceDir, const std::string& defaultsPa
   stop_signals::install();
   // Warnings would be lost on the session's screen as standard error: they are shown on top of
   // it while it runs and printed on standard error once the terminal is given back.
+  // Any thread may warn (the learned store's, the word list's): both are guarded.
+  std::mutex warningsMutex;
   std::vector<std::string> warnings;
   InteractiveSession* live = nullptr;
   setWarningSink([&](std::string_view line) {
+    std::lock_guard lock(warningsMutex);
     warnings.emplace_back(line);
     if (live) live->addWarning(std::string(line));
   });
@@ -212,9 +216,13 @@ int runInteractive(const std::string& resourceDir, const std::string& defaultsPa
       return kExitFailure;
     }
     InteractiveSession session(host, forms);
-    for (const std::string& line : warnings) session.addWarning(line);
-    live = &session;
+    {
+      std::lock_guard lock(warningsMutex);
+      for (const std::string& line : warnings) session.addWarning(line);
+      live = &session;
+    }
     session.run(STDIN_FILENO, outputFd, *terminal, idle, stop_signals::fd());
+    std::lock_guard lock(warningsMutex);
     live = nullptr;
   }
   if (screenFd >= 0) close(screenFd);
