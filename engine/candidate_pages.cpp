@@ -81,6 +81,15 @@ std::string CandidatePages::takeCodes() {
   return codes;
 }
 
+std::string CandidatePages::takePacked() {
+  // Pages already built hold copies; the rest is empty until the next list.
+  std::string packed = std::move(packed_);
+  packed.clear();
+  packed_.clear();
+  restEmpty_.reset();
+  return packed;
+}
+
 void CandidatePages::setCodes(std::string codes, std::string_view typed) {
   codes_ = std::move(codes);
   typed_.assign(typed);

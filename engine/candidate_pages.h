@@ -33,9 +33,12 @@ class CandidatePages {
   // (hints()), and the horizontal width budget counts it as if the entry read "中{丨一}".
   // Given after the rest.
   void setCodes(std::string codes, std::string_view typed);
-  // The last list's codes buffer, emptied, for the next list's codes to be read into without
-  // a new allocation at every key.
+  // With `typed` empty each hint is the entry's whole code, blanks between its stroke orders
+  // kept (the lists by reading).
+  // The last list's codes and packed texts buffers, emptied, for the next list to be read into
+  // without a new allocation at every key.
   std::string takeCodes();
+  std::string takePacked();
   // No entries, but one page holding an empty entry and a page count of 0: the state before
   // the first lookup.
   void setPlaceholder();

@@ -11,8 +11,6 @@ namespace {
 constexpr char kStart = '`';
 constexpr size_t kMaxReading = 1 + readings::kMaxLength;  // with the backtick
 
-constexpr char kReadingSql[] = "SELECT HZ FROM readings WHERE KEY = ?1";
-
 bool isToneDigit(char c, const std::string& script) {
   return c >= '1' && c <= (script == settings::kJyutping ? '6' : '5');
 }
@@ -105,16 +103,18 @@ bool NumberInputController::handleReadingKey(const KeyEvent& event) {
 void NumberInputController::lookUpReading() {
   const std::string script = settingsStore().getText(settings::kReadingLookup);
   listKey_.clear();
-  std::string packed;
+  // The characters and their stroke codes are read into the last list's buffers; the strokes
+  // are drawn only for the page shown, as the stroke hints are.
+  std::string codes = pages_.takeCodes();
+  std::string packed = pages_.takePacked();
   const int64_t key = readings::key(script, std::string_view(reading_).substr(1));
-  if (key >= 0) {
-    const bool found = DatabaseManager::getInstance().forEachRow(
-        simplifiedScript(), kReadingSql, {key},
-        [&](const DatabaseManager::RowReader& row) { packed = row.text(0); });
-    if (!found) NI_LOG("no readings in the table for %s", reading_.c_str());
+  if (key >= 0 &&
+      !DatabaseManager::getInstance().packedReadings(tableEdition(), key, packed, codes)) {
+    NI_LOG("no readings in the table for %s", reading_.c_str());
   }
   startPages();
   pages_.setPacked(std::move(packed));
+  if (!codes.empty()) pages_.setCodes(std::move(codes), {});
   pageNumber_ = 0;
   Range marked = client().markedRange();
   client().setMarkedText(reading_, Range{0, text::utf16Length(reading_)}, marked);

@@ -19,7 +19,8 @@ size_t Hints::length(std::string_view code) const {
   size_t from = start(code);
   if (from == std::string_view::npos) return 0;
   size_t count = 0;
-  for (char digit : code.substr(from)) count += strokeIndex(digit) >= 0;
+  // A blank between stroke orders is drawn too, one unit wide.
+  for (char digit : code.substr(from)) count += strokeIndex(digit) >= 0 || digit == ' ';
   return count;
 }
 

@@ -15,6 +15,8 @@ namespace numberinput::strokes {
 // typed length on, and when the typed code holds wildcards, from its first wildcard on, so the
 // hint also shows the strokes the wildcards stood for. Empty when nothing is left, and when the
 // code does not continue what was typed. What was typed is looked at once for a whole page.
+// With nothing typed the hint is the whole code, which may hold several stroke orders with a
+// blank between (a lookup by reading shows them all).
 class Hints {
  public:
   explicit Hints(std::string_view typed) : Hints(typed, typed.find('6')) {}
@@ -26,7 +28,8 @@ class Hints {
     if (from == std::string_view::npos) return out;
     return drawShapes(out, code.data() + from, code.data() + code.size());
   }
-  // How many shapes the hint has, without drawing them: what the width budget needs.
+  // How many shapes (and blanks) the hint has, without drawing them: what the width budget
+  // needs.
   size_t length(std::string_view code) const;
 
  private:

@@ -201,6 +201,11 @@ bool DatabaseManager::packedWildcardCandidates(TableEdition edition, bool words,
   return readPacked(edition, words ? 3 : 2, pattern, packed, codes);
 }
 
+bool DatabaseManager::packedReadings(TableEdition edition, int64_t key, std::string& packed,
+                                     std::string& codes) {
+  return readPacked(edition, Connection::kReadingSlot, key, packed, &codes);
+}
+
 std::string_view DatabaseManager::nextPacked(const std::string& packed, size_t& at) {
   size_t end = packed.find('\0', at);
   if (end == std::string::npos) end = packed.size();

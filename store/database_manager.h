@@ -88,6 +88,12 @@ class DatabaseManager {
     return packedCandidates(tableEditionFor(simplified), words, code, packed, codes);
   }
 
+  // The list of a reading's key (readings::key), packed as above: the characters, and each
+  // one's stroke codes, digits, every stroke order with a blank between ("312511 312512"), or
+  // nothing in `codes` for a table whose list entries carry their strokes as display-only
+  // text. Empty for a key without a list; false when the table has no readings.
+  bool packedReadings(TableEdition edition, int64_t key, std::string& packed, std::string& codes);
+
   // The entry of a packed list (texts or codes, a NUL after each) that begins at `at`, moving
   // `at` past it; a last entry without its NUL (a damaged list) still counts.
   static std::string_view nextPacked(const std::string& packed, size_t& at);

@@ -15,8 +15,9 @@ namespace numberinput::strokes {
 // bytes, the fourth overwritten by the next.
 inline constexpr char kShapes[][4] = {"一", "丨", "丿", "丶", "乙", "＊"};
 
-// The shape of each digit of a code: 1-5 as their strokes, 6 (any stroke) as ＊; other
-// characters are left out. Each shape is one UTF-16 unit, three bytes of UTF-8.
+// The shape of each digit of a code: 1-5 as their strokes, 6 (any stroke) as ＊; a blank (between
+// a character's stroke orders) stays a blank; other characters are left out. Each shape is one
+// UTF-16 unit, three bytes of UTF-8.
 std::string shapes(std::string_view code);
 void appendShapes(std::string& out, std::string_view code);
 
@@ -32,6 +33,8 @@ inline char* drawShapes(char* out, const char* begin, const char* end) {
     if (i < 6) {
       std::memcpy(out, kShapes[i], 4);
       out += 3;
+    } else if (*begin == ' ') {
+      *out++ = ' ';
     }
   }
   return out;

@@ -25,13 +25,20 @@ struct DatabaseManager::Connection {
   std::chrono::steady_clock::time_point deadline = std::chrono::steady_clock::time_point::max();
   bool warnedSlow = false;
   // The lookups of the packed lists, when the table has them filled: by slot, zimb_lists,
-  // cimb_lists, zimb_wildcards, cimb_wildcards.
-  static constexpr const char* kPackedTables[4] = {"zimb_lists", "cimb_lists", "zimb_wildcards",
-                                                   "cimb_wildcards"};
-  sqlite3_stmt* lists[4] = {nullptr, nullptr, nullptr, nullptr};
+  // cimb_lists, zimb_wildcards, cimb_wildcards, and the lists by reading, with their keys.
+  static constexpr int kSlots = 5;
+  static constexpr int kReadingSlot = 4;
+  static constexpr const char* kPackedTables[kSlots] = {
+      "zimb_lists", "cimb_lists", "zimb_wildcards", "cimb_wildcards", "readings"};
+  static constexpr const char* kKeyColumns[kSlots] = {"SRM", "SRM", "SRM", "SRM", "KEY"};
+  static constexpr const char* kWithout[kSlots] = {
+      "codes read row by row", "codes read row by row",
+      "codes with three wildcards or more read from an index",
+      "codes with three wildcards or more read from an index", "no lookup by reading"};
+  sqlite3_stmt* lists[kSlots] = {};
   // Whether the lookup also gives each entry's code (a table older than the stroke hints has
   // no CODES).
-  bool listCodes[4] = {false, false, false, false};
+  bool listCodes[kSlots] = {};
 
   static int progress(void* self) {
     return std::chrono::steady_clock::now() > static_cast<Connection*>(self)->deadline ? 1 : 0;
@@ -45,7 +52,7 @@ struct DatabaseManager::Connection {
 
   // The derived lists are used only when filled: editing the rows empties them.
   void prepareLists() {
-    for (int slot = 0; slot < 4; ++slot) {
+    for (int slot = 0; slot < kSlots; ++slot) {
       const std::string table = kPackedTables[slot];
       sqlite3_stmt* probe = nullptr;
       bool filled = sqlite3_prepare_v2(db, ("SELECT 1 FROM " + table + " LIMIT 1").c_str(), -1,
@@ -53,14 +60,12 @@ struct DatabaseManager::Connection {
                     sqlite3_step(probe) == SQLITE_ROW;
       sqlite3_finalize(probe);
       if (!filled) {
-        NI_LOG("%s: no lists, %s", table.c_str(),
-               slot < 2 ? "codes read row by row"
-                        : "codes with three wildcards or more read from an index");
+        NI_LOG("%s: no lists, %s", table.c_str(), kWithout[slot]);
         continue;
       }
       for (const char* columns : {"HZ, CODES", "HZ"}) {
-        const std::string sql =
-            std::string("SELECT ") + columns + " FROM " + table + " WHERE SRM = ?1";
+        const std::string sql = std::string("SELECT ") + columns + " FROM " + table + " WHERE " +
+                                kKeyColumns[slot] + " = ?1";
         if (sqlite3_prepare_v3(db, sql.c_str(), -1, SQLITE_PREPARE_PERSISTENT, &lists[slot],
                                nullptr) == SQLITE_OK) {
           listCodes[slot] = sqlite3_column_count(lists[slot]) == 2;

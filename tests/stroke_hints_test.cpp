@@ -95,16 +95,24 @@ TEST(StrokeShapes, HintsAreTheRestOfTheCodeAndWhatTheWildcardsStoodFor) {
     const char* code;
     const char* hint;
   } cases[] = {
-      {"25", "2512", "一丨"},       {"2512", "2512", ""},  // the whole code typed
-      {"25", "251121", "一一丨一"}, {"25", "2412", ""},    // does not continue what was typed
-      {"26", "2512", "乙一丨"},                            // from the first wildcard on
-      {"2612", "2512", "乙一丨"},   {"6", "3", "丿"},
+      {"25", "2512", "一丨"},
+      {"2512", "2512", ""},  // the whole code typed
+      {"25", "251121", "一一丨一"},
+      {"25", "2412", ""},        // does not continue what was typed
+      {"26", "2512", "乙一丨"},  // from the first wildcard on
+      {"2612", "2512", "乙一丨"},
+      {"6", "3", "丿"},
       {"2516", "251", ""},  // shorter than the typed code
+      // Nothing typed (a lookup by reading): the whole code, every stroke order.
+      {"", "312511 312512", "丿一丨乙一一 丿一丨乙一丨"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(strokes::hint(c.typed, c.code), c.hint) << c.typed << " " << c.code;
   }
   EXPECT_EQ(strokes::shapes("1234560"), "一丨丿丶乙＊");
+  // The width budget counts the blank between stroke orders as the panel draws it.
+  EXPECT_EQ(strokes::Hints("").length("312511 312512"), 13u);
+  EXPECT_EQ(strokes::Hints("31").length("312511"), 4u);
   EXPECT_EQ(strokes::annotate("中", "2512", "2512"), "中");
   EXPECT_EQ(strokes::annotate("中", "25", "2512"), "中{一丨}");
   EXPECT_STREQ(strokes::name('6'), "任意");

@@ -69,12 +69,15 @@ ReadingLists buildReadingLists(const ReadingsOf& readings,
                                const std::map<std::string, CharacterFacts>& facts,
                                size_t prefixExtras = kPrefixExtras);
 
-// The text a list entry holds: the character, then its stroke codes drawn as strokes, every
-// stroke order, as display-only text ("中{丨乙一丨}").
+// A character's stroke codes as a list stores them beside it: every stroke order, digits, a
+// blank between ("312511 312512"); empty without codes.
+std::string entryCodes(const CharacterFacts& facts);
+// What a panel shows for a list entry: the character, then its stroke codes drawn as strokes,
+// every stroke order, as display-only text ("中{丨乙一丨}").
 std::string annotatedEntry(const std::string& character, const CharacterFacts& facts);
 
-// Writes table `readings` (SCRIPT, READING, HZ: the annotated entries, a NUL after each) into
-// an open table file. Throws WriteError.
+// Writes table `readings` (SCRIPT, READING, HZ: the characters, a NUL after each; CODES: their
+// entryCodes, packed the same way) into an open table file. Throws WriteError.
 void writeReadingLists(sqlite3* db, const std::string& path,
                        const std::map<std::string, const ReadingLists*>& byScript,
                        const std::map<std::string, CharacterFacts>& facts);
