@@ -1,4 +1,4 @@
-// "--set KEY=VALUE": one of the five settings and its value, checked before anything is written.
+// "--set KEY=VALUE": one of the settings and its value, checked before anything is written.
 #pragma once
 
 #include <optional>
