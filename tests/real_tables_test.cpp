@@ -4,32 +4,19 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 #include <set>
 
 #include "platform/text.h"
 #include "store/wildcard_lookup.h"
 #include "tests/harness.h"
+#include "tests/real_tables.h"
 
 namespace numberinput::testing {
 namespace {
 
 using Texts = std::vector<std::string>;
 
-const char* resourceDir() {
-  const char* dir = std::getenv("NUMBERINPUT_TEST_RESOURCES");
-  return dir ? dir : NUMBERINPUT_RESOURCE_DIR;
-}
-
-class RealTables : public ::testing::Test {
- protected:
-  void SetUp() override {
-    DirectoryBundle bundle(resourceDir(), "org.numberinput.test");
-    ASSERT_TRUE(DatabaseManager::getInstance().openDatabase(bundle))
-        << "code tables missing in " << resourceDir();
-  }
-  void TearDown() override { DatabaseManager::getInstance().closeDatabase(); }
-};
+using RealTables = OnRealTables<>;
 
 bool contains(const Texts& page, const std::string& text) {
   return std::find(page.begin(), page.end(), text) != page.end();
@@ -158,7 +145,7 @@ Texts rows(sqlite3* db, const std::string& sql, const std::vector<std::string>& 
 }
 
 TEST_P(AssociationEquivalence, RangeLookupEqualsFullScanForEveryFirstCharacter) {
-  std::string file = std::string(resourceDir()) + "/" + GetParam().table;
+  std::string file = std::string(realTablesDir()) + "/" + GetParam().table;
   sqlite3* db = nullptr;
   ASSERT_EQ(sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
   sqlite3_exec(db, "PRAGMA cache_size = -200000", nullptr, nullptr, nullptr);
@@ -229,12 +216,11 @@ std::string listRunName(const ::testing::TestParamInfo<ListRun>& info) {
   return nameOfTable(info.param.table);
 }
 
-class CodeListEquivalence : public ::testing::TestWithParam<ListRun> {
+class CodeListEquivalence : public OnRealTables<::testing::TestWithParam<ListRun>> {
  protected:
   void SetUp() override {
-    DirectoryBundle bundle(resourceDir(), "org.numberinput.test");
-    ASSERT_TRUE(DatabaseManager::getInstance().openDatabase(bundle))
-        << "code tables missing in " << resourceDir();
+    OnRealTables::SetUp();
+    if (HasFatalFailure()) return;
     const std::string edition = nameOfTable(GetParam().table);
     const char* script = edition == "simplified" ? "简体"
                          : edition == "hongkong" ? "香港繁體"
@@ -243,7 +229,6 @@ class CodeListEquivalence : public ::testing::TestWithParam<ListRun> {
     engine_.set("switchSimplified", script);
     engine_.restart();
   }
-  void TearDown() override { DatabaseManager::getInstance().closeDatabase(); }
 
   // The list of the code typed, as the plain lookup (or the wildcard lookup) gives it.
   Texts expected(const std::string& code, bool words) {
