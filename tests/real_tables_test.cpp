@@ -43,14 +43,6 @@ TEST_F(RealTables, CommonCharactersAndWordsAreOnTheFirstPageInBothScripts) {
   }
 }
 
-std::vector<std::string> typed(const char* script, const std::string& keys) {
-  Engine e;
-  e.set("switchSimplified", script);
-  e.restart();
-  e.type(keys);
-  return e.shown();
-}
-
 TEST_F(RealTables, TaiwanFormsOfWordsAreOnTheFirstPageOfTheirCode) {
   // The traditional edition writes what readers in Taiwan write: 為什麼 and 這裡, not 爲什麼
   // and 這裏, and the words stand on page 1 of their codes.
@@ -61,7 +53,7 @@ TEST_F(RealTables, TaiwanFormsOfWordsAreOnTheFirstPageOfTheirCode) {
   } cases[] = {{"433241.", "為什麼", "爲什麼"}, {"411413.", "這裡", "這裏"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.keys);
-    const Texts page = typed("繁體", c.keys);
+    const Texts page = shownIn("繁體", c.keys);
     EXPECT_TRUE(contains(page, c.word)) << ::testing::PrintToString(page);
     EXPECT_FALSE(contains(page, c.otherForm)) << ::testing::PrintToString(page);
   }
@@ -71,7 +63,7 @@ TEST_F(RealTables, GeneralWordsRankAboveChatWords) {
   // rime-essay alone, from chat-like text, put 呵呵 and 哈哈 above 中国.
   for (const auto& [script, country] : {std::pair{"简体", "中国"}, std::pair{"繁體", "中國"}}) {
     SCOPED_TRACE(script);
-    const Texts page = typed(script, "251251.");
+    const Texts page = shownIn(script, "251251.");
     const auto place = [&](const std::string& word) {
       return std::find(page.begin(), page.end(), word) - page.begin();
     };
