@@ -1,6 +1,5 @@
 #include "tools/tablegen/edition.h"
 
-#include <bzlib.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,35 +9,22 @@
 #include <vector>
 
 #include "tools/tablegen/input_error.h"
+#include "tools/tablegen/tests/bzip2_text.h"
+#include "tools/tablegen/tests/scratch_folder.h"
 
 namespace numberinput::tablegen {
 namespace {
 
 namespace fs = std::filesystem;
 
-void writeFile(const fs::path& path, const std::string& content) {
-  std::ofstream(path, std::ios::binary) << content;
-}
-
-std::string compress(const std::string& text) {
-  std::string out(text.size() + text.size() / 100 + 600, '\0');
-  auto length = static_cast<unsigned>(out.size());
-  EXPECT_EQ(BZ2_bzBuffToBuffCompress(out.data(), &length, const_cast<char*>(text.data()),
-                                     static_cast<unsigned>(text.size()), 9, 0, 0),
-            BZ_OK);
-  out.resize(length);
-  return out;
-}
-
 // A miniature of the Debian inputs: the traditional vocabulary has 國 and 国 as separate
 // entries, which the simplified edition must merge; it writes 爲 and 裏 where Taiwan writes 為
 // and 裡; the chat-like vocabulary ranks 呵呵 above 中國, the general word list the other way.
-class EditionTest : public ::testing::Test {
+class EditionTest : public InScratchFolder {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "tablegen-edition-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
+    InScratchFolder::SetUp();
+    if (HasFatalFailure()) return;
     writeFile(dir_ / "stroke.dict.yaml",
               "---\nname: stroke\n...\n"
               "中\tszhs\n國\tszhszhhznph\n国\tszhhshnh\n人\tpn\n"
@@ -61,7 +47,6 @@ class EditionTest : public ::testing::Test {
     // The fixture's weights are tiny: keep the whole general list.
     settings_.minGeneralWeight = 0;
   }
-  void TearDown() override { fs::remove_all(dir_); }
 
   EditionTables build(Edition edition) {
     settings_.edition = edition;
@@ -85,7 +70,6 @@ class EditionTest : public ::testing::Test {
     return out;
   }
 
-  fs::path dir_;
   Sources sources_;
   Settings settings_;
 };

@@ -1,7 +1,6 @@
 // The Hong Kong edition from a miniature of the Debian inputs: rime-essay writes OpenCC's
 // standard forms (說 裏), Hong Kong writes 説 裏 and Taiwan 說 裡; written Cantonese comes from
 // rime-cantonese's essay and word list.
-#include <bzlib.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,32 +13,19 @@
 #include "tools/tablegen/cantonese_vocabulary.h"
 #include "tools/tablegen/edition.h"
 #include "tools/tablegen/input_error.h"
+#include "tools/tablegen/tests/bzip2_text.h"
+#include "tools/tablegen/tests/scratch_folder.h"
 
 namespace numberinput::tablegen {
 namespace {
 
 namespace fs = std::filesystem;
 
-void writeFile(const fs::path& path, const std::string& content) {
-  std::ofstream(path, std::ios::binary) << content;
-}
-
-std::string compress(const std::string& text) {
-  std::string out(text.size() + text.size() / 100 + 600, '\0');
-  auto length = static_cast<unsigned>(out.size());
-  EXPECT_EQ(BZ2_bzBuffToBuffCompress(out.data(), &length, const_cast<char*>(text.data()),
-                                     static_cast<unsigned>(text.size()), 9, 0, 0),
-            BZ_OK);
-  out.resize(length);
-  return out;
-}
-
-class HongKongTest : public ::testing::Test {
+class HongKongTest : public InScratchFolder {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "tablegen-hk-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
+    InScratchFolder::SetUp();
+    if (HasFatalFailure()) return;
     // 説 and 說 share a code, as they do in the stroke data; 裏 and 裡 do not.
     writeFile(dir_ / "stroke.dict.yaml",
               "---\nname: stroke\n...\n"
@@ -64,7 +50,6 @@ class HongKongTest : public ::testing::Test {
     settings_.minGeneralWeight = 0;
     settings_.edition = Edition::kHongKong;
   }
-  void TearDown() override { fs::remove_all(dir_); }
 
   static const Row* rowOf(const std::vector<Row>& rows, const std::string& text) {
     for (const auto& row : rows) {
@@ -80,7 +65,6 @@ class HongKongTest : public ::testing::Test {
     return out;
   }
 
-  fs::path dir_;
   Sources sources_;
   Settings settings_;
 };
