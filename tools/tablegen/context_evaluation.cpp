@@ -45,6 +45,21 @@ std::vector<std::string_view> splitPacked(std::string_view packed) {
   return out;
 }
 
+// The followers of the longest context the text before has in the model (at most
+// typing.length characters); `followers` is left as it is when none has any.
+void followersAfter(const TypingModel& model, const ContextTyping& typing,
+                    const std::vector<std::string>& before,
+                    std::vector<context::Follower>& followers) {
+  for (size_t n = std::min(typing.length, before.size()); n > 0; --n) {
+    std::string key;
+    for (size_t k = before.size() - n; k < before.size(); ++k) key += before[k];
+    const auto found = model.followers.find(context::contextKey(key));
+    if (found == model.followers.end()) continue;
+    context::parseFollowers(found->second, followers);
+    return;
+  }
+}
+
 }  // namespace
 
 TypingModel loadTypingModel(const std::string& tablePath,
@@ -115,16 +130,7 @@ TextEvaluation evaluateTyping(const TypingModel& model, const ContextTyping& typ
     }
     ++result.characters;
     followers.clear();
-    if (typing.useContext) {
-      for (size_t n = std::min(typing.length, before.size()); n > 0; --n) {
-        std::string key;
-        for (size_t k = before.size() - n; k < before.size(); ++k) key += before[k];
-        const auto found = model.followers.find(context::contextKey(key));
-        if (found == model.followers.end()) continue;
-        context::parseFollowers(found->second, followers);
-        break;
-      }
-    }
+    if (typing.useContext) followersAfter(model, typing, before, followers);
     before.push_back(character);
     if (before.size() > 3) before.erase(before.begin());
 
@@ -216,14 +222,7 @@ AssociationEvaluation evaluateAssociations(const TypingModel& model, const Conte
         ranked.clear();
         if (typing.useContext) {
           followers.clear();
-          for (size_t n = std::min(typing.length, before.size()); n > 0; --n) {
-            std::string key;
-            for (size_t k = before.size() - n; k < before.size(); ++k) key += before[k];
-            const auto found = model.followers.find(context::contextKey(key));
-            if (found == model.followers.end()) continue;
-            context::parseFollowers(found->second, followers);
-            break;
-          }
+          followersAfter(model, typing, before, followers);
           fitting.clear();
           for (std::string_view entry : head) {
             for (const auto& follower : followers) {
