@@ -10,6 +10,7 @@
 
 #include "tools/tablegen/input_error.h"
 #include "tools/tablegen/tests/bzip2_text.h"
+#include "tools/tablegen/tests/edition_inputs.h"
 #include "tools/tablegen/tests/scratch_folder.h"
 
 namespace numberinput::tablegen {
@@ -40,10 +41,7 @@ class EditionTest : public InScratchFolder {
               compress("U+4E2D\tkGB0\t5448\nU+56FD\tkGB0\t2590\nU+4EBA\tkGB0\t4043\n"
                        "U+4E2D\tkBigFive\tA4A4\nU+570B\tkBigFive\tB0EA\nU+4EBA\tkBigFive\tA448\n"
                        "U+3447\tkTGH\t2013:6602\n"));
-    sources_.strokeDict = (dir_ / "stroke.dict.yaml").string();
-    sources_.vocabulary = (dir_ / "essay.txt").string();
-    sources_.generalVocabulary = (dir_ / "dict.txt").string();
-    sources_.unihanDir = dir_.string();
+    sources_ = sourcesIn(dir_);
     // The fixture's weights are tiny: keep the whole general list.
     settings_.minGeneralWeight = 0;
   }
@@ -51,23 +49,6 @@ class EditionTest : public InScratchFolder {
   EditionTables build(Edition edition) {
     settings_.edition = edition;
     return buildEdition(sources_, settings_);
-  }
-
-  static std::vector<const Row*> rowsOf(const std::vector<Row>& rows, const std::string& text) {
-    std::vector<const Row*> out;
-    for (const auto& row : rows) {
-      if (row.hz == text) out.push_back(&row);
-    }
-    return out;
-  }
-
-  // The texts under one code in the order the engine shows them.
-  static std::vector<std::string> under(const std::vector<Row>& rows, int64_t code) {
-    std::vector<std::string> out;
-    for (const auto& row : rows) {
-      if (row.srm == code) out.push_back(row.hz);
-    }
-    return out;
   }
 
   Sources sources_;

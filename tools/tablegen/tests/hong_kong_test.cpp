@@ -14,6 +14,7 @@
 #include "tools/tablegen/edition.h"
 #include "tools/tablegen/input_error.h"
 #include "tools/tablegen/tests/bzip2_text.h"
+#include "tools/tablegen/tests/edition_inputs.h"
 #include "tools/tablegen/tests/scratch_folder.h"
 
 namespace numberinput::tablegen {
@@ -41,28 +42,11 @@ class HongKongTest : public InScratchFolder {
     writeFile(dir_ / "Unihan_IRGSources.txt.bz2",
               compress("U+8AAC\tkIRG_HSource\tHB1-BBA1\nU+88CF\tkIRG_HSource\tHB1-B8CC\n"
                        "U+4E2D\tkIRG_HSource\tHB1-A4A4\nU+8AAC\tkIRG_GSource\tG0-1\n"));
-    sources_.strokeDict = (dir_ / "stroke.dict.yaml").string();
-    sources_.vocabulary = (dir_ / "essay.txt").string();
-    sources_.generalVocabulary = (dir_ / "dict.txt").string();
-    sources_.unihanDir = dir_.string();
+    sources_ = sourcesIn(dir_);
     sources_.cantoneseVocabulary = (dir_ / "essay-cantonese.txt").string();
     sources_.cantoneseWords = (dir_ / "words.dict.yaml").string();
     settings_.minGeneralWeight = 0;
     settings_.edition = Edition::kHongKong;
-  }
-
-  static const Row* rowOf(const std::vector<Row>& rows, const std::string& text) {
-    for (const auto& row : rows) {
-      if (row.hz == text) return &row;
-    }
-    return nullptr;
-  }
-  static std::vector<std::string> under(const std::vector<Row>& rows, int64_t code) {
-    std::vector<std::string> out;
-    for (const auto& row : rows) {
-      if (row.srm == code) out.push_back(row.hz);
-    }
-    return out;
   }
 
   Sources sources_;
