@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -41,5 +42,13 @@ std::string withHint(std::string_view candidate, std::string_view hint);
 // The decimal value (0-9) of a Unicode decimal digit (Nd), or -1 for anything else. Takes
 // one whole character: the full UTF-8 text of a single code point.
 int decimalDigitValue(std::string_view character);
+
+// Appends `text` with backslash, tab, line feed and carriage return written as \\ \t \n \r,
+// so that it stays one field of one line.
+void appendEscaped(std::string& out, std::string_view text);
+
+// The character that the letter after a backslash stands for in that form; none for a letter
+// that starts no escape.
+std::optional<char> escapedCharacter(char letter);
 
 }  // namespace numberinput::text

@@ -1,6 +1,7 @@
 #include "settings/ini_document.h"
 
 #include <algorithm>
+#include <optional>
 #include <string_view>
 
 #include "platform/text.h"
@@ -47,29 +48,14 @@ std::string quoted(std::string_view line) {
 
 // Values are written so that reading trims nothing of them and every line stays one line.
 std::string escape(const std::string& value) {
-  std::string out;
-  for (size_t i = 0; i < value.size(); ++i) {
-    char c = value[i];
-    switch (c) {
-      case '\\':
-        out += "\\\\";
-        break;
-      case '\n':
-        out += "\\n";
-        break;
-      case '\r':
-        out += "\\r";
-        break;
-      case '\t':
-        out += "\\t";
-        break;
-      case ' ':
-        out += (i == 0 || i + 1 == value.size()) ? "\\s" : " ";
-        break;
-      default:
-        out += c;
-    }
-  }
+  std::string_view inner = value;
+  const bool leading = !inner.empty() && inner.front() == ' ';
+  if (leading) inner.remove_prefix(1);
+  const bool trailing = !inner.empty() && inner.back() == ' ';
+  if (trailing) inner.remove_suffix(1);
+  std::string out = leading ? "\\s" : "";
+  text::appendEscaped(out, inner);
+  if (trailing) out += "\\s";
   return out;
 }
 
@@ -81,26 +67,12 @@ std::string unescape(std::string_view text) {
       out += text[i];
       continue;
     }
-    switch (text[i + 1]) {
-      case '\\':
-        out += '\\';
-        break;
-      case 'n':
-        out += '\n';
-        break;
-      case 'r':
-        out += '\r';
-        break;
-      case 't':
-        out += '\t';
-        break;
-      case 's':
-        out += ' ';
-        break;
-      default:
-        out += '\\';
-        continue;
+    const std::optional<char> c = text[i + 1] == 's' ? ' ' : text::escapedCharacter(text[i + 1]);
+    if (!c) {
+      out += '\\';
+      continue;
     }
+    out += *c;
     ++i;
   }
   return out;

@@ -145,4 +145,12 @@ void Engine::restart() {
   controller->activateServer(client);
 }
 
+std::vector<std::string> shownIn(const std::string& script, const std::string& keys) {
+  Engine e;
+  e.set("switchSimplified", script);
+  e.restart();
+  e.type(keys);
+  return e.shown();
+}
+
 }  // namespace numberinput::testing

@@ -84,4 +84,7 @@ class Engine {
   std::unique_ptr<NumberInputController> controller;
 };
 
+// What a fresh engine shows after `keys`, in the edition the script value chooses.
+std::vector<std::string> shownIn(const std::string& script, const std::string& keys);
+
 }  // namespace numberinput::testing

@@ -3,29 +3,23 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <optional>
 #include <string>
 
 #include "store/database_manager.h"
 #include "tests/harness.h"
+#include "tests/real_tables.h"
 
 namespace numberinput::testing {
 namespace {
 
-const char* resourceDir() {
-  const char* dir = std::getenv("NUMBERINPUT_TEST_RESOURCES");
-  return dir ? dir : NUMBERINPUT_RESOURCE_DIR;
-}
-
-class HongKongEdition : public ::testing::Test {
+class HongKongEdition : public OnRealTables<> {
  protected:
   void SetUp() override {
-    DirectoryBundle bundle(resourceDir(), "org.numberinput.test");
-    ASSERT_TRUE(DatabaseManager::getInstance().openDatabase(bundle));
+    OnRealTables::SetUp();
+    if (HasFatalFailure()) return;
     ASSERT_TRUE(DatabaseManager::getInstance().isHongKongOpen()) << "no Qor_HK.dat";
   }
-  void TearDown() override { DatabaseManager::getInstance().closeDatabase(); }
 };
 
 std::vector<std::string> listOf(TableEdition edition, bool words, int64_t code) {

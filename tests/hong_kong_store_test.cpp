@@ -20,14 +20,6 @@ Edition hongKongFixture() {
   return e;
 }
 
-Texts shownIn(const char* script, const std::string& keys) {
-  Engine e;
-  e.set("switchSimplified", script);
-  e.restart();
-  e.type(keys);
-  return e.shown();
-}
-
 TEST(HongKongTable, EachScriptValueReadsItsOwnTable) {
   FixtureTables tables(simplifiedFixture(), traditionalFixture());
   writeCodeTable(tables.dir() / "Qor_HK.dat", hongKongFixture());

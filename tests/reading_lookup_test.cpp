@@ -3,13 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <map>
 #include <set>
 #include <unordered_set>
 
 #include "platform/text.h"
 #include "tests/harness.h"
+#include "tests/real_tables.h"
 #include "tools/tablegen/readings.h"
 
 namespace numberinput::testing {
@@ -17,20 +17,7 @@ namespace {
 
 using Texts = std::vector<std::string>;
 
-const char* resourceDir() {
-  const char* dir = std::getenv("NUMBERINPUT_TEST_RESOURCES");
-  return dir ? dir : NUMBERINPUT_RESOURCE_DIR;
-}
-
-class ReadingLookup : public ::testing::Test {
- protected:
-  void SetUp() override {
-    DirectoryBundle bundle(resourceDir(), "org.numberinput.test");
-    ASSERT_TRUE(DatabaseManager::getInstance().openDatabase(bundle))
-        << "code tables missing in " << resourceDir();
-  }
-  void TearDown() override { DatabaseManager::getInstance().closeDatabase(); }
-};
+using ReadingLookup = OnRealTables<>;
 
 std::string joined(const Texts& texts) {
   std::string out;

@@ -4,32 +4,19 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 #include <set>
 
 #include "platform/text.h"
 #include "store/wildcard_lookup.h"
 #include "tests/harness.h"
+#include "tests/real_tables.h"
 
 namespace numberinput::testing {
 namespace {
 
 using Texts = std::vector<std::string>;
 
-const char* resourceDir() {
-  const char* dir = std::getenv("NUMBERINPUT_TEST_RESOURCES");
-  return dir ? dir : NUMBERINPUT_RESOURCE_DIR;
-}
-
-class RealTables : public ::testing::Test {
- protected:
-  void SetUp() override {
-    DirectoryBundle bundle(resourceDir(), "org.numberinput.test");
-    ASSERT_TRUE(DatabaseManager::getInstance().openDatabase(bundle))
-        << "code tables missing in " << resourceDir();
-  }
-  void TearDown() override { DatabaseManager::getInstance().closeDatabase(); }
-};
+using RealTables = OnRealTables<>;
 
 bool contains(const Texts& page, const std::string& text) {
   return std::find(page.begin(), page.end(), text) != page.end();
@@ -56,14 +43,6 @@ TEST_F(RealTables, CommonCharactersAndWordsAreOnTheFirstPageInBothScripts) {
   }
 }
 
-std::vector<std::string> typed(const char* script, const std::string& keys) {
-  Engine e;
-  e.set("switchSimplified", script);
-  e.restart();
-  e.type(keys);
-  return e.shown();
-}
-
 TEST_F(RealTables, TaiwanFormsOfWordsAreOnTheFirstPageOfTheirCode) {
   // The traditional edition writes what readers in Taiwan write: 為什麼 and 這裡, not 爲什麼
   // and 這裏, and the words stand on page 1 of their codes.
@@ -74,7 +53,7 @@ TEST_F(RealTables, TaiwanFormsOfWordsAreOnTheFirstPageOfTheirCode) {
   } cases[] = {{"433241.", "為什麼", "爲什麼"}, {"411413.", "這裡", "這裏"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.keys);
-    const Texts page = typed("繁體", c.keys);
+    const Texts page = shownIn("繁體", c.keys);
     EXPECT_TRUE(contains(page, c.word)) << ::testing::PrintToString(page);
     EXPECT_FALSE(contains(page, c.otherForm)) << ::testing::PrintToString(page);
   }
@@ -84,7 +63,7 @@ TEST_F(RealTables, GeneralWordsRankAboveChatWords) {
   // rime-essay alone, from chat-like text, put 呵呵 and 哈哈 above 中国.
   for (const auto& [script, country] : {std::pair{"简体", "中国"}, std::pair{"繁體", "中國"}}) {
     SCOPED_TRACE(script);
-    const Texts page = typed(script, "251251.");
+    const Texts page = shownIn(script, "251251.");
     const auto place = [&](const std::string& word) {
       return std::find(page.begin(), page.end(), word) - page.begin();
     };
@@ -158,7 +137,7 @@ Texts rows(sqlite3* db, const std::string& sql, const std::vector<std::string>& 
 }
 
 TEST_P(AssociationEquivalence, RangeLookupEqualsFullScanForEveryFirstCharacter) {
-  std::string file = std::string(resourceDir()) + "/" + GetParam().table;
+  std::string file = std::string(realTablesDir()) + "/" + GetParam().table;
   sqlite3* db = nullptr;
   ASSERT_EQ(sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
   sqlite3_exec(db, "PRAGMA cache_size = -200000", nullptr, nullptr, nullptr);
@@ -229,12 +208,11 @@ std::string listRunName(const ::testing::TestParamInfo<ListRun>& info) {
   return nameOfTable(info.param.table);
 }
 
-class CodeListEquivalence : public ::testing::TestWithParam<ListRun> {
+class CodeListEquivalence : public OnRealTables<::testing::TestWithParam<ListRun>> {
  protected:
   void SetUp() override {
-    DirectoryBundle bundle(resourceDir(), "org.numberinput.test");
-    ASSERT_TRUE(DatabaseManager::getInstance().openDatabase(bundle))
-        << "code tables missing in " << resourceDir();
+    OnRealTables::SetUp();
+    if (HasFatalFailure()) return;
     const std::string edition = nameOfTable(GetParam().table);
     const char* script = edition == "simplified" ? "简体"
                          : edition == "hongkong" ? "香港繁體"
@@ -243,7 +221,6 @@ class CodeListEquivalence : public ::testing::TestWithParam<ListRun> {
     engine_.set("switchSimplified", script);
     engine_.restart();
   }
-  void TearDown() override { DatabaseManager::getInstance().closeDatabase(); }
 
   // The list of the code typed, as the plain lookup (or the wildcard lookup) gives it.
   Texts expected(const std::string& code, bool words) {

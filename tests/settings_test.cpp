@@ -96,6 +96,8 @@ TEST(UserDefaultsFile, ChangesSurviveANewStoreAndTextsRoundTrip) {
     defaults.setBool(true, "autoRead");
     defaults.setObject("line\nbreak \\ and = sign", "note");
     defaults.setObject("引号\"'𠀀", "quoted");
+    defaults.setObject(" ", "blank");
+    defaults.setObject("  both \t\r ends  ", "padded");
     EXPECT_TRUE(defaults.synchronize());
   }
   FileUserDefaults reread(file.string());
@@ -103,6 +105,8 @@ TEST(UserDefaultsFile, ChangesSurviveANewStoreAndTextsRoundTrip) {
   EXPECT_FALSE(reread.boolForKey("autoComplete"));
   EXPECT_EQ(reread.stringForKey("note"), "line\nbreak \\ and = sign");
   EXPECT_EQ(reread.stringForKey("quoted"), "引号\"'𠀀");
+  EXPECT_EQ(reread.stringForKey("blank"), " ");
+  EXPECT_EQ(reread.stringForKey("padded"), "  both \t\r ends  ");
   // No temporary file is left behind.
   size_t files = 0;
   for (auto& entry : fs::directory_iterator(dir.path())) files += entry.is_regular_file();

@@ -39,6 +39,22 @@ TEST(Text, ValidatesUtf8) {
   EXPECT_FALSE(text::isValidUtf8("\xED\xA0\x80"));  // a lone surrogate
 }
 
+// Fields kept on one line: each control character and the backslash written as an escape,
+// every escape letter read back as its character, and no other letter taken for one.
+TEST(Text, EscapesKeepAFieldOnOneLineAndReadBack) {
+  std::string out = "kept ";
+  text::appendEscaped(out, "a\\b\tc\nd\re 中𠀀\"");
+  EXPECT_EQ(out, "kept a\\\\b\\tc\\nd\\re 中𠀀\"");
+  EXPECT_EQ(out.find_first_of("\t\n\r"), std::string::npos);
+  for (const auto& [letter, character] :
+       {std::pair{'\\', '\\'}, std::pair{'t', '\t'}, std::pair{'n', '\n'}, std::pair{'r', '\r'}}) {
+    EXPECT_EQ(text::escapedCharacter(letter), character) << letter;
+  }
+  for (char letter : {'s', 'q', 'T', '0', '"', ' '}) {
+    EXPECT_EQ(text::escapedCharacter(letter), std::nullopt) << letter;
+  }
+}
+
 // A page's hints come beside its texts: each entry's part of the buffer, its own annotation
 // and its hint drawn together, and the one-text form traces write.
 TEST(Text, StrokeHintsAreShownBesideTheTextAndItsOwnAnnotation) {

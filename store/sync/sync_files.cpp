@@ -1,6 +1,9 @@
 #include "store/sync/sync_files.h"
 
 #include <charconv>
+#include <optional>
+
+#include "platform/text.h"
 
 namespace numberinput::sync {
 namespace {
@@ -10,27 +13,6 @@ constexpr std::string_view kLearnedHeader = "numberinput sync learned 1";
 constexpr std::string_view kInstallation = "installation ";
 constexpr std::string_view kEnd = "end ";
 
-void appendEscaped(std::string& out, std::string_view field) {
-  for (char c : field) {
-    switch (c) {
-      case '\\':
-        out += "\\\\";
-        break;
-      case '\t':
-        out += "\\t";
-        break;
-      case '\n':
-        out += "\\n";
-        break;
-      case '\r':
-        out += "\\r";
-        break;
-      default:
-        out += c;
-    }
-  }
-}
-
 bool unescape(std::string_view field, std::string& out) {
   out.clear();
   for (size_t i = 0; i < field.size(); ++i) {
@@ -39,22 +21,9 @@ bool unescape(std::string_view field, std::string& out) {
       continue;
     }
     if (++i == field.size()) return false;
-    switch (field[i]) {
-      case '\\':
-        out += '\\';
-        break;
-      case 't':
-        out += '\t';
-        break;
-      case 'n':
-        out += '\n';
-        break;
-      case 'r':
-        out += '\r';
-        break;
-      default:
-        return false;
-    }
+    const std::optional<char> c = text::escapedCharacter(field[i]);
+    if (!c) return false;
+    out += *c;
   }
   return true;
 }
@@ -127,11 +96,11 @@ std::string formatWords(const WordsSnapshot& snapshot) {
     out += '\t';
     out += std::to_string(state.stamp);
     out += '\t';
-    appendEscaped(out, state.origin);
+    text::appendEscaped(out, state.origin);
     out += '\t';
-    appendEscaped(out, word);
+    text::appendEscaped(out, word);
     out += '\t';
-    if (state.present) appendEscaped(out, state.code);
+    if (state.present) text::appendEscaped(out, state.code);
     out += '\t';
     out += state.present && state.madeByUse ? 'a' : '-';
     out += '\n';
@@ -150,9 +119,9 @@ std::string formatLearned(const LearnedSnapshot& snapshot) {
     out += '\t';
     out += std::to_string(count.last);
     out += '\t';
-    appendEscaped(out, key.first);
+    text::appendEscaped(out, key.first);
     out += '\t';
-    appendEscaped(out, key.second);
+    text::appendEscaped(out, key.second);
     out += '\n';
   }
   out.append(kEnd).append(std::to_string(snapshot.counts.size())).append("\n");

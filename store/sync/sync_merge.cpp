@@ -82,14 +82,9 @@ LearnedCounts growth(const LearnedCounts& peer, const LearnedCounts& merged) {
   return out;
 }
 
+// What the file holds beyond what others brought is its growth over their merged counts.
 LearnedCounts ownCounts(const LearnedCounts& file, const LearnedCounts& mergedFromOthers) {
-  LearnedCounts out;
-  for (const auto& [key, count] : file) {
-    auto found = mergedFromOthers.find(key);
-    int64_t others = found == mergedFromOthers.end() ? 0 : found->second.count;
-    if (count.count > others) out[key] = LearnedCount{count.count - others, count.last};
-  }
-  return out;
+  return growth(file, mergedFromOthers);
 }
 
 }  // namespace numberinput::sync

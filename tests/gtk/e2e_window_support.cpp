@@ -69,4 +69,17 @@ GtkDialog* openDialog() {
   return found;
 }
 
+std::string takeDialog() {
+  settle(50);
+  GtkDialog* dialog = openDialog();
+  if (!dialog) return "";
+  char* text = nullptr;
+  g_object_get(dialog, "text", &text, nullptr);
+  std::string out = text ? text : "";
+  g_free(text);
+  gtk_dialog_response(dialog, GTK_RESPONSE_CLOSE);
+  settle(50);
+  return out;
+}
+
 }  // namespace numberinput::testing

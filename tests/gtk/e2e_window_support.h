@@ -27,4 +27,7 @@ guint countToplevels();
 // The newest modal dialog among the toplevels, or null.
 GtkDialog* openDialog();
 
+// The text of that dialog, closed after reading; empty when there is none.
+std::string takeDialog();
+
 }  // namespace numberinput::testing

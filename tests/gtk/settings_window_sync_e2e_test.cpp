@@ -20,19 +20,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string takeDialog() {
-  settle(50);
-  GtkDialog* dialog = openDialog();
-  if (!dialog) return "";
-  char* text = nullptr;
-  g_object_get(dialog, "text", &text, nullptr);
-  std::string out = text ? text : "";
-  g_free(text);
-  gtk_dialog_response(dialog, GTK_RESPONSE_CLOSE);
-  settle(50);
-  return out;
-}
-
 TEST(SettingsWindowSyncE2E, TheEntryKeepsAFullPathAndSyncNowSyncsWithIt) {
   bindTranslations(NUMBERINPUT_BUILD_LOCALE_DIR);
   std::unique_ptr<WindowSystem> system = openWindows(NUMBERINPUT_RESOURCE_DIR);

@@ -104,20 +104,6 @@ class SettingsWindowWordsE2E : public ::testing::Test {
     EXPECT_EQ(out.size(), g_list_model_get_n_items(G_LIST_MODEL(gtk_list_view_get_model(list()))));
     return out;
   }
-  // The text of the dialog over the window, closed after reading; empty when there is none.
-  std::string takeDialog() {
-    settle(50);
-    GtkDialog* dialog = openDialog();
-    if (!dialog) return "";
-    char* text = nullptr;
-    g_object_get(dialog, "text", &text, nullptr);
-    std::string out = text ? text : "";
-    g_free(text);
-    gtk_dialog_response(dialog, GTK_RESPONSE_CLOSE);
-    settle(50);
-    return out;
-  }
-
   static WindowSystem* system_;
   TempDir data_;
   std::unique_ptr<FileUserDefaults> defaults_;

@@ -45,14 +45,19 @@ std::vector<std::string_view> splitPacked(std::string_view packed) {
   return out;
 }
 
-bool isHan(std::string_view character) {
-  const auto lead = static_cast<unsigned char>(character[0]);
-  if (character.size() < 3) return false;
-  char32_t cp = lead & (0x7F >> character.size());
-  for (size_t i = 1; i < character.size(); ++i) {
-    cp = (cp << 6) | (static_cast<unsigned char>(character[i]) & 0x3F);
+// The followers of the longest context the text before has in the model (at most
+// typing.length characters); `followers` is left as it is when none has any.
+void followersAfter(const TypingModel& model, const ContextTyping& typing,
+                    const std::vector<std::string>& before,
+                    std::vector<context::Follower>& followers) {
+  for (size_t n = std::min(typing.length, before.size()); n > 0; --n) {
+    std::string key;
+    for (size_t k = before.size() - n; k < before.size(); ++k) key += before[k];
+    const auto found = model.followers.find(context::contextKey(key));
+    if (found == model.followers.end()) continue;
+    context::parseFollowers(found->second, followers);
+    return;
   }
-  return isHanCharacter(cp);
 }
 
 }  // namespace
@@ -111,32 +116,21 @@ TextEvaluation evaluateTyping(const TypingModel& model, const ContextTyping& typ
   std::vector<std::string_view> head, ranked;
   size_t i = 0;
   while (i < text.size()) {
-    const auto lead = static_cast<unsigned char>(text[i]);
-    const size_t len = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-    const auto points = splitCodePoints(text.substr(i, std::min(len, text.size() - i)));
-    if (!points || points->size() != 1) {
+    const std::optional<std::string> read = characterAt(text, i);
+    if (!read) {
       ++i;
       before.clear();
       continue;
     }
-    const std::string& character = points->front();
+    const std::string& character = *read;
     i += character.size();
-    if (!isHan(character)) {
+    if (!isHanText(character)) {
       before.clear();
       continue;
     }
     ++result.characters;
     followers.clear();
-    if (typing.useContext) {
-      for (size_t n = std::min(typing.length, before.size()); n > 0; --n) {
-        std::string key;
-        for (size_t k = before.size() - n; k < before.size(); ++k) key += before[k];
-        const auto found = model.followers.find(context::contextKey(key));
-        if (found == model.followers.end()) continue;
-        context::parseFollowers(found->second, followers);
-        break;
-      }
-    }
+    if (typing.useContext) followersAfter(model, typing, before, followers);
     before.push_back(character);
     if (before.size() > 3) before.erase(before.begin());
 
@@ -209,15 +203,13 @@ AssociationEvaluation evaluateAssociations(const TypingModel& model, const Conte
   context::Blend blend = typing.blend;
   blend.bringUnlisted = false;
   for (size_t i = 0; i < text.size();) {
-    const auto lead = static_cast<unsigned char>(text[i]);
-    const size_t len = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-    const auto points = splitCodePoints(text.substr(i, std::min(len, text.size() - i)));
-    if (!points || points->size() != 1 || !isHan(points->front())) {
-      i += points && points->size() == 1 ? points->front().size() : 1;
+    const std::optional<std::string> read = characterAt(text, i);
+    if (!read || !isHanText(*read)) {
+      i += read ? read->size() : 1;
       before.clear();
       continue;
     }
-    const std::string character = points->front();
+    const std::string& character = *read;
     i += character.size();
     if (!before.empty()) {
       const auto list = model.associations.find(before.back());
@@ -230,14 +222,7 @@ AssociationEvaluation evaluateAssociations(const TypingModel& model, const Conte
         ranked.clear();
         if (typing.useContext) {
           followers.clear();
-          for (size_t n = std::min(typing.length, before.size()); n > 0; --n) {
-            std::string key;
-            for (size_t k = before.size() - n; k < before.size(); ++k) key += before[k];
-            const auto found = model.followers.find(context::contextKey(key));
-            if (found == model.followers.end()) continue;
-            context::parseFollowers(found->second, followers);
-            break;
-          }
+          followersAfter(model, typing, before, followers);
           fitting.clear();
           for (std::string_view entry : head) {
             for (const auto& follower : followers) {

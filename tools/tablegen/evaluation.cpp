@@ -57,16 +57,6 @@ size_t decodeReference(std::string_view html, size_t at, std::string& out) {
 }
 
 // The code point of a well-formed UTF-8 character (as split by splitCodePoints).
-char32_t codePointOf(std::string_view character) {
-  const auto lead = static_cast<unsigned char>(character[0]);
-  if (character.size() == 1) return lead;
-  char32_t cp = lead & (0x7F >> character.size());
-  for (size_t i = 1; i < character.size(); ++i) {
-    cp = (cp << 6) | (static_cast<unsigned char>(character[i]) & 0x3F);
-  }
-  return cp;
-}
-
 struct CloseDb {
   void operator()(sqlite3* db) const { sqlite3_close(db); }
 };
@@ -122,6 +112,25 @@ bool isHanCharacter(char32_t cp) {
          (cp >= 0x20000 && cp <= 0x2FFFF) ||  // extensions B onwards, compatibility supplement
          (cp >= 0x30000 && cp <= 0x3FFFF) ||  // extensions G onwards
          (cp >= 0xF900 && cp <= 0xFAFF);      // compatibility ideographs
+}
+
+std::optional<std::string> characterAt(std::string_view text, size_t at) {
+  const auto lead = static_cast<unsigned char>(text[at]);
+  const size_t len = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+  auto points = splitCodePoints(text.substr(at, std::min(len, text.size() - at)));
+  if (!points || points->size() != 1) return std::nullopt;
+  return std::move(points->front());
+}
+
+bool isHanText(std::string_view character) {
+  if (character.empty()) return false;
+  const auto lead = static_cast<unsigned char>(character[0]);
+  if (character.size() == 1) return isHanCharacter(lead);
+  char32_t cp = lead & (0x7F >> character.size());
+  for (size_t i = 1; i < character.size(); ++i) {
+    cp = (cp << 6) | (static_cast<unsigned char>(character[i]) & 0x3F);
+  }
+  return isHanCharacter(cp);
 }
 
 std::vector<CodeCandidates> loadCharacterCandidates(const std::string& tablePath) {
@@ -185,16 +194,14 @@ TextEvaluation evaluateText(const std::unordered_map<std::string, KeyCost>& cost
   size_t i = 0;
   while (i < text.size()) {
     // One character at a time, so that a stray bad byte costs only itself.
-    const auto lead = static_cast<unsigned char>(text[i]);
-    const size_t len = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-    const auto points = splitCodePoints(text.substr(i, std::min(len, text.size() - i)));
-    if (!points || points->size() != 1) {
+    const std::optional<std::string> read = characterAt(text, i);
+    if (!read) {
       ++i;
       continue;
     }
-    const std::string& character = points->front();
+    const std::string& character = *read;
     i += character.size();
-    if (!isHanCharacter(codePointOf(character))) continue;
+    if (!isHanText(character)) continue;
     ++result.characters;
     const auto cost = costs.find(character);
     if (cost == costs.end()) {

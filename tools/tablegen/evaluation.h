@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -21,6 +22,13 @@ std::string stripMarkup(std::string_view html);
 // Han ideographs: the CJK Unified Ideographs block, all its extensions and the
 // compatibility ideographs.
 bool isHanCharacter(char32_t cp);
+
+// The character of `text` that starts at byte `at`, as its own UTF-8 string; none where no
+// well-formed character starts, so that a reader skips a stray bad byte and only that.
+std::optional<std::string> characterAt(std::string_view text, size_t at);
+
+// Whether one character, as its UTF-8 string, is a Han ideograph.
+bool isHanText(std::string_view character);
 
 // One code's candidates in the order the engine shows them.
 struct CodeCandidates {

@@ -1,6 +1,5 @@
 #include "tools/tablegen/edition.h"
 
-#include <bzlib.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,35 +9,23 @@
 #include <vector>
 
 #include "tools/tablegen/input_error.h"
+#include "tools/tablegen/tests/bzip2_text.h"
+#include "tools/tablegen/tests/edition_inputs.h"
+#include "tools/tablegen/tests/scratch_folder.h"
 
 namespace numberinput::tablegen {
 namespace {
 
 namespace fs = std::filesystem;
 
-void writeFile(const fs::path& path, const std::string& content) {
-  std::ofstream(path, std::ios::binary) << content;
-}
-
-std::string compress(const std::string& text) {
-  std::string out(text.size() + text.size() / 100 + 600, '\0');
-  auto length = static_cast<unsigned>(out.size());
-  EXPECT_EQ(BZ2_bzBuffToBuffCompress(out.data(), &length, const_cast<char*>(text.data()),
-                                     static_cast<unsigned>(text.size()), 9, 0, 0),
-            BZ_OK);
-  out.resize(length);
-  return out;
-}
-
 // A miniature of the Debian inputs: the traditional vocabulary has 國 and 国 as separate
 // entries, which the simplified edition must merge; it writes 爲 and 裏 where Taiwan writes 為
 // and 裡; the chat-like vocabulary ranks 呵呵 above 中國, the general word list the other way.
-class EditionTest : public ::testing::Test {
+class EditionTest : public InScratchFolder {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "tablegen-edition-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
+    InScratchFolder::SetUp();
+    if (HasFatalFailure()) return;
     writeFile(dir_ / "stroke.dict.yaml",
               "---\nname: stroke\n...\n"
               "中\tszhs\n國\tszhszhhznph\n国\tszhhshnh\n人\tpn\n"
@@ -54,38 +41,16 @@ class EditionTest : public ::testing::Test {
               compress("U+4E2D\tkGB0\t5448\nU+56FD\tkGB0\t2590\nU+4EBA\tkGB0\t4043\n"
                        "U+4E2D\tkBigFive\tA4A4\nU+570B\tkBigFive\tB0EA\nU+4EBA\tkBigFive\tA448\n"
                        "U+3447\tkTGH\t2013:6602\n"));
-    sources_.strokeDict = (dir_ / "stroke.dict.yaml").string();
-    sources_.vocabulary = (dir_ / "essay.txt").string();
-    sources_.generalVocabulary = (dir_ / "dict.txt").string();
-    sources_.unihanDir = dir_.string();
+    sources_ = sourcesIn(dir_);
     // The fixture's weights are tiny: keep the whole general list.
     settings_.minGeneralWeight = 0;
   }
-  void TearDown() override { fs::remove_all(dir_); }
 
   EditionTables build(Edition edition) {
     settings_.edition = edition;
     return buildEdition(sources_, settings_);
   }
 
-  static std::vector<const Row*> rowsOf(const std::vector<Row>& rows, const std::string& text) {
-    std::vector<const Row*> out;
-    for (const auto& row : rows) {
-      if (row.hz == text) out.push_back(&row);
-    }
-    return out;
-  }
-
-  // The texts under one code in the order the engine shows them.
-  static std::vector<std::string> under(const std::vector<Row>& rows, int64_t code) {
-    std::vector<std::string> out;
-    for (const auto& row : rows) {
-      if (row.srm == code) out.push_back(row.hz);
-    }
-    return out;
-  }
-
-  fs::path dir_;
   Sources sources_;
   Settings settings_;
 };

@@ -1,7 +1,6 @@
 // The Hong Kong edition from a miniature of the Debian inputs: rime-essay writes OpenCC's
 // standard forms (說 裏), Hong Kong writes 説 裏 and Taiwan 說 裡; written Cantonese comes from
 // rime-cantonese's essay and word list.
-#include <bzlib.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,32 +13,20 @@
 #include "tools/tablegen/cantonese_vocabulary.h"
 #include "tools/tablegen/edition.h"
 #include "tools/tablegen/input_error.h"
+#include "tools/tablegen/tests/bzip2_text.h"
+#include "tools/tablegen/tests/edition_inputs.h"
+#include "tools/tablegen/tests/scratch_folder.h"
 
 namespace numberinput::tablegen {
 namespace {
 
 namespace fs = std::filesystem;
 
-void writeFile(const fs::path& path, const std::string& content) {
-  std::ofstream(path, std::ios::binary) << content;
-}
-
-std::string compress(const std::string& text) {
-  std::string out(text.size() + text.size() / 100 + 600, '\0');
-  auto length = static_cast<unsigned>(out.size());
-  EXPECT_EQ(BZ2_bzBuffToBuffCompress(out.data(), &length, const_cast<char*>(text.data()),
-                                     static_cast<unsigned>(text.size()), 9, 0, 0),
-            BZ_OK);
-  out.resize(length);
-  return out;
-}
-
-class HongKongTest : public ::testing::Test {
+class HongKongTest : public InScratchFolder {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "tablegen-hk-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
+    InScratchFolder::SetUp();
+    if (HasFatalFailure()) return;
     // 説 and 說 share a code, as they do in the stroke data; 裏 and 裡 do not.
     writeFile(dir_ / "stroke.dict.yaml",
               "---\nname: stroke\n...\n"
@@ -55,32 +42,13 @@ class HongKongTest : public ::testing::Test {
     writeFile(dir_ / "Unihan_IRGSources.txt.bz2",
               compress("U+8AAC\tkIRG_HSource\tHB1-BBA1\nU+88CF\tkIRG_HSource\tHB1-B8CC\n"
                        "U+4E2D\tkIRG_HSource\tHB1-A4A4\nU+8AAC\tkIRG_GSource\tG0-1\n"));
-    sources_.strokeDict = (dir_ / "stroke.dict.yaml").string();
-    sources_.vocabulary = (dir_ / "essay.txt").string();
-    sources_.generalVocabulary = (dir_ / "dict.txt").string();
-    sources_.unihanDir = dir_.string();
+    sources_ = sourcesIn(dir_);
     sources_.cantoneseVocabulary = (dir_ / "essay-cantonese.txt").string();
     sources_.cantoneseWords = (dir_ / "words.dict.yaml").string();
     settings_.minGeneralWeight = 0;
     settings_.edition = Edition::kHongKong;
   }
-  void TearDown() override { fs::remove_all(dir_); }
 
-  static const Row* rowOf(const std::vector<Row>& rows, const std::string& text) {
-    for (const auto& row : rows) {
-      if (row.hz == text) return &row;
-    }
-    return nullptr;
-  }
-  static std::vector<std::string> under(const std::vector<Row>& rows, int64_t code) {
-    std::vector<std::string> out;
-    for (const auto& row : rows) {
-      if (row.srm == code) out.push_back(row.hz);
-    }
-    return out;
-  }
-
-  fs::path dir_;
   Sources sources_;
   Settings settings_;
 };

@@ -9,20 +9,15 @@
 #include <string>
 #include <vector>
 
+#include "tools/tablegen/tests/scratch_folder.h"
+
 namespace numberinput::tablegen {
 namespace {
 
 namespace fs = std::filesystem;
 
-class TableWriterTest : public ::testing::Test {
+class TableWriterTest : public InScratchFolder {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "tablegen-writer-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
   std::vector<std::string> filesInDir() const {
     std::vector<std::string> names;
     for (const auto& entry : fs::directory_iterator(dir_)) {
@@ -30,8 +25,6 @@ class TableWriterTest : public ::testing::Test {
     }
     return names;
   }
-
-  fs::path dir_;
 };
 
 // Rows of one code exactly as the engine reads them: no ORDER BY.

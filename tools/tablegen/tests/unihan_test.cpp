@@ -1,6 +1,5 @@
 #include "tools/tablegen/unihan.h"
 
-#include <bzlib.h>
 #include <gtest/gtest.h>
 
 #include <sstream>
@@ -8,20 +7,10 @@
 
 #include "tools/tablegen/bzip2_file.h"
 #include "tools/tablegen/input_error.h"
+#include "tools/tablegen/tests/bzip2_text.h"
 
 namespace numberinput::tablegen {
 namespace {
-
-std::string compress(const std::string& text) {
-  std::string out(text.size() + text.size() / 100 + 600, '\0');
-  auto length = static_cast<unsigned>(out.size());
-  // bzlib takes non-const input but does not modify it.
-  EXPECT_EQ(BZ2_bzBuffToBuffCompress(out.data(), &length, const_cast<char*>(text.data()),
-                                     static_cast<unsigned>(text.size()), 9, 0, 0),
-            BZ_OK);
-  out.resize(length);
-  return out;
-}
 
 TEST(Unihan, CollectsCharactersOfTheAskedFields) {
   std::istringstream in(
