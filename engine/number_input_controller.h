@@ -63,6 +63,9 @@ class NumberInputController : public InputController {
   void candidateSelected(const std::string& shownText);
   void candidateSelectedAtIndex(uint64_t index);
   void candidateSelected2(const std::string& text);
+  // With learning on: forgets what was learned of entry index of the shown page (forward
+  // Delete, then its number); nothing when nothing was.
+  void forgetEntryAtIndex(uint64_t index);
   void insertText(const std::string& text);
 
   // Settings window and menu.
@@ -111,6 +114,8 @@ class NumberInputController : public InputController {
   const std::string& autoText() const { return autoText_; }
   uint64_t candidatesState() const { return candidatesState_; }
   uint64_t selectState() const { return selectState_; }
+  // Forward Delete was typed: the next digit names the entry to forget.
+  bool forgetState() const { return forgetState_; }
   uint64_t pageNumber() const { return pageNumber_; }
   uint64_t maxCandidatesPerPage() const { return maxCandidatesPerPage_; }
   uint64_t maxPage() const { return pages_.pageCount(); }
@@ -130,6 +135,9 @@ class NumberInputController : public InputController {
   const UserWordIndex* ownWords();
   void noteCommit(const std::string& text);
   void endRun();
+  // A word made by use goes from the list, and what made it (the runs seen) is forgotten;
+  // false when word is none.
+  bool forgetMadeByUse(const std::string& word);
   // Runs a statement on the table of the script setting.
   std::vector<std::string> query(const std::string& sql, const std::vector<SqlValue>& params);
   bool updateAssociations();
@@ -176,6 +184,7 @@ class NumberInputController : public InputController {
   std::unique_ptr<SettingsWindowController> settingsWindowController_;
   uint64_t candidatesState_ = 0;
   uint64_t selectState_ = 0;
+  bool forgetState_ = false;
   uint64_t pageNumber_ = 0;
   uint64_t maxCandidatesPerPage_ = 9;
   std::unique_ptr<SpeechSynthesizer> sythesizer_;
