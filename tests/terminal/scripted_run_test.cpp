@@ -256,6 +256,30 @@ TEST_F(Scripted, WithLearningOnTheFirstKeyHasTheLearnedOrder) {
   }
 }
 
+// Forward Delete and a number forget what a run learned, for the runs after it; with learning
+// off the same keys leave the list as it is.
+TEST_F(Scripted, DeleteAndANumberForgetALearnedEntry) {
+  setenv("XDG_DATA_HOME", dir.path().c_str(), 1);
+  struct Unset {
+    ~Unset() { unsetenv("XDG_DATA_HOME"); }
+  } unset;
+  set("learning=on");
+  std::vector<std::string> page = trace("251")[2]["candidates"].strings();
+  ASSERT_GE(page.size(), 3u);
+  EXPECT_EQ(type("251,3"), page[2]);
+  EXPECT_EQ(type("251 "), page[2]);
+  std::vector<Json> lines = trace("251<Del>1");
+  ASSERT_EQ(lines.size(), 6u);
+  EXPECT_EQ(lines[4]["candidates"].strings(), page) << "back in its place at once";
+  EXPECT_EQ(type("251 "), page[0]);
+  EXPECT_EQ(type("251<Del>1 "), page[0]) << "nothing learned: nothing changes";
+  EXPECT_EQ(type("251,2"), page[1]);
+  set("learning=off");
+  EXPECT_EQ(type("251<Del> "), page[0]) << "learning off: Delete is ignored as before";
+  set("learning=on");
+  EXPECT_EQ(type("251 "), page[1]) << "what was learned is still there";
+}
+
 // On the generated tables: each candidate carries the strokes left to its own code, 里 those of
 // 251121; the marked text is drawn in strokes; what is committed is the character alone.
 TEST_F(Scripted, StrokeHintsSetWithSetShowTheStrokesLeftOnTheRealTables) {
