@@ -5,6 +5,7 @@
 #include "engine/stroke_hints.h"
 #include "platform/log.h"
 #include "platform/text.h"
+#include "store/context_followers.h"
 #include "store/learned_store.h"
 #include "store/sync/sync_service.h"
 #include "store/user_words.h"
@@ -96,6 +97,12 @@ void NumberInputController::activateServer(Client&) {
   if (learningOn()) LearnedStore::shared().refreshSoon();
   // So is the word list, should another process have changed it.
   DatabaseManager& tables = DatabaseManager::getInstance();
+  // And the context order's model, read into memory off this thread.
+  if (settingsStore().getBool(settings::kContextOrder)) {
+    const bool simplified = simplifiedScript();
+    context::Followers::shared().model(simplified, tables.tablePath(simplified),
+                                       tables.generation());
+  }
   UserWords::shared().refreshSoon(tables.tablePath(true), tables.tablePath(false));
   // The sync folder as the defaults name it now (nothing is read or watched without one); what
   // a sync writes into the list is read at once.

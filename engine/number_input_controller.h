@@ -19,6 +19,9 @@
 namespace numberinput {
 
 class UserWordIndex;
+namespace context {
+class FollowersModel;
+}
 
 class NumberInputController : public InputController {
  public:
@@ -162,6 +165,9 @@ class NumberInputController : public InputController {
   // under the codes `matched`.
   std::string fullCodes(bool simplified, bool words, const std::vector<std::string>& texts,
                         const std::vector<int64_t>& matched);
+  // Puts what the context ranked (each entry once) in front and leaves it out of the rest.
+  void putRankedFirst(std::vector<std::string> ranked, std::vector<std::string>& front,
+                      std::vector<std::string>& excluded);
   // Puts the user's own words in front (once each) and leaves them out of the rest.
   void putOwnWordsFirst(std::vector<std::string> own, std::vector<std::string>& front,
                         std::vector<std::string>& excluded);
@@ -218,6 +224,8 @@ class NumberInputController : public InputController {
   uint64_t followersGeneration_ = 0;
   bool followersSimplified_ = false;
   std::string followersPacked_;
+  // The edition's followers in memory, once read: followers_ may point into it.
+  std::shared_ptr<const context::FollowersModel> followersModel_;
   std::vector<context::Follower> followers_;
   // Of them, those that fit the code typed (fittingCode_), while fittingKnown_.
   std::vector<context::Follower> fitting_;
