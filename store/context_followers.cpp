@@ -1,6 +1,8 @@
 #include "store/context_followers.h"
 
 #include <sqlite3.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <algorithm>
 
@@ -54,6 +56,9 @@ void Followers::waitIdle() {
 }
 
 void Followers::loop() {
+  // Keys come first: the read has the least share of the processor (never none: a lock of
+  // SQLite's that it holds must not wait behind the whole machine).
+  setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 19);
   std::unique_lock<std::mutex> lock(mutex_);
   for (;;) {
     wake_.wait(lock, [&] { return stopping_ || !pending_.empty(); });
@@ -80,6 +85,16 @@ std::shared_ptr<const FollowersModel> Followers::read(const std::string& path) {
   bool good = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX,
                               nullptr) == SQLITE_OK;
   sqlite3_stmt* statement = nullptr;
+  // Sized once: growing buffers of megabytes would copy them and map memory anew while keys
+  // are typed (each mapping change makes the typing thread's page faults wait).
+  good = good && sqlite3_prepare_v2(db, "SELECT count(*), sum(length(NEXT)) FROM zimb_context", -1,
+                                    &statement, nullptr) == SQLITE_OK;
+  if (good && sqlite3_step(statement) == SQLITE_ROW) {
+    model->rows_.reserve(static_cast<size_t>(sqlite3_column_int64(statement, 0)));
+    model->packed_.reserve(static_cast<size_t>(sqlite3_column_int64(statement, 1)));
+  }
+  sqlite3_finalize(statement);
+  statement = nullptr;
   // The rowid order: the keys come sorted.
   good = good && sqlite3_prepare_v2(db, "SELECT ID, NEXT FROM zimb_context ORDER BY ID", -1,
                                     &statement, nullptr) == SQLITE_OK;
@@ -98,8 +113,6 @@ std::shared_ptr<const FollowersModel> Followers::read(const std::string& path) {
   sqlite3_finalize(statement);
   sqlite3_close(db);
   if (!good) return nullptr;
-  model->packed_.shrink_to_fit();
-  model->rows_.shrink_to_fit();
   NI_LOG("context order: %zu contexts of %s in memory (%zu bytes)", model->contexts(), path.c_str(),
          model->bytes());
   return model;
