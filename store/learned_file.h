@@ -3,7 +3,8 @@
 // Besides the learned entries the file holds, per choice journal, how far its records are in
 // the file (written in the transaction that folds them in, so that a crash at any moment
 // counts each choice once), and when it was last emptied (choices made before that, wherever
-// they still wait, are not written afterwards).
+// they still wait, are not written afterwards). Likewise, per forgotten entry, when it was
+// forgotten: a choice of it made before is never written afterwards, a later one is.
 //
 // A file that is not a sound learned store (checked again under the exclusive lock on its
 // folder, the one the settings file and the word list take) is copied aside, never over an
