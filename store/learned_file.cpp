@@ -54,6 +54,19 @@ int step(sqlite3_stmt* statement) {
   return rc;
 }
 
+// The first column of a statement's row (0 when it gives none); rc is SQLITE_DONE when it ran.
+int64_t stepValue(sqlite3_stmt* statement, int& rc) {
+  int64_t value = 0;
+  rc = sqlite3_step(statement);
+  if (rc == SQLITE_ROW) {
+    value = sqlite3_column_int64(statement, 0);
+    rc = SQLITE_DONE;
+  }
+  sqlite3_reset(statement);
+  sqlite3_clear_bindings(statement);
+  return value;
+}
+
 void bindText(sqlite3_stmt* statement, int index, const std::string& value) {
   sqlite3_bind_text(statement, index, value.data(), static_cast<int>(value.size()), SQLITE_STATIC);
 }
@@ -141,55 +154,50 @@ void LearnedFile::recover(const char* what) {
   replaced_ = true;
 }
 
-int LearnedFile::writeOnce(const std::vector<Choice>& choices, const std::vector<FoldMark>& marks,
-                           size_t& added) {
+int LearnedFile::writeChoice(const Choice& choice, size_t& added) {
   Statements& s = *statements_;
-  int rc = step(s.begin);
-  if (rc != SQLITE_DONE) return rc;
-  int64_t clearedAt = 0;
-  rc = sqlite3_step(s.cleared);
-  if (rc == SQLITE_ROW) {
-    clearedAt = sqlite3_column_int64(s.cleared, 0);
-    rc = SQLITE_DONE;
-  }
-  sqlite3_reset(s.cleared);
-  for (size_t i = 0; rc == SQLITE_DONE && i < choices.size(); ++i) {
-    const Choice& choice = choices[i];
-    if (choice.last <= clearedAt) continue;  // emptied since it was made
-    if (!s.forgottenAt || !s.forget || !s.forgetMark) {
-      if (choice.forget) continue;  // an older host's file, that can only be read
-    } else if (choice.forget) {
-      for (sqlite3_stmt* statement : {s.forget, s.forgetMark}) {
-        bindText(statement, 1, choice.key);
-        bindText(statement, 2, choice.text);
-        sqlite3_bind_int64(statement, 3, choice.last);
-        rc = step(statement);
-        if (rc != SQLITE_DONE) break;
-      }
-      continue;
-    } else {
-      bindText(s.forgottenAt, 1, choice.key);
-      bindText(s.forgottenAt, 2, choice.text);
-      int64_t forgottenAt = 0;
-      rc = sqlite3_step(s.forgottenAt);
-      if (rc == SQLITE_ROW) {
-        forgottenAt = sqlite3_column_int64(s.forgottenAt, 0);
-        rc = SQLITE_DONE;
-      }
-      sqlite3_reset(s.forgottenAt);
-      sqlite3_clear_bindings(s.forgottenAt);
-      if (rc != SQLITE_DONE) break;
-      if (choice.last <= forgottenAt) continue;  // forgotten since it was made
-    }
-    for (sqlite3_stmt* statement : {s.bump, s.add}) {
+  int rc = SQLITE_DONE;
+  if (choice.forget) {
+    // Only a file made by an older host, opened read-only, lacks the table; nothing is
+    // written there.
+    if (!s.forget || !s.forgetMark) return SQLITE_DONE;
+    for (sqlite3_stmt* statement : {s.forget, s.forgetMark}) {
       bindText(statement, 1, choice.key);
       bindText(statement, 2, choice.text);
       sqlite3_bind_int64(statement, 3, choice.last);
       rc = step(statement);
       if (rc != SQLITE_DONE) break;
-      if (statement == s.add) ++added;
-      if (sqlite3_changes(db_) > 0) break;
     }
+    return rc;
+  }
+  if (s.forgottenAt) {
+    bindText(s.forgottenAt, 1, choice.key);
+    bindText(s.forgottenAt, 2, choice.text);
+    const int64_t forgottenAt = stepValue(s.forgottenAt, rc);
+    if (rc != SQLITE_DONE) return rc;
+    if (choice.last <= forgottenAt) return SQLITE_DONE;  // forgotten since it was made
+  }
+  for (sqlite3_stmt* statement : {s.bump, s.add}) {
+    bindText(statement, 1, choice.key);
+    bindText(statement, 2, choice.text);
+    sqlite3_bind_int64(statement, 3, choice.last);
+    rc = step(statement);
+    if (rc != SQLITE_DONE) break;
+    if (statement == s.add) ++added;
+    if (sqlite3_changes(db_) > 0) break;
+  }
+  return rc;
+}
+
+int LearnedFile::writeOnce(const std::vector<Choice>& choices, const std::vector<FoldMark>& marks,
+                           size_t& added) {
+  Statements& s = *statements_;
+  int rc = step(s.begin);
+  if (rc != SQLITE_DONE) return rc;
+  const int64_t clearedAt = stepValue(s.cleared, rc);
+  for (size_t i = 0; rc == SQLITE_DONE && i < choices.size(); ++i) {
+    if (choices[i].last <= clearedAt) continue;  // emptied since it was made
+    rc = writeChoice(choices[i], added);
   }
   for (size_t i = 0; rc == SQLITE_DONE && i < marks.size(); ++i) {
     bindText(s.mark, 1, marks[i].journal);

@@ -102,6 +102,8 @@ class LearnedFile {
   // when either could not be done, the file then left as it is.
   bool keepAndReset(const std::string& why);
   bool failed(const std::string& message, int rc);
+  // In writeOnce's transaction: one choice or forget.
+  int writeChoice(const Choice& choice, size_t& added);
   int writeOnce(const std::vector<Choice>& choices, const std::vector<FoldMark>& marks,
                 size_t& added);
   void recover(const char* what);
