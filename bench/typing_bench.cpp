@@ -30,6 +30,7 @@
 
 #include "bench/bench_support.h"
 #include "platform/log.h"
+#include "store/context_followers.h"
 #include "store/learned_store.h"
 #include "store/user_words.h"
 #include "store/wildcard_lookup.h"
@@ -322,6 +323,8 @@ int callgrindWorkload(const std::vector<TypedCharacter>& characters, bool learni
       std::printf("own words %zu\n", index ? index->size() : 0);
     }
     typeWorkload(e, characters, nullptr);  // warm the page cache, the statements, the store
+    // The context order's model is in memory by now in a running host (read at activation).
+    context::Followers::shared().waitIdle();
     CALLGRIND_START_INSTRUMENTATION;
     keys = typeWorkload(e, characters, nullptr, std::chrono::microseconds(0), kind);
     CALLGRIND_STOP_INSTRUMENTATION;

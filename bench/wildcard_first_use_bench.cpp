@@ -5,7 +5,9 @@
 //   wildcard_first_use_bench [RUNS]   RUNS fresh processes per code (5 when not given)
 //
 // A code without the wildcard stroke is measured the same way, for what any first lookup adds
-// (SQLite's page cache); the difference is what the wildcard costs.
+// (SQLite's page cache); the difference is what the wildcard costs. With the context order on,
+// the first keys run while its model is read into memory, and the memory after is taken once
+// the model is there.
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -20,6 +22,7 @@
 #include <vector>
 
 #include "bench/bench_support.h"
+#include "store/context_followers.h"
 
 extern char** environ;
 
@@ -32,6 +35,7 @@ struct Code {
   const char* name;
   const char* keys;  // one character a key; '.' asks for words
   bool hints = false;
+  bool contextOrder = false;
 };
 
 constexpr Code kCodes[] = {
@@ -44,6 +48,8 @@ constexpr Code kCodes[] = {
     {"words 251266. (two wildcards)", "251266."},
     {"characters 2512 (no wildcard)", "2512"},
     {"words 251251. (no wildcard)", "251251."},
+    {"2512 then 25, context order off", "2512 25"},
+    {"2512 then 25, context order on", "2512 25", false, true},
 };
 
 // A field of /proc/self/status in KiB.
@@ -74,18 +80,25 @@ int measureOne(const Code& code) {
     std::fprintf(stderr, "code tables missing in %s\n", resourceDir().c_str());
     return 1;
   }
-  BenchEngine e(code.hints ? BenchEngine::Settings{{"strokeHints", "1"}} : BenchEngine::Settings{});
+  BenchEngine::Settings settings;
+  if (code.hints) settings.push_back({"strokeHints", "1"});
+  if (code.contextOrder) settings.push_back({"contextOrder", "1"});
+  BenchEngine e(settings);
   const long rssBefore = statusKib("VmRSS");
   std::vector<double> times;
   std::vector<double> cpu;
   for (const char* key = code.keys; *key; ++key) {
     const auto start = Clock::now();
     const double cpuStart = cpuMs();
-    e.key(std::string(1, *key));
+    if (*key == ' ')
+      e.key(" ", KeyEvent::kSpace);
+    else
+      e.key(std::string(1, *key));
     cpu.push_back(cpuMs() - cpuStart);
     times.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
   }
   if (e.controller->shownPage().empty()) std::fprintf(stderr, "%s: nothing shown\n", code.keys);
+  context::Followers::shared().waitIdle();
   for (double t : times) std::printf("%.3f ", t);
   std::printf("| %ld %ld %ld |", rssBefore, statusKib("VmRSS"), statusKib("VmHWM"));
   for (double t : cpu) std::printf(" %.3f", t);

@@ -163,7 +163,7 @@ bool NumberInputController::updateAssociations() {
   putOwnWordsFirst(std::move(keptOwn), front, excluded);
   bringLearnedForward(std::move(chosen), front, excluded);
   // Then the list's first entries as the context orders them (nothing when it is off).
-  putOwnWordsFirst(std::move(byContext), front, excluded);
+  putRankedFirst(std::move(byContext), front, excluded);
   pages_.setFront(std::move(front), std::move(excluded));
   NI_LOG("divide done");
   pageNumber_ = 0;
@@ -251,7 +251,7 @@ void NumberInputController::updateCodeCandidates() {
   if (!codes.empty()) pages_.setCodes(std::move(codes), enteredText_);
   bringLearnedForward(std::move(chosen), front, excluded);
   // Then the list's first entries as the context orders them (nothing when it is off).
-  putOwnWordsFirst(std::move(byContext), front, excluded);
+  putRankedFirst(std::move(byContext), front, excluded);
   if (front.empty() && pages_.restIsEmpty()) front.push_back(enteredText_);
   pages_.setFront(std::move(front), std::move(excluded));
   pageNumber_ = 0;

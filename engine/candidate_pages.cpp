@@ -11,6 +11,13 @@
 namespace numberinput {
 namespace {
 
+// The last byte of a character's UTF-8 varies most among characters of one list.
+uint64_t excludedBit(std::string_view entry) {
+  if (entry.empty()) return 1;
+  const auto last = static_cast<unsigned char>(entry.back());
+  return uint64_t{1} << ((last ^ (entry.size() << 3)) & 63);
+}
+
 // Width of a candidate of `length` UTF-16 units against the horizontal budget: long words
 // count 5, the list's very first candidate half its length.
 uint64_t candidateWidth(uint64_t length, size_t position) {
@@ -34,6 +41,7 @@ std::string_view packedEntry(const std::string& packed, size_t at) {
 void CandidatePages::start(bool vertical, uint64_t perPage) {
   front_.clear();
   excluded_.clear();
+  excludedMask_ = 0;
   vertical_ = vertical;
   perPage_ = perPage;
   rest_.clear();
@@ -69,6 +77,8 @@ void CandidatePages::setPacked(std::string packed) {
 void CandidatePages::setFront(std::vector<std::string> front, std::vector<std::string> excluded) {
   front_ = std::move(front);
   excluded_ = std::move(excluded);
+  excludedMask_ = 0;
+  for (const std::string& entry : excluded_) excludedMask_ |= excludedBit(entry);
 }
 
 std::string CandidatePages::takeCodes() {
@@ -191,7 +201,8 @@ bool CandidatePages::peek() const {
     return true;
   }
   auto excluded = [this](std::string_view entry) {
-    return std::find(excluded_.begin(), excluded_.end(), entry) != excluded_.end();
+    return (excludedMask_ & excludedBit(entry)) != 0 &&
+           std::find(excluded_.begin(), excluded_.end(), entry) != excluded_.end();
   };
   if (isPacked_) {
     while (restAt_ < packed_.size()) {

@@ -73,6 +73,9 @@ class CandidatePages {
   // Entries are moved out as pages take them.
   mutable std::vector<std::string> front_;
   std::vector<std::string> excluded_;
+  // A bit per excluded entry (excludedBit): most entries of the rest are told apart by it
+  // alone, without comparing texts.
+  uint64_t excludedMask_ = 0;
   mutable std::vector<std::string> rest_;
   std::string packed_;
   bool isPacked_ = false;

@@ -3,6 +3,7 @@
 
 #include "engine/number_input_controller.h"
 #include "platform/log.h"
+#include "store/context_followers.h"
 
 namespace numberinput {
 namespace {
@@ -78,13 +79,13 @@ void NumberInputController::noteContext(std::string_view committed) {
 
 const std::vector<context::Follower>* NumberInputController::contextFollowers() {
   if (context_.empty() || privateField_ || isDirectMode()) return nullptr;
-  const bool simplified = simplifiedScript();
+  const TableEdition edition = tableEdition();
   DatabaseManager& tables = DatabaseManager::getInstance();
   if (context_ != followersContext_ || tables.generation() != followersGeneration_ ||
-      simplified != followersSimplified_) {
+      edition != followersEdition_) {
     followersContext_ = context_;
     followersGeneration_ = tables.generation();
-    followersSimplified_ = simplified;
+    followersEdition_ = edition;
     followersPacked_.clear();
     // The longest context the tables know: the last two characters, else the last one; both
     // asked in one statement.
@@ -96,18 +97,42 @@ const std::vector<context::Follower>* NumberInputController::contextFollowers() 
     const int64_t both = context::contextKey(context_);
     const int64_t last =
         second < context_.size() ? context::contextKey(context_.substr(second)) : both;
-    int64_t found = -1;
-    static const std::string kSql = context::kLookupEitherSql;
-    tables.forEachRow(simplified, kSql, {both, last}, [&](const DatabaseManager::RowReader& row) {
-      const int64_t key = row.integer(0);
-      if (key <= found) return;
-      found = key;
-      followersPacked_.assign(row.text(1));
-    });
-    context::parseFollowers(followersPacked_, followers_);
+    // From memory once the edition's model is read (on a thread of its own); until then, and
+    // where it cannot be read, from the table.
+    followersModel_ = context::Followers::shared().model(edition, tables.tablePath(edition),
+                                                         followersGeneration_);
+    if (followersModel_) {
+      std::string_view packed = followersModel_->find(both);
+      if (packed.empty() && last != both) packed = followersModel_->find(last);
+      context::parseFollowers(packed, followers_);
+    } else {
+      int64_t found = -1;
+      static const std::string kSql = context::kLookupEitherSql;
+      tables.forEachRow(edition, kSql, {both, last}, [&](const DatabaseManager::RowReader& row) {
+        const int64_t key = row.integer(0);
+        if (key <= found) return;
+        found = key;
+        followersPacked_.assign(row.text(1));
+      });
+      context::parseFollowers(followersPacked_, followers_);
+    }
     fittingKnown_ = false;
   }
   return followers_.empty() ? nullptr : &followers_;
+}
+
+void NumberInputController::putRankedFirst(std::vector<std::string> ranked,
+                                           std::vector<std::string>& front,
+                                           std::vector<std::string>& excluded) {
+  if (ranked.empty()) return;
+  // The usual case, nothing in front yet (no numerals, nothing learned): the ranking holds
+  // each entry once, so it is taken as it stands.
+  if (front.empty() && excluded.empty()) {
+    excluded = ranked;
+    front = std::move(ranked);
+    return;
+  }
+  putOwnWordsFirst(std::move(ranked), front, excluded);
 }
 
 std::vector<std::string> NumberInputController::orderByContext(std::string_view packed,

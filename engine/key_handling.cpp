@@ -5,6 +5,7 @@
 #include "engine/stroke_hints.h"
 #include "platform/log.h"
 #include "platform/text.h"
+#include "store/context_followers.h"
 #include "store/learned_store.h"
 #include "store/sync/sync_service.h"
 #include "store/user_words.h"
@@ -98,6 +99,11 @@ void NumberInputController::activateServer(Client&) {
   // should another process have changed it.
   DatabaseManager& tables = DatabaseManager::getInstance();
   tables.reopenChangedTables();
+  // And the context order's model, read into memory off this thread.
+  if (settingsStore().getBool(settings::kContextOrder)) {
+    const TableEdition edition = tableEdition();
+    context::Followers::shared().model(edition, tables.tablePath(edition), tables.generation());
+  }
   UserWords::shared().refreshSoon(tables.tablePath(true), tables.tablePath(false));
   // The sync folder as the defaults name it now (nothing is read or watched without one); what
   // a sync writes into the list is read at once.
@@ -152,9 +158,18 @@ bool NumberInputController::handleKey(const KeyEvent& event) {
   speechQueued_ = false;
   if (handleReadingKey(event)) return true;
   const std::string& characters = event.characters;
+  // After forward Delete a digit names the entry to forget; any other key calls it off and
+  // does what it does.
+  const bool forgetting = forgetState_;
+  forgetState_ = false;
   // An empty text (dead key, bare modifier) is no digit: it must not start a composition.
   if (!characters.empty() && isNumeric(characters)) {
     std::string digits = asciiDigits(characters);
+    if (forgetting) {
+      uint64_t value = std::strtoull(digits.c_str(), nullptr, 10);
+      forgetEntryAtIndex(value - 1);  // 0 wraps past any page and forgets nothing
+      return true;
+    }
     if (selectState_ != 0) {
       uint64_t value = std::strtoull(digits.c_str(), nullptr, 10);
       candidateSelectedAtIndex(value - 1);  // 0 wraps past any page and selects nothing
@@ -197,6 +212,12 @@ bool NumberInputController::handleKey(const KeyEvent& event) {
     return true;
   }
   switch (event.keyCode) {
+    case KeyEvent::kForwardDelete:
+      // Without learning there is nothing to forget: the key is as any other.
+      if (!learningOn()) break;
+      selectState_ = 0;
+      forgetState_ = true;
+      return true;
     case KeyEvent::kDelete:
       if (selectState_ != 0) return true;
       if (enteredText_.size() == 1 || !autoText_.empty()) {
@@ -269,6 +290,7 @@ void NumberInputController::resetEnteredText() {
   listKey_.clear();
   candidatesState_ = 0;
   selectState_ = 0;
+  forgetState_ = false;
   enteredText_.clear();
   autoText_.clear();
   if (candidateWindow_) candidateWindow_->hide();

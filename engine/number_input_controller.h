@@ -19,6 +19,9 @@
 namespace numberinput {
 
 class UserWordIndex;
+namespace context {
+class FollowersModel;
+}
 
 class NumberInputController : public InputController {
  public:
@@ -65,6 +68,9 @@ class NumberInputController : public InputController {
   void candidateSelected(const std::string& shownText);
   void candidateSelectedAtIndex(uint64_t index);
   void candidateSelected2(const std::string& text);
+  // With learning on: forgets what was learned of entry index of the shown page (forward
+  // Delete, then its number); nothing when nothing was.
+  void forgetEntryAtIndex(uint64_t index);
   void insertText(const std::string& text);
 
   // Settings window and menu.
@@ -113,6 +119,8 @@ class NumberInputController : public InputController {
   const std::string& autoText() const { return autoText_; }
   uint64_t candidatesState() const { return candidatesState_; }
   uint64_t selectState() const { return selectState_; }
+  // Forward Delete was typed: the next digit names the entry to forget.
+  bool forgetState() const { return forgetState_; }
   uint64_t pageNumber() const { return pageNumber_; }
   uint64_t maxCandidatesPerPage() const { return maxCandidatesPerPage_; }
   uint64_t maxPage() const { return pages_.pageCount(); }
@@ -132,6 +140,9 @@ class NumberInputController : public InputController {
   const UserWordIndex* ownWords();
   void noteCommit(const std::string& text);
   void endRun();
+  // A word made by use goes from the list, and what made it (the runs seen) is forgotten;
+  // false when word is none.
+  bool forgetMadeByUse(const std::string& word);
   // Runs a statement on the table of the script setting.
   std::vector<std::string> query(const std::string& sql, const std::vector<SqlValue>& params);
   bool updateAssociations();
@@ -156,6 +167,9 @@ class NumberInputController : public InputController {
   // under the codes `matched`.
   std::string fullCodes(TableEdition edition, bool words, const std::vector<std::string>& texts,
                         const std::vector<int64_t>& matched);
+  // Puts what the context ranked (each entry once) in front and leaves it out of the rest.
+  void putRankedFirst(std::vector<std::string> ranked, std::vector<std::string>& front,
+                      std::vector<std::string>& excluded);
   // Puts the user's own words in front (once each) and leaves them out of the rest.
   void putOwnWordsFirst(std::vector<std::string> own, std::vector<std::string>& front,
                         std::vector<std::string>& excluded);
@@ -181,6 +195,7 @@ class NumberInputController : public InputController {
   std::unique_ptr<SettingsWindowController> settingsWindowController_;
   uint64_t candidatesState_ = 0;
   uint64_t selectState_ = 0;
+  bool forgetState_ = false;
   uint64_t pageNumber_ = 0;
   uint64_t maxCandidatesPerPage_ = 9;
   std::unique_ptr<SpeechSynthesizer> sythesizer_;
@@ -212,8 +227,10 @@ class NumberInputController : public InputController {
   std::string context_;
   std::string followersContext_;
   uint64_t followersGeneration_ = 0;
-  bool followersSimplified_ = false;
+  TableEdition followersEdition_ = TableEdition::kSimplified;
   std::string followersPacked_;
+  // The edition's followers in memory, once read: followers_ may point into it.
+  std::shared_ptr<const context::FollowersModel> followersModel_;
   std::vector<context::Follower> followers_;
   // Of them, those that fit the code typed (fittingCode_), while fittingKnown_.
   std::vector<context::Follower> fitting_;

@@ -34,6 +34,16 @@ void NumberInputController::noteCommit(const std::string& text) {
   run_.push_back(text);
 }
 
+bool NumberInputController::forgetMadeByUse(const std::string& word) {
+  const UserWordIndex* own = ownWords();
+  if (word.empty() || !own || !own->holds(word)) return false;
+  // The list's thread removes it only when the list marks it as made by use.
+  UserWords::shared().forgetMadeByUse(word);
+  // Else a run typed once more would make it again at once.
+  LearnedStore::shared().forget(kRunKey + word, word);
+  return true;
+}
+
 void NumberInputController::endRun() {
   if (run_.empty()) return;
   std::vector<std::string> run;

@@ -17,6 +17,19 @@ void NumberInputController::candidateSelectedAtIndex(uint64_t index) {
   candidateSelected2(text);
 }
 
+void NumberInputController::forgetEntryAtIndex(uint64_t index) {
+  const Page* page = currentPage();
+  if (!page || index >= page->size() || listKey_.empty() || !learningOn()) return;
+  // The full text, as the choice was recorded.
+  const std::string text((*page)[index]);
+  bool forgotten = LearnedStore::shared().forget(listKey_, text);
+  forgotten = forgetMadeByUse(text.substr(0, text.find('{'))) || forgotten;
+  NI_LOG("forget entry %lu: %s", static_cast<unsigned long>(index + 1),
+         forgotten ? "forgotten" : "nothing learned");
+  // The list again, the entry in its place among the others.
+  if (forgotten) updateCandidate();
+}
+
 void NumberInputController::candidateClicked(size_t index) {
   // A click reaches us only while a page is shown; a late one after the composition ended
   // must not commit the placeholder.

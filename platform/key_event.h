@@ -15,6 +15,8 @@ struct KeyEvent {
   static constexpr uint16_t kReturn = 36;
   static constexpr uint16_t kSpace = 49;
   static constexpr uint16_t kEscape = 53;
+  // The forward Delete key (Backspace is kDelete).
+  static constexpr uint16_t kForwardDelete = 117;
   // The Shift key itself (either one), pressed or released: bindings pass both, so that the
   // engine can tell Shift pressed and released alone from Shift held for another key.
   static constexpr uint16_t kShift = 56;

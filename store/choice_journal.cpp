@@ -26,6 +26,8 @@ constexpr size_t kFoldedAt = 8;
 constexpr size_t kGenerationAt = 12;
 // size (u32), checksum (u32), last (i64), key bytes (u16), text bytes (u16), key, text.
 constexpr size_t kRecordHeader = 20;
+// Set in the key bytes of a forget record (a key is never this long).
+constexpr uint16_t kForgetFlag = 0x8000;
 
 uint32_t checksum(const unsigned char* bytes, size_t size) {
   uint32_t hash = 2166136261u;  // FNV-1a
@@ -154,12 +156,13 @@ bool ChoiceJournal::create(const std::string& learnedFile) {
   return false;
 }
 
-bool ChoiceJournal::append(const std::string& key, const std::string& text, int64_t last) {
-  if (!base_ || key.size() > UINT16_MAX || text.size() > UINT16_MAX) return false;
+bool ChoiceJournal::append(const std::string& key, const std::string& text, int64_t last,
+                           bool forget) {
+  if (!base_ || key.size() >= kForgetFlag || text.size() > UINT16_MAX) return false;
   size_t size = (kRecordHeader + key.size() + text.size() + 7) & ~size_t{7};
   if (end_ + size > capacity_) return false;
   unsigned char* record = base_ + end_;
-  uint16_t keyBytes = static_cast<uint16_t>(key.size());
+  uint16_t keyBytes = static_cast<uint16_t>(key.size() | (forget ? kForgetFlag : 0));
   uint16_t textBytes = static_cast<uint16_t>(text.size());
   std::memcpy(record + 8, &last, sizeof last);
   std::memcpy(record + 16, &keyBytes, sizeof keyBytes);
@@ -230,6 +233,8 @@ bool ChoiceJournal::read(const std::string& bytes, std::vector<Choice>& choices,
     uint16_t textBytes = 0;
     std::memcpy(&keyBytes, base + at + 16, sizeof keyBytes);
     std::memcpy(&textBytes, base + at + 18, sizeof textBytes);
+    const bool forget = (keyBytes & kForgetFlag) != 0;
+    keyBytes &= static_cast<uint16_t>(~kForgetFlag);
     size_t used = kRecordHeader + keyBytes + textBytes;
     if (size % 8 != 0 || size < used || at + size > bytes.size() ||
         loadU32(base + at + 4) != checksum(base + at + 8, used - 8)) {
@@ -238,6 +243,7 @@ bool ChoiceJournal::read(const std::string& bytes, std::vector<Choice>& choices,
     }
     Choice choice;
     std::memcpy(&choice.last, base + at + 8, sizeof choice.last);
+    choice.forget = forget;
     choice.key.assign(bytes, at + kRecordHeader, keyBytes);
     choice.text.assign(bytes, at + kRecordHeader + keyBytes, textBytes);
     if (!choice.key.empty() && !choice.text.empty() && text::isValidUtf8(choice.key) &&

@@ -31,6 +31,8 @@ class ChoiceJournal {
     std::string key;
     std::string text;
     int64_t last = 0;
+    // Not a choice: what was learned for text in the list key up to last is forgotten.
+    bool forget = false;
   };
   static constexpr size_t kCapacity = 256 * 1024;
   // Where the disk has no room for kCapacity: a quarter as much, down to this.
@@ -52,7 +54,7 @@ class ChoiceJournal {
   // The offset up to which the records are in the learned file.
   size_t folded() const;
   // False when the journal is full (the learned file has not taken its records for long).
-  bool append(const std::string& key, const std::string& text, int64_t last);
+  bool append(const std::string& key, const std::string& text, int64_t last, bool forget = false);
   // The offset after the last record; what append() returned true for lies before it.
   size_t end() const { return end_; }
   // The bytes it holds, records and header (kCapacity unless the disk was nearly full).

@@ -40,13 +40,17 @@ void packFollower(std::string& packed, std::string_view text, int cost, std::str
 
 void parseFollowers(std::string_view packed, std::vector<Follower>& out) {
   out.clear();
+  // Texts and codes are a few bytes: the NULs are looked for in place, byte by byte.
+  const size_t n = packed.size();
   size_t at = 0;
-  while (at < packed.size()) {
-    const size_t textEnd = packed.find('\0', at);
-    if (textEnd == std::string_view::npos || textEnd == at || textEnd + 1 >= packed.size()) return;
+  while (at < n) {
+    size_t textEnd = at;
+    while (textEnd < n && packed[textEnd] != '\0') ++textEnd;
+    if (textEnd >= n || textEnd == at || textEnd + 1 >= n) return;
     const size_t codesAt = textEnd + 2;
-    const size_t codesEnd = packed.find('\0', codesAt);
-    if (codesEnd == std::string_view::npos) return;
+    size_t codesEnd = codesAt;
+    while (codesEnd < n && packed[codesEnd] != '\0') ++codesEnd;
+    if (codesEnd >= n) return;
     out.push_back({packed.substr(at, textEnd - at), static_cast<uint8_t>(packed[textEnd + 1]),
                    packed.substr(codesAt, codesEnd - codesAt)});
     at = codesEnd + 1;
@@ -67,6 +71,15 @@ bool fitsCode(std::string_view codes, std::string_view typed) {
 }
 
 namespace {
+
+// Entries are a character or a short word: compared in place rather than through memcmp.
+bool same(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    if (a[i] != b[i]) return false;
+  }
+  return true;
+}
 
 // log2(place + 1) for the places a ranking meets; a few dozen at most.
 constexpr size_t kPlaces = 64;
@@ -109,7 +122,7 @@ void rank(const std::vector<std::string_view>& head, const std::vector<Follower>
   for (const Follower& follower : fitting) {
     size_t place = window;
     for (size_t i = 0; i < shown; ++i) {
-      if (head[i] == follower.text) {
+      if (same(head[i], follower.text)) {
         place = i;
         break;
       }
@@ -142,7 +155,7 @@ void rank(const std::vector<std::string_view>& head, const std::vector<Follower>
   // The tail that stands as the list has it stays in the list: only what moved is given.
   size_t end = scored.size();
   for (size_t at = shown; end > 0 && at > 0 && scored[end - 1].place < window &&
-                          scored[end - 1].text == head[at - 1];) {
+                          same(scored[end - 1].text, head[at - 1]);) {
     --end;
     --at;
   }

@@ -34,6 +34,15 @@ constexpr char kMarkSql[] =
     "VALUES (?1, ?2, max(?3, coalesce((SELECT offset FROM folded "
     "WHERE journal = ?1 AND generation = ?2), 0)))";
 constexpr char kClearedSql[] = "SELECT coalesce((SELECT at FROM cleared WHERE id = 0), 0)";
+// Forgetting an entry: its row goes, and the time stays, so that a choice of it made before
+// (still in some host's journal) is never written afterwards.
+constexpr char kForgottenAtSql[] =
+    "SELECT coalesce((SELECT at FROM forgotten WHERE key = ?1 AND text = ?2), 0)";
+constexpr char kForgetSql[] = "DELETE FROM learned WHERE key = ?1 AND text = ?2 AND last <= ?3";
+constexpr char kForgetMarkSql[] =
+    "INSERT INTO forgotten(key, text, at) VALUES (?1, ?2, ?3) "
+    "ON CONFLICT(key, text) DO UPDATE SET at = max(at, ?3)";
+constexpr char kAllForgottenSql[] = "SELECT key, text, at FROM forgotten";
 constexpr char kTrimSql[] =
     "DELETE FROM learned WHERE (key, text) IN (SELECT key, text FROM learned "
     "ORDER BY count, last LIMIT max(0, (SELECT count(*) FROM learned) - ?1))";
@@ -43,6 +52,19 @@ int step(sqlite3_stmt* statement) {
   sqlite3_reset(statement);
   sqlite3_clear_bindings(statement);
   return rc;
+}
+
+// The first column of a statement's row (0 when it gives none); rc is SQLITE_DONE when it ran.
+int64_t stepValue(sqlite3_stmt* statement, int& rc) {
+  int64_t value = 0;
+  rc = sqlite3_step(statement);
+  if (rc == SQLITE_ROW) {
+    value = sqlite3_column_int64(statement, 0);
+    rc = SQLITE_DONE;
+  }
+  sqlite3_reset(statement);
+  sqlite3_clear_bindings(statement);
+  return value;
 }
 
 void bindText(sqlite3_stmt* statement, int index, const std::string& value) {
@@ -61,7 +83,14 @@ struct LearnedFile::Statements {
   sqlite3_stmt* commit = nullptr;
   sqlite3_stmt* trim = nullptr;
   sqlite3_stmt* version = nullptr;
-  sqlite3_stmt** each[9] = {&all, &bump, &add, &mark, &cleared, &begin, &commit, &trim, &version};
+  // Null in a file that can only be read and has no such table yet (made by an older host).
+  sqlite3_stmt* forgottenAt = nullptr;
+  sqlite3_stmt* forget = nullptr;
+  sqlite3_stmt* forgetMark = nullptr;
+  sqlite3_stmt* allForgotten = nullptr;
+  sqlite3_stmt** each[13] = {&all,    &bump,       &add,         &mark,    &cleared,
+                             &begin,  &commit,     &trim,        &version, &forgottenAt,
+                             &forget, &forgetMark, &allForgotten};
   ~Statements() {
     for (sqlite3_stmt** statement : each) sqlite3_finalize(*statement);
   }
@@ -81,6 +110,14 @@ int LearnedFile::prepareStatements() {
   for (size_t i = 0; rc == SQLITE_OK && i < 9; ++i) {
     rc = sqlite3_prepare_v3(db_, sql[i], -1, SQLITE_PREPARE_PERSISTENT, statements_->each[i],
                             nullptr);
+  }
+  const char* forgetSql[4] = {kForgottenAtSql, kForgetSql, kForgetMarkSql, kAllForgottenSql};
+  for (size_t i = 0; rc == SQLITE_OK && i < 4; ++i) {
+    if (sqlite3_prepare_v3(db_, forgetSql[i], -1, SQLITE_PREPARE_PERSISTENT,
+                           statements_->each[9 + i], nullptr) != SQLITE_OK) {
+      NI_LOG("learned store %s: no forgotten entries yet (%s)", path_.c_str(), sqlite3_errmsg(db_));
+      break;
+    }
   }
   return rc;
 }
@@ -117,30 +154,50 @@ void LearnedFile::recover(const char* what) {
   replaced_ = true;
 }
 
-int LearnedFile::writeOnce(const std::vector<Choice>& choices, const std::vector<FoldMark>& marks,
-                           size_t& added) {
+int LearnedFile::writeChoice(const Choice& choice, size_t& added) {
   Statements& s = *statements_;
-  int rc = step(s.begin);
-  if (rc != SQLITE_DONE) return rc;
-  int64_t clearedAt = 0;
-  rc = sqlite3_step(s.cleared);
-  if (rc == SQLITE_ROW) {
-    clearedAt = sqlite3_column_int64(s.cleared, 0);
-    rc = SQLITE_DONE;
-  }
-  sqlite3_reset(s.cleared);
-  for (size_t i = 0; rc == SQLITE_DONE && i < choices.size(); ++i) {
-    const Choice& choice = choices[i];
-    if (choice.last <= clearedAt) continue;  // emptied since it was made
-    for (sqlite3_stmt* statement : {s.bump, s.add}) {
+  int rc = SQLITE_DONE;
+  if (choice.forget) {
+    // Only a file made by an older host, opened read-only, lacks the table; nothing is
+    // written there.
+    if (!s.forget || !s.forgetMark) return SQLITE_DONE;
+    for (sqlite3_stmt* statement : {s.forget, s.forgetMark}) {
       bindText(statement, 1, choice.key);
       bindText(statement, 2, choice.text);
       sqlite3_bind_int64(statement, 3, choice.last);
       rc = step(statement);
       if (rc != SQLITE_DONE) break;
-      if (statement == s.add) ++added;
-      if (sqlite3_changes(db_) > 0) break;
     }
+    return rc;
+  }
+  if (s.forgottenAt) {
+    bindText(s.forgottenAt, 1, choice.key);
+    bindText(s.forgottenAt, 2, choice.text);
+    const int64_t forgottenAt = stepValue(s.forgottenAt, rc);
+    if (rc != SQLITE_DONE) return rc;
+    if (choice.last <= forgottenAt) return SQLITE_DONE;  // forgotten since it was made
+  }
+  for (sqlite3_stmt* statement : {s.bump, s.add}) {
+    bindText(statement, 1, choice.key);
+    bindText(statement, 2, choice.text);
+    sqlite3_bind_int64(statement, 3, choice.last);
+    rc = step(statement);
+    if (rc != SQLITE_DONE) break;
+    if (statement == s.add) ++added;
+    if (sqlite3_changes(db_) > 0) break;
+  }
+  return rc;
+}
+
+int LearnedFile::writeOnce(const std::vector<Choice>& choices, const std::vector<FoldMark>& marks,
+                           size_t& added) {
+  Statements& s = *statements_;
+  int rc = step(s.begin);
+  if (rc != SQLITE_DONE) return rc;
+  const int64_t clearedAt = stepValue(s.cleared, rc);
+  for (size_t i = 0; rc == SQLITE_DONE && i < choices.size(); ++i) {
+    if (choices[i].last <= clearedAt) continue;  // emptied since it was made
+    rc = writeChoice(choices[i], added);
   }
   for (size_t i = 0; rc == SQLITE_DONE && i < marks.size(); ++i) {
     bindText(s.mark, 1, marks[i].journal);
@@ -228,6 +285,18 @@ bool LearnedFile::load(LearnedLists& lists, int64_t* clearedAt) {
     lists.add(key, text, sqlite3_column_int64(statement, 2), sqlite3_column_int64(statement, 3));
   }
   sqlite3_reset(statement);
+  if (rc == SQLITE_DONE && statements_->allForgotten) {
+    sqlite3_stmt* forgotten = statements_->allForgotten;
+    while ((rc = sqlite3_step(forgotten)) == SQLITE_ROW) {
+      auto column = [&](int i) {
+        const unsigned char* value = sqlite3_column_text(forgotten, i);
+        return std::string_view(value ? reinterpret_cast<const char*>(value) : "",
+                                static_cast<size_t>(sqlite3_column_bytes(forgotten, i)));
+      };
+      lists.addForgotten(column(0), column(1), sqlite3_column_int64(forgotten, 2));
+    }
+    sqlite3_reset(forgotten);
+  }
   if (rc == SQLITE_DONE && clearedAt) {
     *clearedAt = 0;
     if (sqlite3_step(statements_->cleared) == SQLITE_ROW) {
@@ -256,7 +325,19 @@ bool LearnedFile::trim(size_t maxEntries) {
     NI_LOG("learned store %s: trim failed: %s", path_.c_str(), sqlite3_errmsg(db_));
     return false;
   }
-  return sqlite3_changes(db_) > 0;
+  bool dropped = sqlite3_changes(db_) > 0;
+  // The times of forgotten entries are kept for as many, the latest.
+  sqlite3_stmt* statement = nullptr;
+  if (sqlite3_prepare_v2(db_,
+                         "DELETE FROM forgotten WHERE (key, text) IN (SELECT key, text FROM "
+                         "forgotten ORDER BY at LIMIT max(0, (SELECT count(*) FROM forgotten) - "
+                         "?1))",
+                         -1, &statement, nullptr) == SQLITE_OK) {
+    sqlite3_bind_int64(statement, 1, static_cast<int64_t>(maxEntries));
+    sqlite3_step(statement);
+  }
+  sqlite3_finalize(statement);
+  return dropped;
 }
 
 }  // namespace numberinput

@@ -3,7 +3,8 @@
 // Besides the learned entries the file holds, per choice journal, how far its records are in
 // the file (written in the transaction that folds them in, so that a crash at any moment
 // counts each choice once), and when it was last emptied (choices made before that, wherever
-// they still wait, are not written afterwards).
+// they still wait, are not written afterwards). Likewise, per forgotten entry, when it was
+// forgotten: a choice of it made before is never written afterwards, a later one is.
 //
 // A file that is not a sound learned store (checked again under the exclusive lock on its
 // folder, the one the settings file and the word list take) is copied aside, never over an
@@ -101,6 +102,8 @@ class LearnedFile {
   // when either could not be done, the file then left as it is.
   bool keepAndReset(const std::string& why);
   bool failed(const std::string& message, int rc);
+  // In writeOnce's transaction: one choice or forget.
+  int writeChoice(const Choice& choice, size_t& added);
   int writeOnce(const std::vector<Choice>& choices, const std::vector<FoldMark>& marks,
                 size_t& added);
   void recover(const char* what);

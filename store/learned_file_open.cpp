@@ -26,7 +26,9 @@ constexpr char kSchema[] =
     "count INTEGER NOT NULL, last INTEGER NOT NULL, PRIMARY KEY(key, text)) WITHOUT ROWID;"
     "CREATE TABLE IF NOT EXISTS folded(journal TEXT PRIMARY KEY, generation INTEGER NOT NULL, "
     "offset INTEGER NOT NULL) WITHOUT ROWID;"
-    "CREATE TABLE IF NOT EXISTS cleared(id INTEGER PRIMARY KEY CHECK (id = 0), at INTEGER);";
+    "CREATE TABLE IF NOT EXISTS cleared(id INTEGER PRIMARY KEY CHECK (id = 0), at INTEGER);"
+    "CREATE TABLE IF NOT EXISTS forgotten(key TEXT NOT NULL, text TEXT NOT NULL, "
+    "at INTEGER NOT NULL, PRIMARY KEY(key, text)) WITHOUT ROWID;";
 
 std::string folderOf(const std::string& path) {
   fs::path file(path);

@@ -54,7 +54,8 @@ void LearnedFile::forgetJournal(const std::string& journal) {
 bool LearnedFile::clear() {
   if (!db_) return false;
   sqlite3_stmt* statement = nullptr;
-  int rc = sqlite3_exec(db_, "BEGIN IMMEDIATE; DELETE FROM learned;", nullptr, nullptr, nullptr);
+  int rc = sqlite3_exec(db_, "BEGIN IMMEDIATE; DELETE FROM learned; DELETE FROM forgotten;",
+                        nullptr, nullptr, nullptr);
   if (rc == SQLITE_OK) {
     rc = sqlite3_prepare_v2(db_, "INSERT OR REPLACE INTO cleared(id, at) VALUES (0, ?1)", -1,
                             &statement, nullptr);

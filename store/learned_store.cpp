@@ -12,10 +12,13 @@ namespace fs = std::filesystem;
 namespace numberinput {
 namespace {
 
-int64_t nowMicroseconds() {
-  return std::chrono::duration_cast<std::chrono::microseconds>(
-             std::chrono::system_clock::now().time_since_epoch())
-      .count();
+// A choice or a forget, on lists in memory.
+void applyTo(LearnedLists& lists, const ChoiceJournal::Choice& choice) {
+  if (choice.forget) {
+    lists.forget(choice.key, choice.text, choice.last);
+  } else {
+    lists.apply(choice.key, choice.text, choice.last);
+  }
 }
 
 std::unique_ptr<LearnedStore>& sharedInstance() {
@@ -157,11 +160,11 @@ void LearnedStore::takeReloaded() {
     // unless it was emptied after they were made.
     for (const auto* queued : {&inFlight_}) {
       for (const Queued& q : *queued) {
-        if (q.choice.last > clearedAt_) lists_.apply(q.choice.key, q.choice.text, q.choice.last);
+        if (q.choice.last > clearedAt_) applyTo(lists_, q.choice);
       }
     }
     for (const Queued& q : queue_) {
-      if (q.choice.last > clearedAt_) lists_.apply(q.choice.key, q.choice.text, q.choice.last);
+      if (q.choice.last > clearedAt_) applyTo(lists_, q.choice);
     }
     garbage_ = std::move(reloaded_);
     reloadReady_ = false;
@@ -225,9 +228,7 @@ void LearnedStore::writeQueued() {
     for (const Queued& queued : inFlight_) {
       if (!queued.journal) ++outsideJournal;
       // Lists read before this write and not taken yet lack it.
-      if (reloaded_ && queued.choice.last > clearedAt_) {
-        reloaded_->apply(queued.choice.key, queued.choice.text, queued.choice.last);
-      }
+      if (reloaded_ && queued.choice.last > clearedAt_) applyTo(*reloaded_, queued.choice);
     }
     for (const auto& [journal, end] : ends) journal->setFolded(end);
     // A full journal whose every record is in the file is done with.
@@ -312,50 +313,6 @@ std::vector<std::string> LearnedStore::chosen(const std::string& key, size_t lim
   if (!open()) return {};
   noteKey();
   return lists_.texts(key, limit);
-}
-
-size_t LearnedStore::journalChoice(const Choice& choice, ChoiceJournal*& journal) {
-  if (!journals_.empty() && journals_.back()->append(choice.key, choice.text, choice.last)) {
-    journal = journals_.back().get();
-    return journal->end();
-  }
-  if (journalsFailed_) return 0;
-  // The file has not taken the journal's records for long (another process holds it): the
-  // next journal takes the choices, the full one stays until the file has them.
-  auto next = std::make_unique<ChoiceJournal>();
-  if (next->create(path_) && next->append(choice.key, choice.text, choice.last)) {
-    journal = next.get();
-    journals_.push_back(std::move(next));
-    return journal->end();
-  }
-  journalsFailed_ = true;
-  NI_WARN("learned store %s: no further choice journal can be made; choices wait in memory",
-          path_.c_str());
-  return 0;
-}
-
-bool LearnedStore::record(const std::string& key, const std::string& text) {
-  if (key.empty() || text.empty() || key.size() > kMaxTextBytes || text.size() > kMaxTextBytes ||
-      !open()) {
-    return false;
-  }
-  noteKey();
-  Choice choice{key, text, nowMicroseconds()};
-  lists_.apply(choice.key, choice.text, choice.last);
-  bool wake = false;
-  {
-    std::lock_guard<std::mutex> lock(queueMutex_);
-    ChoiceJournal* journal = nullptr;
-    size_t journalEnd = journalChoice(choice, journal);
-    if (!journal) ++notDurable_;
-    queue_.push_back({std::move(choice), journal, journalEnd});
-    ++unwritten_;
-    // A sleeping writer is woken; one awake writes it at its next tick.
-    wake = writerIdle_;
-    writerIdle_ = false;
-  }
-  if (wake) wake_.notify_one();
-  return true;
 }
 
 bool LearnedStore::clear() {

@@ -91,6 +91,11 @@ class LearnedStore {
   // a crash of the host on return, in the file soon after); false when it cannot be stored:
   // too long.
   bool record(const std::string& key, const std::string& text);
+  // Forgets what was learned of text in the list named key (it drops back to its place in the
+  // list): in memory at once, and, as a choice is, through the journal into the file, where
+  // the moment is kept so that no choice of it made earlier, still waiting in any host's
+  // journal, is written afterwards. False when nothing was learned of it here.
+  bool forget(const std::string& key, const std::string& text);
   // Returns when every choice recorded so far is in the file (or failed, logged); at once
   // when none is waiting.
   void flush();
@@ -117,6 +122,8 @@ class LearnedStore {
   void noteKey();
   void wakeWriter(bool refresh);
   void takeReloaded();
+  void queueChoice(Choice choice);
+  int64_t nextStamp();
   size_t journalChoice(const Choice& choice, ChoiceJournal*& journal);
   // The store's thread.
   void writeLoop();
@@ -144,6 +151,7 @@ class LearnedStore {
   // The caller's alone.
   bool tried_ = false;
   LearnedLists lists_;
+  int64_t lastStamp_ = 0;  // of the last choice or forget: each later than the one before
   uint64_t keys_ = 0;
 
   // Guards what follows. Order: dbMutex_ first.

@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -99,7 +100,15 @@ std::shared_ptr<const UserWordIndex> UserWords::index() {
 void UserWords::addMadeByUse(const std::string& word) {
   {
     std::lock_guard<std::mutex> lock(mutex_);
-    pendingMadeByUse_.push_back(word);
+    pendingMadeByUse_.emplace_back(word, true);
+  }
+  wake_.notify_all();
+}
+
+void UserWords::forgetMadeByUse(const std::string& word) {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    pendingMadeByUse_.emplace_back(word, false);
   }
   wake_.notify_all();
 }
@@ -124,19 +133,25 @@ void UserWords::loop() {
     wake_.wait(lock, [&] { return stopping_ || refreshWanted_ || !pendingMadeByUse_.empty(); });
     if (stopping_) return;
     busy_ = true;
-    std::vector<std::string> madeByUse;
+    std::vector<std::pair<std::string, bool>> madeByUse;
     madeByUse.swap(pendingMadeByUse_);
     refreshWanted_ = false;
     lock.unlock();
-    for (const std::string& word : madeByUse) {
+    for (const auto& [word, add] : madeByUse) {
       std::string message;
-      if (edit(
-              path_,
-              [&](UserWordsDocument& document) {
-                return !document.contains(word) && document.add(word, "", true);
-              },
-              &message)) {
-        NI_LOG("words: %s made by use", word.c_str());
+      auto addWord = [&](UserWordsDocument& document) {
+        return !document.contains(word) && document.add(word, "", true);
+      };
+      auto forgetWord = [&](UserWordsDocument& document) {
+        const auto& words = document.words();
+        bool handMade = std::any_of(words.begin(), words.end(), [&](const UserWord& w) {
+          return w.word == word && !w.madeByUse;
+        });
+        return !handMade && document.remove(word) > 0;
+      };
+      bool done = add ? edit(path_, addWord, &message) : edit(path_, forgetWord, &message);
+      if (done) {
+        NI_LOG("words: %s %s", word.c_str(), add ? "made by use" : "made by use forgotten");
       } else {
         NI_WARN("word list %s: %s", path_.c_str(), message.c_str());
       }

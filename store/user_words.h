@@ -18,6 +18,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "store/user_word_cache.h"
@@ -61,6 +62,9 @@ class UserWords {
   uint64_t version() const { return version_.load(std::memory_order_acquire); }
   // Adds a word made by use, on the list's thread (the file is written there).
   void addMadeByUse(const std::string& word);
+  // Removes a word made by use from the list, on the list's thread; a word the user wrote in
+  // the list (no "# auto" mark) stays.
+  void forgetMadeByUse(const std::string& word);
   // Returns when what was asked of the list's thread is done (tests, tools).
   void waitIdle();
   // Has the list's thread look at the file again with the tables it was last given (the
@@ -96,7 +100,8 @@ class UserWords {
   bool refreshWanted_ = false;
   bool busy_ = false;
   bool stopping_ = false;
-  std::vector<std::string> pendingMadeByUse_;
+  // Words made by use to add (true) or to forget (false), in order.
+  std::vector<std::pair<std::string, bool>> pendingMadeByUse_;
   std::thread thread_;
 
   // The list's thread alone.

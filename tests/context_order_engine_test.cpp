@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <functional>
 
+#include "store/context_followers.h"
 #include "store/context_order.h"
 #include "store/learned_store.h"
 #include "tests/harness.h"
@@ -132,18 +133,65 @@ TEST_F(ContextOrderEngine, WhatWasWrittenBeforeRanksTheNextList) {
       {"WordsOff", {}, {}, "2512 1234.", {"家人", "国家"}},
       {"Words", {on}, {}, "2512 1234.", {"国家", "家人"}},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    Engine e;
-    for (const auto& [key, value] : c.settings) e.set(key, value);
-    e.restart();
-    if (c.before) c.before(e);
-    e.type(c.script);
-    const Texts shown = e.shown();
-    ASSERT_GE(shown.size(), c.shownFirst.size());
-    EXPECT_EQ(Texts(shown.begin(), shown.begin() + static_cast<long>(c.shownFirst.size())),
-              c.shownFirst);
+  // The first keys after the tables opened ask the table; then the model is in memory.
+  for (const char* pass : {"from the table", "from memory"}) {
+    SCOPED_TRACE(pass);
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.name);
+      Engine e;
+      for (const auto& [key, value] : c.settings) e.set(key, value);
+      e.restart();
+      if (c.before) c.before(e);
+      e.type(c.script);
+      const Texts shown = e.shown();
+      ASSERT_GE(shown.size(), c.shownFirst.size());
+      EXPECT_EQ(Texts(shown.begin(), shown.begin() + static_cast<long>(c.shownFirst.size())),
+                c.shownFirst);
+    }
+    context::Followers::shared().waitIdle();
+    DatabaseManager& manager = DatabaseManager::getInstance();
+    ASSERT_TRUE(context::Followers::shared().model(TableEdition::kSimplified,
+                                                   manager.tablePath(true), manager.generation()));
   }
+}
+
+// The model read into memory holds every context of the table, packed as the table has it;
+// a table without the context order's rows gives none, and the table is asked as before.
+TEST_F(ContextOrderEngine, TheModelInMemoryHoldsEveryContextOfTheTable) {
+  context::Followers followers;
+  const std::string path = (tables.path() / "QorUsb.db").string();
+  EXPECT_FALSE(followers.model(TableEdition::kSimplified, path, 1)) << "being read: not there yet";
+  followers.waitIdle();
+  std::shared_ptr<const context::FollowersModel> model =
+      followers.model(TableEdition::kSimplified, path, 1);
+  ASSERT_TRUE(model);
+  EXPECT_EQ(model->contexts(), 2u);
+  std::string zhong;
+  context::packFollower(zhong, "国", 3, "251112");
+  context::packFollower(zhong, "间", 20, "425112");
+  context::packFollower(zhong, "央", 30, "25134");
+  EXPECT_EQ(model->find(context::contextKey("中")), zhong);
+  std::string zhongguo;
+  context::packFollower(zhongguo, "人", 2, "34");
+  EXPECT_EQ(model->find(context::contextKey("中国")), zhongguo);
+  EXPECT_EQ(model->find(context::contextKey("国")), "");
+  EXPECT_EQ(model->find(-1), "");
+  // Another generation of the tables is read again.
+  EXPECT_FALSE(followers.model(TableEdition::kSimplified, path, 2));
+  followers.waitIdle();
+  EXPECT_TRUE(followers.model(TableEdition::kSimplified, path, 2));
+
+  const std::string without = (tables.path() / "Qor_CHT.dat").string();
+  EXPECT_FALSE(followers.model(TableEdition::kTaiwan, without, 1));
+  followers.waitIdle();
+  EXPECT_FALSE(followers.model(TableEdition::kTaiwan, without, 1)) << "no context rows";
+  EXPECT_TRUE(followers.model(TableEdition::kSimplified, path, 2))
+      << "the other edition keeps its model";
+  // The Hong Kong edition has a model of its own, not Taiwan's.
+  EXPECT_FALSE(followers.model(TableEdition::kHongKong, path, 2));
+  followers.waitIdle();
+  EXPECT_TRUE(followers.model(TableEdition::kHongKong, path, 2));
+  EXPECT_FALSE(followers.model(TableEdition::kTaiwan, without, 1));
 }
 
 // The context is the run of Han characters that ends the text before the cursor, two at most.

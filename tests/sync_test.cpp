@@ -270,6 +270,37 @@ TEST_F(SyncTest, LearnedCountsAddUpOnceHoweverOftenTheyAreRead) {
   EXPECT_EQ(b.count("s|25", "中"), 5);
 }
 
+// An entry forgotten on one installation: no sync brings its counts back there, neither its
+// own nor those merged in before; what another installation chooses after still comes. The
+// forget stays local: the others keep what they learned.
+TEST_F(SyncTest, AForgottenEntryIsNotBroughtBackBySyncing) {
+  a.choose("s|25", "中", 3);
+  b.choose("s|25", "中", 1);
+  for (uint64_t now = 1000; now < 1003; ++now) {
+    a.sync(now);
+    b.sync(now);
+  }
+  ASSERT_EQ(a.count("s|25", "中"), 4);
+  {
+    LearnedStore store(a.paths.learnedFile);
+    ASSERT_TRUE(store.forget("s|25", "中"));
+    store.flush();
+  }
+  for (uint64_t now = 2000; now < 2003; ++now) {
+    a.sync(now);
+    b.sync(now);
+  }
+  EXPECT_EQ(a.count("s|25", "中"), 0);
+  EXPECT_EQ(b.count("s|25", "中"), 4);
+  b.choose("s|25", "中", 1);
+  for (uint64_t now = 3000; now < 3003; ++now) {
+    a.sync(now);
+    b.sync(now);
+  }
+  EXPECT_EQ(a.count("s|25", "中"), 1) << "B's choice after the forget";
+  EXPECT_EQ(b.count("s|25", "中"), 5);
+}
+
 // Files a sync engine leaves about, and damaged ones: B has 赵贵翁 and 鲁镇 from A; A's snapshot
 // removing 赵贵翁 arrives in some form.
 TEST_F(SyncTest, DamagedTemporaryAndConflictFilesAreTakenForWhatTheyAre) {

@@ -450,6 +450,36 @@ TEST_F(UserWordsTest, ARunTypedTwiceBecomesAWordMadeByUse) {
   EXPECT_EQ(read(), "赵贵翁\n");
 }
 
+// Forward Delete and the entry's number forget a word made by use: it leaves the list, and a
+// run typed once more does not make it again at once. A word the user wrote stays.
+TEST_F(UserWordsTest, DeleteAndANumberForgetAWordMadeByUseAndKeepAHandMadeOne) {
+  write("赵贵翁\n");
+  auto e = engine(/*learning=*/true);
+  typeRun(*e);
+  typeRun(*e);
+  UserWords::shared().waitIdle();
+  ASSERT_EQ(read(), "赵贵翁\n快乐\t# auto\n");
+  e->type("442325.");
+  ASSERT_EQ(e->shown().front(), "快乐");
+  e->type("<Del>1");
+  UserWords::shared().waitIdle();
+  EXPECT_EQ(read(), "赵贵翁\n");
+  e->type("<Esc>");
+  e->c().resetEnteredText();
+  EXPECT_NE(shownFor(*e, "442325.").front(), "快乐");
+  typeRun(*e);
+  UserWords::shared().waitIdle();
+  EXPECT_EQ(read(), "赵贵翁\n") << "one run after the forget makes no word yet";
+  typeRun(*e);
+  UserWords::shared().waitIdle();
+  EXPECT_EQ(read(), "赵贵翁\n快乐\t# auto\n") << "typed twice again, it is made again";
+
+  e->type("122534.<Del>1");
+  UserWords::shared().waitIdle();
+  EXPECT_EQ(read(), "赵贵翁\n快乐\t# auto\n");
+  EXPECT_EQ(shownFor(*e, "122534.").front(), "赵贵翁");
+}
+
 TEST_F(UserWordsTest, NoWordIsMadeByUseWhereNothingIsLearned) {
   struct Case {
     const char* name;

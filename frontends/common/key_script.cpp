@@ -36,7 +36,7 @@ const std::map<std::string, KeyEvent>& namedKeys() {
       {"Down", {KeyEvent::kKeyDown, "", KeyEvent::kOther}},
       {"Left", {KeyEvent::kKeyDown, "", KeyEvent::kOther}},
       {"Right", {KeyEvent::kKeyDown, "", KeyEvent::kOther}},
-      {"Del", {KeyEvent::kKeyDown, "", KeyEvent::kOther}},
+      {"Del", {KeyEvent::kKeyDown, "", KeyEvent::kForwardDelete}},
       {"lt", {KeyEvent::kKeyDown, "<", KeyEvent::kOther}},
       {"ShiftDown", {KeyEvent::kKeyDown, "", KeyEvent::kShift}},
       {"ShiftUp", {KeyEvent::kKeyUp, "", KeyEvent::kShift}},

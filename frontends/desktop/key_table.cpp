@@ -11,6 +11,8 @@ constexpr uint32_t kIsoEnter = 0xfe34;
 constexpr uint32_t kSpace = 0x0020;
 constexpr uint32_t kKeypadSpace = 0xff80;
 constexpr uint32_t kEscape = 0xff1b;
+constexpr uint32_t kForwardDelete = 0xffff;
+constexpr uint32_t kKeypadDelete = 0xff9f;
 constexpr uint32_t kShiftLeft = 0xffe1;
 constexpr uint32_t kShiftRight = 0xffe2;
 
@@ -47,6 +49,9 @@ uint16_t keyCodeForKeysym(uint32_t keysym) {
       return KeyEvent::kSpace;
     case kEscape:
       return KeyEvent::kEscape;
+    case kForwardDelete:
+    case kKeypadDelete:
+      return KeyEvent::kForwardDelete;
     case kShiftLeft:
     case kShiftRight:
       return KeyEvent::kShift;

@@ -10,8 +10,9 @@
 
 namespace numberinput::desktop {
 
-// BackSpace, Return/KP_Enter/ISO_Enter, space/KP_Space, Escape and either Shift get the
-// engine's Delete, Return, Space, Escape and Shift codes; every other key kOther.
+// BackSpace, Return/KP_Enter/ISO_Enter, space/KP_Space, Escape, Delete/KP_Delete and either
+// Shift get the engine's Delete, Return, Space, Escape, forward Delete and Shift codes; every
+// other key kOther.
 uint16_t keyCodeForKeysym(uint32_t keysym);
 
 // The text a key types: codePoint (the framework's reading of the symbol) in UTF-8, " " for

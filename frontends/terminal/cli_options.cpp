@@ -68,6 +68,7 @@ Interactive mode (the default when standard input is a terminal):
   , then 1-9   commit the candidate with that number
   Return       commit the typed digits themselves
   Backspace    delete the last digit; with associations showing, close them (so does Esc)
+  Delete, 1-9  with learning on: forget what was learned for the candidate with that number
   = and -      next and previous page
   . and /      words instead of characters, and back
   6            any one stroke (2612 finds what 2112 to 2512 find)

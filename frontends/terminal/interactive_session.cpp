@@ -87,8 +87,9 @@ Screen InteractiveSession::screen() const {
   }
   if (TerminalFormWindow* form = forms_ ? forms_->frontWindow() : nullptr)
     screen.form = form->rows();
-  screen.help = std::string("[") + host_.controller().inputModeLabel() +
-                "]   F2: input menu   F3: 中/A   Ctrl-C/Ctrl-D: quit";
+  screen.help =
+      std::string("[") + host_.controller().inputModeLabel() + "]   F2: input menu   F3: 中/A   " +
+      (host_.controller().learningOn() ? "Del 1-9: forget learned   " : "") + "Ctrl-C/Ctrl-D: quit";
   return screen;
 }
 

@@ -85,6 +85,7 @@ DecodedKey namedKey(const std::string& name, std::string_view sequence) {
     return silentKey("<ESC" + shown + ">");
   }
   DecodedKey key = silentKey("<" + name + ">");
+  if (name == "Del") key.event.keyCode = KeyEvent::kForwardDelete;
   if (name == "F2") key.kind = DecodedKey::Kind::kMenu;
   if (name == "F3") key.kind = DecodedKey::Kind::kMode;
   return key;

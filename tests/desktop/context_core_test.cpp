@@ -128,19 +128,20 @@ TEST(KeyTable, KeySymbolsBecomeTheEnginesKeyEvents) {
     std::string text;
   };
   const Case cases[] = {
-      {0xff08, 0x08, KeyEvent::kDelete, ""},  // BackSpace
-      {0xff0d, 0x0d, KeyEvent::kReturn, ""},  // Return
-      {0xff8d, 0x0d, KeyEvent::kReturn, ""},  // KP_Enter
-      {0xfe34, 0, KeyEvent::kReturn, ""},     // ISO_Enter
-      {0x20, 0x20, KeyEvent::kSpace, " "},    // space
-      {0xff80, 0x20, KeyEvent::kSpace, " "},  // KP_Space
-      {0xff1b, 0x1b, KeyEvent::kEscape, ""},  // Escape
-      {0xffe1, 0, KeyEvent::kShift, ""},      // Shift_L
-      {0xffe2, 0, KeyEvent::kShift, ""},      // Shift_R
-      {0x32, 0x32, KeyEvent::kOther, "2"},    // 2
-      {0xffb2, 0x32, KeyEvent::kOther, "2"},  // KP_2
-      {0xffff, 0x7f, KeyEvent::kOther, ""},   // Delete: a control character
-      {0xffbe, 0, KeyEvent::kOther, ""},      // F1: no text
+      {0xff08, 0x08, KeyEvent::kDelete, ""},         // BackSpace
+      {0xff0d, 0x0d, KeyEvent::kReturn, ""},         // Return
+      {0xff8d, 0x0d, KeyEvent::kReturn, ""},         // KP_Enter
+      {0xfe34, 0, KeyEvent::kReturn, ""},            // ISO_Enter
+      {0x20, 0x20, KeyEvent::kSpace, " "},           // space
+      {0xff80, 0x20, KeyEvent::kSpace, " "},         // KP_Space
+      {0xff1b, 0x1b, KeyEvent::kEscape, ""},         // Escape
+      {0xffe1, 0, KeyEvent::kShift, ""},             // Shift_L
+      {0xffe2, 0, KeyEvent::kShift, ""},             // Shift_R
+      {0x32, 0x32, KeyEvent::kOther, "2"},           // 2
+      {0xffb2, 0x32, KeyEvent::kOther, "2"},         // KP_2
+      {0xffff, 0x7f, KeyEvent::kForwardDelete, ""},  // Delete: a control character
+      {0xff9f, 0, KeyEvent::kForwardDelete, ""},     // KP_Delete
+      {0xffbe, 0, KeyEvent::kOther, ""},             // F1: no text
       {0x1000e2d, 0xe2d, KeyEvent::kOther, "\xe0\xb8\xad"},
       {0x100d800, 0xd800, KeyEvent::kOther, ""},  // a surrogate is no character
   };

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -204,6 +205,33 @@ TEST_F(TypedAhead, KeysTypedBeforeTheScreenOpensAreKept) {
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status << "\n" << screen_;
   EXPECT_TRUE(waitFor("中\r\n")) << screen_;
   expectTerminalRestored();
+}
+
+// With learning on, the help line names the key pair that forgets a learned entry; the user's
+// data stays in this test's folder.
+class LearningOn : public Interactive {
+ protected:
+  LearningOn() {
+    setenv("XDG_DATA_HOME", dir_.path().c_str(), 1);
+    const std::string set = binary_ + " --defaults " + (dir_.path() / "defaults").string() +
+                            " --set learning=1 >/dev/null 2>&1";
+    EXPECT_EQ(std::system(set.c_str()), 0);
+  }
+  ~LearningOn() override { unsetenv("XDG_DATA_HOME"); }
+};
+
+TEST_F(LearningOn, TheHelpLineNamesDeleteAndANumber) {
+  ASSERT_TRUE(waitFor("Del 1-9: forget learned")) << screen_;
+  send("\x04");
+  int status = waitExit();
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status << "\n" << screen_;
+}
+
+TEST_F(Interactive, WithoutLearningTheHelpLineHasNoForgetKey) {
+  ASSERT_TRUE(waitFor("Ctrl-C/Ctrl-D: quit")) << screen_;
+  EXPECT_EQ(screen_.find("Del 1-9"), std::string::npos) << screen_;
+  send("\x04");
+  waitExit();
 }
 
 class HostileTable : public Interactive {

@@ -62,7 +62,7 @@ INSTANTIATE_TEST_SUITE_P(
         SingleKeyCase{"\x1b[A", "<Up>", K::kKey, KeyEvent::kOther, ""},
         SingleKeyCase{"\x1bOB", "<Down>", K::kKey, KeyEvent::kOther, ""},
         SingleKeyCase{"\x1b[1;5C", "<Right>", K::kKey, KeyEvent::kOther, ""},
-        SingleKeyCase{"\x1b[3~", "<Del>", K::kKey, KeyEvent::kOther, ""},
+        SingleKeyCase{"\x1b[3~", "<Del>", K::kKey, KeyEvent::kForwardDelete, ""},
         SingleKeyCase{"\x1b[6~", "<PageDown>", K::kKey, KeyEvent::kOther, ""},
         SingleKeyCase{"\x1b[15~", "<F5>", K::kKey, KeyEvent::kOther, ""},
         SingleKeyCase{"\x1b[200~", "<ESC[200~>", K::kKey, KeyEvent::kOther, ""},

@@ -68,6 +68,15 @@ class Scripted : public ::testing::Test {
     ASSERT_EQ(result.out, "") << describe(result);
   }
 
+  // Learning on, the learned file in this test's folder for as long as it lives.
+  struct LearningHere {
+    explicit LearningHere(Scripted& test) {
+      setenv("XDG_DATA_HOME", test.dir.path().c_str(), 1);
+      test.set("learning=on");
+    }
+    ~LearningHere() { unsetenv("XDG_DATA_HOME"); }
+  };
+
   TempDir dir;
 };
 
@@ -234,11 +243,7 @@ TEST_F(Scripted, SettingsWrittenWithSetTakeEffectAtTheNextStart) {
 // file opens late (another process holds it as the run starts): what a script prints never
 // depends on timing. Interactive hosts do not wait; the engine's tests show that.
 TEST_F(Scripted, WithLearningOnTheFirstKeyHasTheLearnedOrder) {
-  setenv("XDG_DATA_HOME", dir.path().c_str(), 1);
-  struct Unset {
-    ~Unset() { unsetenv("XDG_DATA_HOME"); }
-  } unset;
-  set("learning=on");
+  LearningHere learning(*this);
   std::vector<std::string> page = trace("251")[2]["candidates"].strings();
   ASSERT_GE(page.size(), 2u);
   EXPECT_EQ(type("251,2"), page[1]);  // learned: it leads the list from now on
@@ -277,6 +282,26 @@ TEST_F(Scripted, SetChoosesTheScriptsTableForTheNextRun) {
     RunResult typed = run({"--keys", "411125,2412511 "});
     EXPECT_EQ(typed.out, c.typed) << describe(typed);
   }
+}
+
+// Forward Delete and a number forget what a run learned, for the runs after it; with learning
+// off the same keys leave the list as it is.
+TEST_F(Scripted, DeleteAndANumberForgetALearnedEntry) {
+  LearningHere learning(*this);
+  std::vector<std::string> page = trace("251")[2]["candidates"].strings();
+  ASSERT_GE(page.size(), 3u);
+  EXPECT_EQ(type("251,3"), page[2]);
+  EXPECT_EQ(type("251 "), page[2]);
+  std::vector<Json> lines = trace("251<Del>1");
+  ASSERT_EQ(lines.size(), 6u);
+  EXPECT_EQ(lines[4]["candidates"].strings(), page) << "back in its place at once";
+  EXPECT_EQ(type("251 "), page[0]);
+  EXPECT_EQ(type("251<Del>1 "), page[0]) << "nothing learned: nothing changes";
+  EXPECT_EQ(type("251,2"), page[1]);
+  set("learning=off");
+  EXPECT_EQ(type("251<Del> "), page[0]) << "learning off: Delete is ignored as before";
+  set("learning=on");
+  EXPECT_EQ(type("251 "), page[1]) << "what was learned is still there";
 }
 
 // On the generated tables: each candidate carries the strokes left to its own code, 里 those of
