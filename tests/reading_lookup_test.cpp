@@ -8,6 +8,7 @@
 #include <unordered_set>
 
 #include "platform/text.h"
+#include "store/table_edition.h"
 #include "tests/harness.h"
 #include "tests/real_tables.h"
 #include "tools/tablegen/readings.h"
@@ -118,9 +119,50 @@ TEST_F(ReadingLookup, AfterACommitAssociationsFollowAsForAnyCommit) {
   EXPECT_TRUE(e.c().reading().empty());
 }
 
+// A traditional edition's own forms lead the readings of the characters they replace, ordered
+// by the edition's weights (Hong Kong's 説 outweighs 說, Taiwan's 裡 outweighs 裏).
+TEST_F(ReadingLookup, AnEditionsOwnFormsLeadTheirReadings) {
+  struct Case {
+    const char* script;  // the edition's setting value
+    const char* reading;
+    const char* keys;
+    const char* first;  // first on the page
+    const char* later;  // further down the page
+  } cases[] = {
+      {kHongKongScript, "jyutping", "`syut3", "説", "說"},
+      {kHongKongScript, "jyutping", "`syut3", "説", "雪"},
+      {kHongKongScript, "jyutping", "`leoi5", "裏", "裡"},
+      // 説's own jyut6 is a rare use: the commonest 月 leads.
+      {kHongKongScript, "jyutping", "`jyut6", "月", "説"},
+      {kHongKongScript, "jyutping", "`wai4", "為", "爲"},
+      {kHongKongScript, "pinyin", "`shuo1", "説", "說"},
+      {"繁體", "jyutping", "`leoi5", "裡", "裏"},
+      {"繁體", "jyutping", "`wai4", "為", "爲"},
+      {"繁體", "jyutping", "`zoek6", "著", "着"},
+      {"繁體", "pinyin", "`zhao2", "著", "着"},
+      {"繁體", "pinyin", "`shuo1", "說", "説"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.script) + " " + c.keys);
+    Engine e;
+    e.set("readingLookup", c.reading);
+    e.set("switchSimplified", c.script);
+    e.set("autoComplete", "0");
+    e.restart();
+    e.type(c.keys);
+    Texts page;
+    for (const std::string& entry : e.shown())
+      page.emplace_back(text::splitAnnotation(entry).first);
+    ASSERT_FALSE(page.empty());
+    EXPECT_EQ(page.front(), c.first) << joined(page);
+    EXPECT_NE(std::find(page.begin() + 1, page.end(), c.later), page.end()) << joined(page);
+  }
+}
+
 // Every character that has a reading in the data, and a row in the edition, is on the list of
 // its toned syllable and of the toneless one.
-void expectEveryReadingReachable(bool simplified) {
+void expectEveryReadingReachable(const char* editionScript) {
+  const TableEdition edition = tableEditionFor(editionScript);
   const tablegen::UnihanReadings unihan = tablegen::loadUnihanReadings("/usr/share/unicode");
   tablegen::ReadingsOf jyutping =
       tablegen::loadRimeReadings("/usr/share/rime-data/jyut6ping3.chars.dict.yaml", true);
@@ -130,7 +172,7 @@ void expectEveryReadingReachable(bool simplified) {
   tablegen::addMissingReadings(pinyin, unihan.pinyin, tablegen::kMinorShare);
   std::unordered_set<std::string> inEdition;
   DatabaseManager::getInstance().forEachRow(
-      simplified, "SELECT DISTINCT HZ FROM zimb", {},
+      edition, "SELECT DISTINCT HZ FROM zimb", {},
       [&](const DatabaseManager::RowReader& row) { inEdition.emplace(row.text(0)); },
       std::chrono::seconds(60));
   ASSERT_GT(inEdition.size(), 70000u);
@@ -147,7 +189,7 @@ void expectEveryReadingReachable(bool simplified) {
     }
     Engine e;
     e.set("readingLookup", script);
-    e.set("switchSimplified", simplified ? "简体" : "繁體");
+    e.set("switchSimplified", editionScript);
     e.restart();
     size_t keys = 0, missing = 0;
     for (const auto& [key, characters] : expected) {
@@ -171,10 +213,13 @@ void expectEveryReadingReachable(bool simplified) {
 
 // Every key of both scripts takes about half a second: the whole check runs every time.
 TEST_F(ReadingLookup, EveryReadingIsReachableSimplified) {
-  expectEveryReadingReachable(true);
+  expectEveryReadingReachable("简体");
 }
 TEST_F(ReadingLookup, EveryReadingIsReachableTraditional) {
-  expectEveryReadingReachable(false);
+  expectEveryReadingReachable("繁體");
+}
+TEST_F(ReadingLookup, EveryReadingIsReachableHongKong) {
+  expectEveryReadingReachable(kHongKongScript);
 }
 
 }  // namespace

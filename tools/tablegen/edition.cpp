@@ -149,14 +149,15 @@ EditionTables buildEdition(const Sources& sources, const Settings& settings) {
   // the forms they replace stay typeable, weighted as rime-essay has them but always below the
   // form that replaced them. In the Hong Kong edition Taiwan's forms (裡 說 衛) are among them.
   size_t otherForms = 0;
+  std::map<std::string, int64_t> sourceUses;
   if (!simplified) {
     int64_t essayTotal = 0;
     for (const auto& entry : essaySource.entries) essayTotal += entry.weight;
     double scale = essayTotal ? settings.essayShare * kBlendScale / essayTotal : 0;
     if (hongKong) scale *= 1 - settings.cantoneseShare;
     const auto toTaiwan = hongKong ? ScriptConverter::traditionalToTaiwan() : nullptr;
-    const auto before = characterWeights(essaySource, settings.characterWeighting);
-    for (const auto& [character, weight] : before) {
+    sourceUses = characterWeights(essaySource, settings.characterWeighting);
+    for (const auto& [character, weight] : sourceUses) {
       const std::string standard = toEdition->convert(character);
       const auto own = static_cast<int64_t>(std::llround(scale * static_cast<double>(weight)));
       auto keepBelow = [&](const std::string& form) {
@@ -182,6 +183,7 @@ EditionTables buildEdition(const Sources& sources, const Settings& settings) {
   for (const auto& character : ranked) rankedWithCodes += strokes.codes.count(character);
 
   EditionTables tables;
+  tables.sourceUses = std::move(sourceUses);
   tables.characters = buildCharacterRows(ranked, weights, everyCharacter, strokes, settings.layout);
   const FirstPageMoves moves =
       keepFirstPagesDrawn(sources.firstPageFonts, strokes, tables.characters);

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -80,6 +82,9 @@ struct EditionTables {
   std::vector<Row> words;       // cimb, storage order
   ContextModel context;         // zimb_context
   std::string report;           // human-readable summary and quality figures
+  // How often rime-essay uses each character, in its own (standard traditional) forms; empty
+  // for the simplified edition.
+  std::map<std::string, int64_t> sourceUses;
 };
 
 // Throws InputError when an input is missing or unusable.

@@ -2,6 +2,10 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <initializer_list>
+#include <set>
+
+#include "tools/tablegen/utf8.h"
 
 namespace numberinput::tablegen {
 
@@ -73,6 +77,22 @@ std::string line(const std::string& what, const FirstPage& page) {
   return text;
 }
 
+// Every character of the sources that the edition writes in another form, with that form.
+EditionForms editionForms(const FormOf& formOf, std::initializer_list<const ReadingsOf*> sources) {
+  EditionForms forms;
+  if (!formOf) return forms;
+  std::set<std::string> characters;
+  for (const ReadingsOf* source : sources) {
+    for (const auto& [character, list] : *source) characters.insert(character);
+  }
+  for (const std::string& character : characters) {
+    std::string form = formOf(character);
+    const auto points = splitCodePoints(form);
+    if (form != character && points && points->size() == 1) forms[character] = std::move(form);
+  }
+  return forms;
+}
+
 size_t entries(const ReadingLists& lists) {
   size_t n = 0;
   for (const auto& [key, list] : lists) n += list.size();
@@ -82,21 +102,27 @@ size_t entries(const ReadingLists& lists) {
 }  // namespace
 
 EditionReadings buildEditionReadings(const ReadingSources& sources,
-                                     const std::vector<Row>& characters) {
+                                     const std::vector<Row>& characters, const FormOf& formOf,
+                                     const std::map<std::string, int64_t>& uses) {
   EditionReadings out;
   out.facts = factsOf(characters);
   const UnihanReadings unihan = loadUnihanReadings(sources.unihanDir);
+  ReadingsOf luna = loadRimeReadings(sources.pinyinDict, false);
+  ReadingsOf terra = loadRimeReadings(sources.tonedPinyinDict, true);
+  ReadingsOf jyut = loadRimeReadings(sources.jyutpingDict, true);
+  // The weighted sources' readings pass to the edition's forms before Unihan completes them;
+  // Unihan's own lists weigh a variant as they weigh its standard form (kMandarin, kCantonese),
+  // and its minor readings of a rare form (喫 kài) would rank under a heavy one (吃).
+  const EditionForms forms = editionForms(formOf, {&luna, &terra, &jyut});
+  for (ReadingsOf* source : {&luna, &terra, &jyut}) blendFormReadings(*source, forms, uses);
 
   // Every weighting is built and measured; the chosen one is written.
   const ReadingLists pinyinUnihan = buildReadingLists(unihan.pinyin, out.facts);
-  ReadingsOf luna = loadRimeReadings(sources.pinyinDict, false);
   addMissingReadings(luna, unihan.pinyin, kMinorShare);
   const ReadingLists pinyinRime = tonedFrom(pinyinUnihan, buildReadingLists(luna, out.facts));
-  ReadingsOf terra = loadRimeReadings(sources.tonedPinyinDict, true);
   addMissingReadings(terra, unihan.pinyin, kMinorShare);
   const ReadingLists pinyinTerra = buildReadingLists(terra, out.facts);
   const ReadingLists jyutpingUnihan = buildReadingLists(unihan.jyutping, out.facts);
-  ReadingsOf jyut = loadRimeReadings(sources.jyutpingDict, true);
   addMissingReadings(jyut, unihan.jyutping, kMinorShare);
   const ReadingLists jyutpingRime = buildReadingLists(jyut, out.facts);
   const bool rimePinyin = sources.pinyin == ReadingWeights::kRime;

@@ -2,6 +2,7 @@
 // characters, ranked by the weights its rows hold.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -38,10 +39,17 @@ struct EditionReadings {
   std::string report;
 };
 
+// How the edition writes one character of the sources (OpenCC's standard traditional forms).
+using FormOf = std::function<std::string(const std::string&)>;
+
 // The edition's characters (from its character rows: weight and full codes) with their
-// readings. Throws InputError when a source that is asked for is missing or unusable.
+// readings. A form `formOf` gives in place of a source's character reads as that character
+// too, by how often the sources' text uses each (`uses`, in the sources' forms); no formOf: the
+// edition writes as the sources do. Throws InputError when a source that is asked for is
+// missing or unusable.
 EditionReadings buildEditionReadings(const ReadingSources& sources,
-                                     const std::vector<Row>& characters);
+                                     const std::vector<Row>& characters, const FormOf& formOf = {},
+                                     const std::map<std::string, int64_t>& uses = {});
 
 // The script names the table's readings use.
 inline constexpr const char* kPinyinScript = "pinyin";

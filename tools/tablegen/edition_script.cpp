@@ -16,6 +16,18 @@ std::unique_ptr<ScriptConverter> fromTraditional(Edition edition) {
   return nullptr;
 }
 
+std::unique_ptr<ScriptConverter> variantsFromTraditional(Edition edition) {
+  switch (edition) {
+    case Edition::kSimplified:
+      return nullptr;
+    case Edition::kTraditional:
+      return std::make_unique<ScriptConverter>("t2tw.json");
+    case Edition::kHongKong:
+      return std::make_unique<ScriptConverter>("t2hk.json");
+  }
+  return nullptr;
+}
+
 std::unique_ptr<ScriptConverter> fromSimplified(Edition edition) {
   switch (edition) {
     case Edition::kSimplified:

@@ -13,6 +13,10 @@ namespace numberinput::tablegen {
 
 // rime-essay (OpenCC's standard traditional forms) into the edition's forms.
 std::unique_ptr<ScriptConverter> fromTraditional(Edition edition);
+// The character forms alone of a traditional edition (說 → 説, 裏 → 裡), without the phrase
+// table, whose single characters are other words (硅 → 矽, read xi4 in Taiwan); none for the
+// simplified edition, whose forms merge characters (乾 and 幹 both give 干).
+std::unique_ptr<ScriptConverter> variantsFromTraditional(Edition edition);
 // jieba's word list (simplified) into the edition's forms.
 std::unique_ptr<ScriptConverter> fromSimplified(Edition edition);
 // The Unihan fields whose characters make the edition's prefix lists.

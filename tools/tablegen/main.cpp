@@ -13,6 +13,7 @@
 
 #include "tools/tablegen/edition.h"
 #include "tools/tablegen/edition_readings.h"
+#include "tools/tablegen/edition_script.h"
 #include "tools/tablegen/input_error.h"
 #include "tools/tablegen/table_writer.h"
 
@@ -313,8 +314,13 @@ int main(int argc, char** argv) {
   try {
     const auto start = std::chrono::steady_clock::now();
     nt::EditionTables tables = nt::buildEdition(options.sources, options.settings);
+    // A traditional edition's own forms (Hong Kong's 説, Taiwan's 裡) read as the characters
+    // they replace.
+    const auto toEdition = nt::variantsFromTraditional(options.settings.edition);
+    nt::FormOf formOf;
+    if (toEdition) formOf = [&](const std::string& text) { return toEdition->convert(text); };
     const nt::EditionReadings readings =
-        nt::buildEditionReadings(options.readings, tables.characters);
+        nt::buildEditionReadings(options.readings, tables.characters, formOf, tables.sourceUses);
     tables.report += readings.report;
     nt::writeCodeTables(
         options.output, tables.characters, tables.words, [&](sqlite3* db, const std::string& path) {

@@ -260,6 +260,50 @@ void addMissingReadings(ReadingsOf& base, const ReadingsOf& extra, double share)
   }
 }
 
+void blendFormReadings(ReadingsOf& readings, const EditionForms& forms,
+                       const std::map<std::string, int64_t>& uses) {
+  // Each form with the characters it stands for, from the source's own readings.
+  std::map<std::string, std::vector<std::string>> standsFor;
+  for (const auto& [character, form] : forms) {
+    if (form != character) standsFor[form].push_back(character);
+  }
+  std::vector<std::pair<std::string, std::vector<Reading>>> blended;
+  for (auto& [form, characters] : standsFor) {
+    if (!forms.count(form)) characters.push_back(form);
+    double total = 0;
+    for (const std::string& character : characters) {
+      const auto use = uses.find(character);
+      if (readings.count(character) && use != uses.end()) total += static_cast<double>(use->second);
+    }
+    std::vector<Reading> list;
+    for (const std::string& character : characters) {
+      const auto own = readings.find(character);
+      if (own == readings.end()) continue;
+      const auto use = uses.find(character);
+      const double part =
+          total > 0 ? (use == uses.end() ? 0 : static_cast<double>(use->second) / total) : 0;
+      for (Reading reading : own->second) {
+        if (total > 0) reading.share *= part;
+        Reading* known = nullptr;
+        for (Reading& k : list) {
+          if (k.syllable == reading.syllable && k.tone == reading.tone) known = &k;
+        }
+        if (!known) {
+          list.push_back(reading);
+        } else {
+          known->share =
+              total > 0 ? known->share + reading.share : std::max(known->share, reading.share);
+        }
+      }
+    }
+    if (list.empty()) continue;
+    // Still a reading, below every weighed one, where only unused characters had it.
+    for (Reading& reading : list) reading.share = std::max(reading.share, kMinorShare / 10);
+    blended.emplace_back(form, std::move(list));
+  }
+  for (auto& [form, list] : blended) readings[form] = std::move(list);
+}
+
 ReadingLists buildReadingLists(const ReadingsOf& readings,
                                const std::map<std::string, CharacterFacts>& facts,
                                size_t prefixExtras) {

@@ -48,6 +48,17 @@ ReadingsOf loadRimeReadings(const std::string& path, bool tones);
 // its readings, completed from one that does not).
 void addMissingReadings(ReadingsOf& base, const ReadingsOf& extra, double share);
 
+// Source character -> the form an edition writes in its place (說 -> 説 in Hong Kong's forms).
+using EditionForms = std::map<std::string, std::string>;
+// Each form reads as the characters it stands for (those it replaces, and itself unless it is
+// replaced), every reading's share averaged over them by `uses`, how often the sources' text
+// uses each: the sources weigh a variant (説 syut3 at 5%) by its rare use beside the standard
+// form, but the edition writes it wherever the standard form was used, and a form that also
+// has a use of its own keeps it (參 stands for 蔘 too, yet is mostly can1). Without uses the
+// larger share of each reading is taken.
+void blendFormReadings(ReadingsOf& readings, const EditionForms& forms,
+                       const std::map<std::string, int64_t>& uses);
+
 // The share a reading has when its source gives no weight for it beside a weighted one.
 inline constexpr double kMinorShare = 0.01;
 

@@ -106,6 +106,81 @@ TEST(Readings, ListsRankByWeightTimesShareAndPrefixesAddLongerSyllables) {
   EXPECT_EQ(annotatedEntry("x", {}), "x");
 }
 
+// An edition's own form (説, written where the sources write 說) reads as the characters it
+// stands for, by their use: the source weighs it only as a rare variant.
+TEST(Readings, AnEditionsFormReadsAsTheCharactersItStandsFor) {
+  std::istringstream in(
+      "...\n"
+      "說\tsyut3\n"
+      "說\tjyut6\t3%\n"
+      "説\tjyut6\n"
+      "説\tsyut3\t5%\n"
+      "雪\tsyut3\n"
+      "月\tjyut6\n"
+      "爲\twai4\n"
+      "爲\twai6\t5%\n"
+      "為\twai4\t5%\n"
+      "為\twai6\t5%\n"
+      "圍\twai4\n"
+      "着\tzoek6\n"
+      "著\tzyu3\n"
+      "參\tsam1\t3%\n"
+      "參\tcaam1\n"
+      "蔘\tsam1\n"
+      "心\tsam1\n"
+      "衛\twai6\n");
+  const ReadingsOf source = parseRimeReadings(in, "test", true);
+  // 説 for 說, 為 for 爲; 著 for 着 and itself; 參 for 蔘 and itself (mostly caam1); 衞, which
+  // the source lacks, for 衛.
+  const EditionForms forms{{"說", "説"}, {"爲", "為"}, {"着", "著"}, {"蔘", "參"}, {"衛", "衞"}};
+  const std::map<std::string, int64_t> uses{{"說", 1000}, {"説", 10},  {"爲", 500}, {"為", 20},
+                                            {"着", 600},  {"著", 300}, {"參", 900}, {"蔘", 10}};
+  const std::map<std::string, CharacterFacts> facts{
+      {"説", {475, {"1"}}}, {"說", {275, {"1"}}}, {"雪", {200, {"1"}}}, {"月", {100, {"1"}}},
+      {"為", {700, {"1"}}}, {"爲", {330, {"1"}}}, {"圍", {400, {"1"}}}, {"著", {400, {"1"}}},
+      {"着", {230, {"1"}}}, {"參", {800, {"1"}}}, {"蔘", {5, {"1"}}},   {"心", {100, {"1"}}},
+      {"衞", {50, {"1"}}},  {"衛", {40, {"1"}}}};
+  ReadingsOf edition = source;
+  blendFormReadings(edition, forms, uses);
+  const ReadingLists before = buildReadingLists(source, facts);
+  const ReadingLists after = buildReadingLists(edition, facts);
+  using L = std::vector<std::string>;
+  struct Case {
+    const char* key;
+    L before;
+    L after;
+  } cases[] = {
+      // The fault: the variant's own 5% put the edition's heavier form last.
+      {"syut3", {"說", "雪", "説"}, {"説", "說", "雪"}},
+      {"wai4", {"圍", "爲", "為"}, {"為", "圍", "爲"}},
+      // Nor does the variant's own main reading, a rare use, lead any more.
+      {"jyut6", {"説", "月", "說"}, {"月", "説", "說"}},
+      // A form for two characters reads as both.
+      {"zoek6", {"着"}, {"著", "着"}},
+      {"zyu3", {"著"}, {"著"}},
+      // A form with a use of its own keeps it: 蔘's sam1 is a small part of 參.
+      {"sam1", {"心", "參", "蔘"}, {"心", "參", "蔘"}},
+      {"caam1", {"參"}, {"參"}},
+      // Without uses, a form the source lacks takes the readings of the one it replaces.
+      {"wai6", {"衛", "為", "爲"}, {"衞", "衛", "為", "爲"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.key);
+    EXPECT_EQ(before.at(c.key), c.before);
+    EXPECT_EQ(after.at(c.key), c.after);
+  }
+  // The shares are averages over the uses; the replaced characters keep their own readings.
+  ASSERT_EQ(edition.at("參").size(), 2u);
+  EXPECT_NEAR(edition.at("參")[0].share, (900 * 0.03 + 10) / 910.0, 1e-9);
+  EXPECT_NEAR(edition.at("參")[1].share, 900 / 910.0, 1e-9);
+  EXPECT_EQ(edition.at("說").size(), source.at("說").size());
+  EXPECT_EQ(edition.at("蔘").size(), source.at("蔘").size());
+  // No forms, no change.
+  ReadingsOf unchanged = source;
+  blendFormReadings(unchanged, {}, uses);
+  EXPECT_EQ(buildReadingLists(unchanged, facts), before);
+}
+
 // A syllable that begins longer ones keeps its own characters first, then each character of
 // the longer ones once, however the list grows meanwhile.
 TEST(Readings, ASyllableThatBeginsOthersListsEachCharacterOnce) {
