@@ -59,7 +59,7 @@ void NumberInputController::setTextBeforeCursor(std::string_view text) {
 }
 
 bool NumberInputController::wantsTextBeforeCursor() {
-  return !privateField_ && settingsStore().getBool(settings::kContextOrder);
+  return !privateField_ && settingsStore().values().contextOrder;
 }
 
 void NumberInputController::clearContext() {
@@ -69,7 +69,7 @@ void NumberInputController::clearContext() {
 void NumberInputController::noteContext(std::string_view committed) {
   // Nothing is kept where nothing may be learned or logged; with the setting off nothing is
   // kept at all, so turning it on starts from the next commit.
-  if (privateField_ || !settingsStore().getBool(settings::kContextOrder)) {
+  if (privateField_ || !settingsStore().values().contextOrder) {
     context_.clear();
     return;
   }
@@ -113,7 +113,7 @@ const std::vector<context::Follower>* NumberInputController::contextFollowers() 
 std::vector<std::string> NumberInputController::orderByContext(std::string_view packed,
                                                                const std::vector<std::string>& rows,
                                                                bool characters) {
-  if (!settingsStore().getBool(settings::kContextOrder)) return {};
+  if (!settingsStore().values().contextOrder) return {};
   const std::vector<context::Follower>* followers = contextFollowers();
   if (!followers) return {};
   static const context::Blend kBlend;
