@@ -36,9 +36,10 @@ struct DatabaseManager::Connection {
       "codes with three wildcards or more read from an index",
       "codes with three wildcards or more read from an index", "no lookup by reading"};
   sqlite3_stmt* lists[kSlots] = {};
-  // Whether the lookup also gives each entry's code (a table older than the stroke hints has
-  // no CODES).
-  bool listCodes[kSlots] = {};
+  // The same lookup that also gives each entry's code, for a caller that draws them; null for
+  // a table older than the stroke hints (no CODES). The codes are longer than the texts and
+  // often on overflow pages: a key that shows no codes does not read them.
+  sqlite3_stmt* listsWithCodes[kSlots] = {};
 
   static int progress(void* self) {
     return std::chrono::steady_clock::now() > static_cast<Connection*>(self)->deadline ? 1 : 0;
@@ -46,6 +47,7 @@ struct DatabaseManager::Connection {
 
   ~Connection() {
     for (sqlite3_stmt* statement : lists) sqlite3_finalize(statement);
+    for (sqlite3_stmt* statement : listsWithCodes) sqlite3_finalize(statement);
     for (auto& [sql, statement] : statements) sqlite3_finalize(statement);
     sqlite3_close(db);
   }
@@ -63,17 +65,19 @@ struct DatabaseManager::Connection {
         NI_LOG("%s: no lists, %s", table.c_str(), kWithout[slot]);
         continue;
       }
-      for (const char* columns : {"HZ, CODES", "HZ"}) {
+      auto prepareList = [&](const char* columns) -> sqlite3_stmt* {
         const std::string sql = std::string("SELECT ") + columns + " FROM " + table + " WHERE " +
                                 kKeyColumns[slot] + " = ?1";
-        if (sqlite3_prepare_v3(db, sql.c_str(), -1, SQLITE_PREPARE_PERSISTENT, &lists[slot],
+        sqlite3_stmt* statement = nullptr;
+        if (sqlite3_prepare_v3(db, sql.c_str(), -1, SQLITE_PREPARE_PERSISTENT, &statement,
                                nullptr) == SQLITE_OK) {
-          listCodes[slot] = sqlite3_column_count(lists[slot]) == 2;
-          break;
+          return statement;
         }
-        sqlite3_finalize(lists[slot]);
-        lists[slot] = nullptr;
-      }
+        sqlite3_finalize(statement);
+        return nullptr;
+      };
+      listsWithCodes[slot] = prepareList("HZ, CODES");
+      lists[slot] = prepareList("HZ");
       if (!lists[slot]) {
         NI_LOG("%s: cannot be read (%s), %s", table.c_str(), sqlite3_errmsg(db),
                slot < 2 ? "codes read row by row"
