@@ -228,6 +228,8 @@ bool DatabaseManager::readPacked(TableEdition edition, int slot, int64_t key, st
     } else {
       codes = nullptr;
     }
+  } else if (connection->readTexts(slot, key, packed)) {
+    return true;
   }
   sqlite3_bind_int64(statement, 1, key);
   connection->deadline = std::chrono::steady_clock::now() + timeLimit_;

@@ -40,6 +40,12 @@ struct DatabaseManager::Connection {
   // a table older than the stroke hints (no CODES). The codes are longer than the texts and
   // often on overflow pages: a key that shows no codes does not read them.
   sqlite3_stmt* listsWithCodes[kSlots] = {};
+  // The texts alone, read straight from the row where the key is the table's row id (the code
+  // tables' lists): moving an open blob handle to the next row costs a fraction of a
+  // statement's step and reset. Made at the first lookup; dropped when a row cannot be read
+  // (a code without a list, a damaged row), where the statement answers.
+  bool keyIsRowId[kSlots] = {};
+  sqlite3_blob* texts[kSlots] = {};
 
   static int progress(void* self) {
     return std::chrono::steady_clock::now() > static_cast<Connection*>(self)->deadline ? 1 : 0;
@@ -48,6 +54,7 @@ struct DatabaseManager::Connection {
   ~Connection() {
     for (sqlite3_stmt* statement : lists) sqlite3_finalize(statement);
     for (sqlite3_stmt* statement : listsWithCodes) sqlite3_finalize(statement);
+    for (sqlite3_blob* blob : texts) sqlite3_blob_close(blob);
     for (auto& [sql, statement] : statements) sqlite3_finalize(statement);
     sqlite3_close(db);
   }
@@ -78,12 +85,51 @@ struct DatabaseManager::Connection {
       };
       listsWithCodes[slot] = prepareList("HZ, CODES");
       lists[slot] = prepareList("HZ");
+      keyIsRowId[slot] = isRowId(table, kKeyColumns[slot]);
       if (!lists[slot]) {
         NI_LOG("%s: cannot be read (%s), %s", table.c_str(), sqlite3_errmsg(db),
                slot < 2 ? "codes read row by row"
                         : "codes with three wildcards or more read from an index");
       }
     }
+  }
+
+  // Whether the column is the table's row id under another name (INTEGER PRIMARY KEY).
+  bool isRowId(const std::string& table, const char* column) {
+    const char* type = nullptr;
+    int primaryKey = 0;
+    if (sqlite3_table_column_metadata(db, "main", table.c_str(), column, &type, nullptr, nullptr,
+                                      &primaryKey, nullptr) != SQLITE_OK ||
+        !primaryKey || !type || sqlite3_stricmp(type, "INTEGER") != 0) {
+      return false;
+    }
+    // The only column of the key, in a table with row ids.
+    sqlite3_stmt* probe = nullptr;
+    const std::string sql = "SELECT COUNT(*) FROM pragma_table_info('" + table + "') WHERE pk > 0";
+    bool alone = sqlite3_prepare_v2(db, sql.c_str(), -1, &probe, nullptr) == SQLITE_OK &&
+                 sqlite3_step(probe) == SQLITE_ROW && sqlite3_column_int(probe, 0) == 1;
+    sqlite3_finalize(probe);
+    return alone;
+  }
+
+  // A list's texts by row id; false when the row cannot be read this way.
+  bool readTexts(int slot, int64_t key, std::string& packed) {
+    if (!keyIsRowId[slot]) return false;
+    sqlite3_blob*& blob = texts[slot];
+    int rc = blob ? sqlite3_blob_reopen(blob, key)
+                  : sqlite3_blob_open(db, "main", kPackedTables[slot], "HZ", key, 0, &blob);
+    const int size = rc == SQLITE_OK ? sqlite3_blob_bytes(blob) : 0;
+    if (rc == SQLITE_OK) {
+      packed.resize(static_cast<size_t>(size));
+      rc = sqlite3_blob_read(blob, packed.data(), size, 0);
+    }
+    if (rc != SQLITE_OK) {
+      packed.clear();
+      sqlite3_blob_close(blob);
+      blob = nullptr;
+      return false;
+    }
+    return true;
   }
 
   sqlite3_stmt* prepare(const std::string& sql) {
