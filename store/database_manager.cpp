@@ -228,9 +228,10 @@ bool DatabaseManager::readPacked(TableEdition edition, int slot, int64_t key, st
     } else {
       codes = nullptr;
     }
-  } else if (connection->readTexts(slot, key, packed)) {
-    return true;
   }
+  if (connection->readByRowId(slot, key, packed, codes)) return true;
+  packed.clear();
+  if (codes) codes->clear();
   sqlite3_bind_int64(statement, 1, key);
   connection->deadline = std::chrono::steady_clock::now() + timeLimit_;
   int rc = sqlite3_step(statement);

@@ -40,12 +40,13 @@ struct DatabaseManager::Connection {
   // a table older than the stroke hints (no CODES). The codes are longer than the texts and
   // often on overflow pages: a key that shows no codes does not read them.
   sqlite3_stmt* listsWithCodes[kSlots] = {};
-  // The texts alone, read straight from the row where the key is the table's row id (the code
-  // tables' lists): moving an open blob handle to the next row costs a fraction of a
+  // The texts (and the codes), read straight from the row where the key is the table's row id
+  // (the code tables' lists): moving an open blob handle to the next row costs a fraction of a
   // statement's step and reset. Made at the first lookup; dropped when a row cannot be read
-  // (a code without a list, a damaged row), where the statement answers.
+  // (a code without a list, a row without codes, a damaged row), where the statement answers.
   bool keyIsRowId[kSlots] = {};
   sqlite3_blob* texts[kSlots] = {};
+  sqlite3_blob* codes[kSlots] = {};
 
   static int progress(void* self) {
     return std::chrono::steady_clock::now() > static_cast<Connection*>(self)->deadline ? 1 : 0;
@@ -55,6 +56,7 @@ struct DatabaseManager::Connection {
     for (sqlite3_stmt* statement : lists) sqlite3_finalize(statement);
     for (sqlite3_stmt* statement : listsWithCodes) sqlite3_finalize(statement);
     for (sqlite3_blob* blob : texts) sqlite3_blob_close(blob);
+    for (sqlite3_blob* blob : codes) sqlite3_blob_close(blob);
     for (auto& [sql, statement] : statements) sqlite3_finalize(statement);
     sqlite3_close(db);
   }
@@ -112,12 +114,18 @@ struct DatabaseManager::Connection {
     return alone;
   }
 
-  // A list's texts by row id; false when the row cannot be read this way.
-  bool readTexts(int slot, int64_t key, std::string& packed) {
+  // A list's texts, and its codes when asked for, by row id; false when the row cannot be read
+  // this way.
+  bool readByRowId(int slot, int64_t key, std::string& packed, std::string* fullCodes) {
     if (!keyIsRowId[slot]) return false;
-    sqlite3_blob*& blob = texts[slot];
+    if (!readBlob(texts[slot], slot, "HZ", key, packed)) return false;
+    return !fullCodes || readBlob(codes[slot], slot, "CODES", key, *fullCodes);
+  }
+
+  bool readBlob(sqlite3_blob*& blob, int slot, const char* column, int64_t key,
+                std::string& packed) {
     int rc = blob ? sqlite3_blob_reopen(blob, key)
-                  : sqlite3_blob_open(db, "main", kPackedTables[slot], "HZ", key, 0, &blob);
+                  : sqlite3_blob_open(db, "main", kPackedTables[slot], column, key, 0, &blob);
     const int size = rc == SQLITE_OK ? sqlite3_blob_bytes(blob) : 0;
     if (rc == SQLITE_OK) {
       packed.resize(static_cast<size_t>(size));
