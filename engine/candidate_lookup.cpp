@@ -60,7 +60,7 @@ std::string NumberInputController::fullCodes(TableEdition edition, bool words,
 }
 
 bool NumberInputController::learningOn() {
-  return settingsStore().getBool(settings::kLearning) && !privateField_ && !isDirectMode();
+  return settingsStore().values().learning && !privateField_ && !isDirectMode();
 }
 
 std::vector<std::string> NumberInputController::learnedFor(const char* kind,
@@ -88,11 +88,11 @@ void NumberInputController::bringLearnedForward(std::vector<std::string> chosen,
 }
 
 bool NumberInputController::simplifiedScript() {
-  return settingsStore().getText(settings::kSwitchSimplified) == settings::kSimplified;
+  return settingsStore().values().script == settings::kSimplified;
 }
 
 TableEdition NumberInputController::tableEdition() {
-  return tableEditionFor(settingsStore().getText(settings::kSwitchSimplified));
+  return tableEditionFor(settingsStore().values().script);
 }
 
 const char* NumberInputController::speechLanguage() {
@@ -115,7 +115,7 @@ std::vector<std::string> NumberInputController::query(const std::string& sql,
 
 bool NumberInputController::updateCandidate() {
   NI_LOG("updateCandidate");
-  bool autoComplete = settingsStore().getBool(settings::kAutoComplete);
+  bool autoComplete = settingsStore().values().autoComplete;
   if (!autoText_.empty() && autoComplete) return updateAssociations();
   updateCodeCandidates();
   return true;
@@ -192,7 +192,7 @@ void NumberInputController::updateCodeCandidates() {
   // then the entries the user chose before; every other copy of them is left out below.
   std::vector<std::string> front;
   std::vector<std::string> excluded;
-  if (settingsStore().getBool(settings::kAutoChineseDigits)) {
+  if (settingsStore().values().autoChineseDigits) {
     front.push_back(enteredText_);
     for (std::string& numeral : numberToChinese(enteredText_)) {
       if (std::find(excluded.begin(), excluded.end(), numeral) != excluded.end()) continue;
@@ -218,7 +218,7 @@ void NumberInputController::updateCodeCandidates() {
   }
 
   // With stroke hints, each entry's full code comes with the list (packed as the texts are).
-  const bool hints = settingsStore().getBool(settings::kStrokeHints);
+  const bool hints = settingsStore().values().strokeHints;
   std::string codes = hints ? pages_.takeCodes() : std::string();
   std::string packed;
   std::vector<std::string> rows;

@@ -60,7 +60,7 @@ void NumberInputController::setTextBeforeCursor(std::string_view text) {
 }
 
 bool NumberInputController::wantsTextBeforeCursor() {
-  return !privateField_ && settingsStore().getBool(settings::kContextOrder);
+  return !privateField_ && settingsStore().values().contextOrder;
 }
 
 void NumberInputController::clearContext() {
@@ -70,7 +70,7 @@ void NumberInputController::clearContext() {
 void NumberInputController::noteContext(std::string_view committed) {
   // Nothing is kept where nothing may be learned or logged; with the setting off nothing is
   // kept at all, so turning it on starts from the next commit.
-  if (privateField_ || !settingsStore().getBool(settings::kContextOrder)) {
+  if (privateField_ || !settingsStore().values().contextOrder) {
     context_.clear();
     return;
   }
@@ -138,7 +138,7 @@ void NumberInputController::putRankedFirst(std::vector<std::string> ranked,
 std::vector<std::string> NumberInputController::orderByContext(std::string_view packed,
                                                                const std::vector<std::string>& rows,
                                                                bool characters) {
-  if (!settingsStore().getBool(settings::kContextOrder)) return {};
+  if (!settingsStore().values().contextOrder) return {};
   const std::vector<context::Follower>* followers = contextFollowers();
   if (!followers) return {};
   static const context::Blend kBlend;

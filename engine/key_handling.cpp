@@ -79,9 +79,8 @@ void NumberInputController::activateServer(Client&) {
     pageNumber_ = 0;
     maxCandidatesPerPage_ = 9;
     pages_.setPlaceholder();
-    int panelType = settingsStore().getText(settings::kSwitchHorizontal) == settings::kVertical
-                        ? CandidatePanel::kVertical
-                        : CandidatePanel::kHorizontal;
+    int panelType =
+        settingsStore().values().vertical ? CandidatePanel::kVertical : CandidatePanel::kHorizontal;
     candidateWindow_ = server().createCandidatePanel(client(), panelType);
     bool hadCode = !enteredText_.empty() || !reading_.empty();
     enteredText_.clear();
@@ -184,13 +183,13 @@ bool NumberInputController::handleKey(const KeyEvent& event) {
       candidatesState_ = 0;
     }
     enteredText_ += digits.substr(0, kMaxCodeLength - enteredText_.size());
-    if (settingsStore().getBool(settings::kReadCandidates)) {
+    if (settingsStore().values().readCandidates) {
       speechPrefix_ = strokes::name(enteredText_.back());
     }
     lookUpCode();
     return true;
   }
-  const bool chinesePunctuation = settingsStore().getBool(settings::kChinesePunctuation);
+  const bool chinesePunctuation = settingsStore().values().chinesePunctuation;
   if (!isComposing()) {
     if (chinesePunctuation && typeChinesePunctuation(characters)) return true;
     NI_LOG("NO1");
@@ -249,7 +248,7 @@ bool NumberInputController::handleKey(const KeyEvent& event) {
     } else if (uint64_t count = pages_.pageCount(); count > 0) {
       pageNumber_ = std::min(pageNumber_ + 1, count - 1);
     }
-    if (settingsStore().getBool(settings::kReadCandidates)) {
+    if (settingsStore().values().readCandidates) {
       speechPrefix_ = "第" + std::to_string(pageNumber_ + 1) + "页";
     }
     updateCandidateWindow();
@@ -257,7 +256,7 @@ bool NumberInputController::handleKey(const KeyEvent& event) {
     candidatesState_ = characters == "." ? 1 : 0;
     updateCandidate();
     // With stroke hints the marked text tells whether the code has candidates.
-    if (settingsStore().getBool(settings::kStrokeHints)) updateMarkedText();
+    if (settingsStore().values().strokeHints) updateMarkedText();
   } else if (characters == ",") {
     selectState_ = 1;
   }
@@ -300,7 +299,7 @@ void NumberInputController::resetEnteredText() {
 void NumberInputController::lookUpCode() {
   // With stroke hints the marked text depends on whether the code has candidates: the lookup
   // comes first.
-  if (settingsStore().getBool(settings::kStrokeHints)) {
+  if (settingsStore().values().strokeHints) {
     updateCandidate();
     updateMarkedText();
   } else {
@@ -312,8 +311,8 @@ void NumberInputController::lookUpCode() {
 void NumberInputController::updateMarkedText() {
   Range marked = client().markedRange();
   // Stroke hints draw a code that has candidates as its strokes; Return still commits digits.
-  if (!enteredText_.empty() && settingsStore().getBool(settings::kStrokeHints) &&
-      !pages_.restIsEmpty() && isStrokeCode(enteredText_)) {
+  if (!enteredText_.empty() && settingsStore().values().strokeHints && !pages_.restIsEmpty() &&
+      isStrokeCode(enteredText_)) {
     // Every shape is one UTF-16 unit. The client copies the text: one buffer serves every call.
     static std::string shown;
     shown.clear();

@@ -14,7 +14,7 @@ constexpr size_t kCandidatesRead = 3;
 }  // namespace
 
 void NumberInputController::startPages() {
-  const bool vertical = settingsStore().getText(settings::kSwitchHorizontal) == settings::kVertical;
+  const bool vertical = settingsStore().values().vertical;
   pages_.start(vertical, maxCandidatesPerPage_);
 }
 
@@ -29,8 +29,7 @@ const Page* NumberInputController::currentPage() const {
 }
 
 bool NumberInputController::shortensEntries() const {
-  return settingsWindowController_ &&
-         settingsWindowController_->getText(settings::kSwitchHorizontal) == settings::kHorizontal;
+  return settingsWindowController_ && settingsWindowController_->values().horizontal;
 }
 
 Page NumberInputController::shownPage() const {
@@ -61,7 +60,7 @@ void NumberInputController::updateCandidateWindow() {
     candidateWindow_->setCandidates(shownPage(), hints);
   }
   candidateWindow_->show(CandidatePanel::kBelowInsertionPoint);
-  if (settingsStore().getBool(settings::kReadCandidates)) readList();
+  if (settingsStore().values().readCandidates) readList();
 }
 
 void NumberInputController::readList() {

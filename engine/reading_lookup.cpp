@@ -25,14 +25,14 @@ bool NumberInputController::handleReadingKey(const KeyEvent& event) {
       return false;
     }
     // Only a script it has readings for; any other value is off.
-    const std::string script = settingsStore().getText(settings::kReadingLookup);
+    const std::string script = settingsStore().values().readingLookup;
     if (script != settings::kPinyin && script != settings::kJyutping) return false;
     NI_LOG("reading lookup");
     reading_.assign(1, kStart);
     lookUpReading();
     return true;
   }
-  const std::string script = settingsStore().getText(settings::kReadingLookup);
+  const std::string script = settingsStore().values().readingLookup;
   if (selectState_ != 0) {
     // After ",": a digit picks an entry of the page; Backspace and Escape leave as below.
     if (characters.size() == 1 && characters[0] >= '1' && characters[0] <= '9') {
@@ -89,7 +89,7 @@ bool NumberInputController::handleReadingKey(const KeyEvent& event) {
     } else if (pages_.page(pageNumber_ + 1)) {
       ++pageNumber_;
     }
-    if (settingsStore().getBool(settings::kReadCandidates)) {
+    if (settingsStore().values().readCandidates) {
       speechPrefix_ = "第" + std::to_string(pageNumber_ + 1) + "页";
     }
     updateCandidateWindow();
@@ -101,7 +101,7 @@ bool NumberInputController::handleReadingKey(const KeyEvent& event) {
 }
 
 void NumberInputController::lookUpReading() {
-  const std::string script = settingsStore().getText(settings::kReadingLookup);
+  const std::string script = settingsStore().values().readingLookup;
   listKey_.clear();
   // The characters and their stroke codes are read into the last list's buffers; the strokes
   // are drawn only for the page shown, as the stroke hints are.

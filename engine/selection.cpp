@@ -77,7 +77,7 @@ void NumberInputController::candidateSelected2(const std::string& chosen) {
   insertText(text);
   committingCharacter_ = false;
   // An empty commit has no continuations; looking for them would show an empty entry.
-  if (!text.empty() && autoText_.empty() && settingsStore().getBool(settings::kAutoComplete)) {
+  if (!text.empty() && autoText_.empty() && settingsStore().values().autoComplete) {
     NI_LOG("auto");
     enteredText_.clear();
     autoText_ = text;
@@ -92,7 +92,7 @@ void NumberInputController::insertText(const std::string& text) {
   client().insertText(text, Range{});
   noteCommit(text);
   noteContext(text);
-  if (!settingsStore().getBool(settings::kAutoRead)) return;
+  if (!settingsStore().values().autoRead) return;
   NI_LOG("read");
   if (sythesizer_) sythesizer_->speak(text, speechLanguage(), kSpeechRate);
 }

@@ -34,6 +34,23 @@ SettingsWindowController::SettingsWindowController(UserDefaults& defaults,
     states_[static_cast<size_t>(indexOf(settings::kReadingLookup))] =
         known ? *reading : std::string(settings::kReadingOff);
   }
+  refreshValues();
+}
+
+void SettingsWindowController::refreshValues() {
+  values_.script = getText(settings::kSwitchSimplified);
+  const std::string orientation = getText(settings::kSwitchHorizontal);
+  values_.vertical = orientation == settings::kVertical;
+  values_.horizontal = orientation == settings::kHorizontal;
+  values_.autoComplete = getBool(settings::kAutoComplete);
+  values_.autoChineseDigits = getBool(settings::kAutoChineseDigits);
+  values_.autoRead = getBool(settings::kAutoRead);
+  values_.chinesePunctuation = getBool(settings::kChinesePunctuation);
+  values_.learning = getBool(settings::kLearning);
+  values_.strokeHints = getBool(settings::kStrokeHints);
+  values_.readCandidates = getBool(settings::kReadCandidates);
+  values_.contextOrder = getBool(settings::kContextOrder);
+  values_.readingLookup = getText(settings::kReadingLookup);
 }
 
 int SettingsWindowController::indexOf(std::string_view key) const {
@@ -75,6 +92,7 @@ void SettingsWindowController::selectMethod(ComboBox& sender) {
   if (tag < 0 || static_cast<size_t>(tag) >= kCount) return;
   std::string value = sender.stringValue();
   states_[static_cast<size_t>(tag)] = value;
+  refreshValues();
   defaults_.setObject(value, name_[static_cast<size_t>(tag)]);
   defaults_.synchronize();
 }
@@ -84,6 +102,7 @@ void SettingsWindowController::enableMethod(Switch& sender) {
   if (tag < 0 || static_cast<size_t>(tag) >= kCount) return;
   bool value = sender.state() == Switch::kOn;
   states_[static_cast<size_t>(tag)] = value;
+  refreshValues();
   defaults_.setBool(value, name_[static_cast<size_t>(tag)]);
   defaults_.synchronize();
   // The word list's codes follow the stroke hints: shapes when they are on, digits when off.

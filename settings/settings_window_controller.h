@@ -61,6 +61,24 @@ inline constexpr const char* kPinyin = "pinyin";
 inline constexpr const char* kJyutping = "jyutping";
 }  // namespace settings
 
+// The settings as plain values, for what reads them at every key: no name looked up, no text
+// copied. The store refreshes them whenever one of its settings changes.
+struct SettingValues {
+  std::string script;  // switchSimplified's text
+  // switchHorizontal is 竖排 / is 横排 (any other text is neither).
+  bool vertical = false;
+  bool horizontal = false;
+  bool autoComplete = false;
+  bool autoChineseDigits = false;
+  bool autoRead = false;
+  bool chinesePunctuation = false;
+  bool learning = false;
+  bool strokeHints = false;
+  bool readCandidates = false;
+  bool contextOrder = false;
+  std::string readingLookup;
+};
+
 class SettingsWindowController : public WindowController {
  public:
   // A text for the two script and orientation settings, a boolean for the others.
@@ -79,6 +97,8 @@ class SettingsWindowController : public WindowController {
   std::string getText(const char* key) const { return textAt(indexOf(key)); }
   bool getBool(std::string_view key) const { return boolAt(indexOf(key)); }
   bool getBool(const char* key) const { return boolAt(indexOf(key)); }
+  // The same settings as values.
+  const SettingValues& values() const { return values_; }
 
   // Shown through tr(), in the reader's language.
   static constexpr const char* kClearLearnedTitle = N_("Clear learned choices");
@@ -143,6 +163,8 @@ class SettingsWindowController : public WindowController {
 
   std::string textAt(int index) const;
   bool boolAt(int index) const;
+  // Makes values_ say what states_ hold.
+  void refreshValues();
   // Fills the window's word list from the file when it changed since it was last read, or
   // always when redraw (the codes' form changed); a file that cannot be read is told unless
   // not tellProblem.
@@ -157,6 +179,7 @@ class SettingsWindowController : public WindowController {
   UserDefaults& defaults_;
   std::array<std::string, kCount> name_;
   std::array<State, kCount> states_;
+  SettingValues values_;
   std::unique_ptr<UserWordsSection> words_;  // made when the window first shows the list
 };
 

@@ -220,6 +220,17 @@ bool DatabaseManager::readPacked(TableEdition edition, int slot, int64_t key, st
   sqlite3_stmt* statement = connection ? connection->lists[slot] : nullptr;
   if (!statement) return false;
   packed.clear();
+  if (codes) {
+    codes->clear();
+    // Without CODES the texts come alone and the codes stay empty.
+    if (sqlite3_stmt* withCodes = connection->listsWithCodes[slot]) {
+      statement = withCodes;
+    } else {
+      codes = nullptr;
+    }
+  }
+  if (connection->readByRowId(slot, key, packed, codes)) return true;
+  packed.clear();
   if (codes) codes->clear();
   sqlite3_bind_int64(statement, 1, key);
   connection->deadline = std::chrono::steady_clock::now() + timeLimit_;
@@ -228,7 +239,7 @@ bool DatabaseManager::readPacked(TableEdition edition, int slot, int64_t key, st
   if (rc == SQLITE_ROW) {
     const char* data = static_cast<const char*>(sqlite3_column_blob(statement, 0));
     if (data) packed.assign(data, static_cast<size_t>(sqlite3_column_bytes(statement, 0)));
-    if (codes && connection->listCodes[slot]) {
+    if (codes) {
       const char* full = static_cast<const char*>(sqlite3_column_blob(statement, 1));
       if (full) codes->assign(full, static_cast<size_t>(sqlite3_column_bytes(statement, 1)));
     }

@@ -216,6 +216,47 @@ TEST_F(CandidateLists, AreUsedOnlyWhenFilledAndTheirBadEntriesAreLeftOut) {
   }
 }
 
+// A list is found by its code, whether the code is the table's row id (as the generator makes
+// it) or a column of its own in a hand-made table whose row ids say nothing; and a code the
+// lists lack, between two that they hold, changes neither.
+TEST_F(CandidateLists, AreFoundByTheirCodeWhateverTheRowIds) {
+  const fs::path file = tables.dir() / "QorUsb.db";
+  struct Layout {
+    const char* name;
+    const char* schema;
+  };
+  const Layout layouts[] = {
+      {"code as row id", "CREATE TABLE zimb_lists(SRM INTEGER PRIMARY KEY, HZ BLOB NOT NULL)"},
+      {"code beside the row id", "CREATE TABLE zimb_lists(SRM INTEGER, HZ BLOB NOT NULL)"},
+      {"code in a key of two",
+       "CREATE TABLE zimb_lists(SRM INTEGER, N INTEGER, HZ BLOB NOT NULL, "
+       "PRIMARY KEY (SRM, N))"},
+  };
+  for (const Layout& layout : layouts) {
+    SCOPED_TRACE(layout.name);
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+    exec(db, "DROP TABLE IF EXISTS zimb_lists");
+    exec(db, layout.schema);
+    // Row 2512 holds the list of code 1 where the code is a column of its own.
+    const bool ownColumn = std::string(layout.name) != "code as row id";
+    exec(db, std::string("INSERT INTO zimb_lists(rowid, SRM, HZ) VALUES (") +
+                 (ownColumn ? "2512, 1" : "1, 1") + ", CAST('乙' AS BLOB) || x'00')");
+    exec(db, std::string("INSERT INTO zimb_lists(rowid, SRM, HZ) VALUES (") +
+                 (ownColumn ? "1, 2512" : "2512, 2512") + ", CAST('甲' AS BLOB) || x'00')");
+    sqlite3_close(db);
+    openTablesIn(tables.dir());
+    const std::pair<const char*, Texts> cases[] = {
+        {"2512", {"甲"}}, {"3", {"3"}}, {"1", {"乙"}}, {"4", {"4"}}, {"2512", {"甲"}}};
+    for (const auto& [script, shown] : cases) {
+      SCOPED_TRACE(script);
+      Engine e;
+      e.type(script);
+      EXPECT_EQ(e.shown(), shown);
+    }
+  }
+}
+
 // Pages built one by one as "=" asks for them equal the pages of the list divided at once.
 TEST(CandidatePagesByPage, EqualTheWholeListDividedAtOnce) {
   Texts mixed;

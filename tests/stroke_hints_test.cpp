@@ -154,6 +154,31 @@ TEST_F(StrokeHints, KeyScriptsShowTheStrokesLeftBesideEachCandidate) {
   }
 }
 
+// A list stored without its codes shows its entries without hints, and the lists around it
+// keep theirs.
+TEST_F(StrokeHints, AListWithoutCodesShowsPlainEntriesBetweenHintedOnes) {
+  DatabaseManager::getInstance().closeDatabase();
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open((dir_.path() / "QorUsb.db").c_str(), &db), SQLITE_OK);
+  exec(db, "UPDATE zimb_lists SET CODES = NULL WHERE SRM = 2511");
+  sqlite3_close(db);
+  DirectoryBundle bundle(dir_.path().string(), "org.numberinput.test");
+  ASSERT_TRUE(DatabaseManager::getInstance().openDatabase(bundle));
+  const std::pair<const char*, Texts> cases[] = {
+      {"25", {"中{一丨}", "里{一一丨一}"}}, {"2511", {"里"}},
+      {"25112", {"里{一}", "申"}},          {"2511", {"里"}},
+      {"25", {"中{一丨}", "里{一一丨一}"}},
+  };
+  for (const auto& [keys, shown] : cases) {
+    SCOPED_TRACE(keys);
+    Engine e;
+    e.set("strokeHints", "1");
+    e.restart();
+    e.type(keys);
+    EXPECT_EQ(e.shown(), shown);
+  }
+}
+
 TEST_F(StrokeHints, OffShowsDigitsAndPlainCandidates) {
   Engine e;
   e.type("25");

@@ -73,9 +73,9 @@ void ContextOutput::sendCandidates(const std::vector<std::string>& page, const P
       break;
     }
     // The table's cursor stays on its first entry.
+    // No labels: the panels number the entries of a table without them themselves, and nine
+    // labels sent with every page cost more than the page.
     ibus_lookup_table_append_candidate(table, candidateText(candidate, hints[index], index == 0));
-    std::string label = std::to_string(index + 1);
-    ibus_lookup_table_set_label(table, index, ibus_text_new_from_string(label.c_str()));
     ++index;
   }
   sendOwned(table, [&](IBusLookupTable* t) { ibus_engine_update_lookup_table(engine_, t, TRUE); });

@@ -86,11 +86,16 @@ void onUpdateTable(IBusInputContext*, IBusLookupTable* lookup, gboolean visible,
   Table& table = self(data)->table;
   table = Table{};
   guint count = ibus_lookup_table_get_number_of_candidates(lookup);
+  // The panels read the table's labels from the first on while there are any, and number the
+  // entries after them themselves.
+  bool labelled = true;
   for (guint i = 0; i < count; ++i) {
     IBusText* candidate = ibus_lookup_table_get_candidate(lookup, i);
     table.candidates.push_back(textOf(candidate));
     table.annotations.push_back(colouredPart(candidate));
-    table.labels.push_back(textOf(ibus_lookup_table_get_label(lookup, i)));
+    IBusText* label = labelled ? ibus_lookup_table_get_label(lookup, i) : nullptr;
+    labelled = label != nullptr;
+    table.labels.push_back(label ? textOf(label) : std::to_string(i + 1));
   }
   table.orientation = ibus_lookup_table_get_orientation(lookup);
   table.visible = visible;

@@ -14,6 +14,8 @@ struct Table {
   std::vector<std::string> candidates;
   // Of each candidate, the part drawn in a colour of its own (an annotation); empty if none.
   std::vector<std::string> annotations;
+  // The number the panel shows beside each candidate: the table's label, or the panel's own
+  // numbering (1, 2, ... in its style) where the table has none.
   std::vector<std::string> labels;
   int orientation = -1;
   bool visible = false;
