@@ -145,11 +145,19 @@ std::vector<std::string> NumberInputController::orderByContext(std::string_view 
   if (characters) {
     // A code grows a digit at a time: the followers that fit it are among those that fitted
     // the code before.
-    if (!fittingKnown_ || enteredText_.compare(0, fittingCode_.size(), fittingCode_) != 0) {
+    // Each kept follower's codes start at the first code that fitted, so only the digits
+    // typed since are compared.
+    size_t known = fittingCode_.size();
+    if (!fittingKnown_ || enteredText_.size() < known ||
+        enteredText_.compare(0, known, fittingCode_) != 0) {
       fitting_ = *followers;
+      known = 0;
     }
-    std::erase_if(fitting_, [&](const context::Follower& follower) {
-      return !context::fitsCode(follower.codes, enteredText_);
+    std::erase_if(fitting_, [&](context::Follower& follower) {
+      const size_t at = context::fittingCodeAt(follower.codes, enteredText_, known);
+      if (at == std::string_view::npos) return true;
+      follower.codes.remove_prefix(at);
+      return false;
     });
     fittingCode_ = enteredText_;
     fittingKnown_ = true;

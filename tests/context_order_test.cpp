@@ -63,6 +63,31 @@ TEST(ContextOrder, AFollowerFitsWhenOneOfItsCodesBeginsWithTheDigitsTyped) {
   for (const auto& c : cases) EXPECT_EQ(fitsCode(c.codes, c.typed), c.fits) << c.codes << c.typed;
 }
 
+TEST(ContextOrder, AGrownCodeIsCheckedFromTheFirstCodeThatFittedBefore) {
+  constexpr size_t kNone = std::string_view::npos;
+  struct Case {
+    const char* codes;
+    const char* typed;
+    size_t known;  // digits the first code is known to begin with
+    size_t at;
+  } cases[] = {{"251112", "25", 1, 0},
+               {"251112", "26", 1, kNone},
+               // The first code stops fitting: a later one that fits is found from its start.
+               {"252354 2523 25", "2523", 3, 0},
+               {"252354 2523 25", "25235", 4, 0},
+               {"252354 2524 25", "2524", 3, 7},
+               {"252354 2524", "2525", 3, kNone},
+               {"24 2523", "25", 1, 3},
+               // Nothing known yet: the same as fitsCode, with where the fitting code starts.
+               {"3 25 251", "251", 0, 5},
+               {"", "2", 0, kNone},
+               {"", "", 0, 0}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(fittingCodeAt(c.codes, c.typed, c.known), c.at) << c.codes << " / " << c.typed;
+    EXPECT_EQ(fittingCodeAt(c.codes, c.typed, 0), c.at) << c.codes << " / " << c.typed;
+  }
+}
+
 TEST(ContextOrder, TheBlendWeighsTheListsOrderAgainstTheContext) {
   const std::vector<std::string_view> head = {"里", "日", "县", "回", "水", "同"};
   // Nothing fits: the tables' order stands, nothing is ranked.
