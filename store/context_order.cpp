@@ -57,6 +57,51 @@ void parseFollowers(std::string_view packed, std::vector<Follower>& out) {
   }
 }
 
+void parseFitting(std::string_view packed, std::string_view typed, std::vector<Follower>& out) {
+  out.clear();
+  const bool digits = !typed.empty() && std::all_of(typed.begin(), typed.end(),
+                                                    [](char c) { return c >= '0' && c <= '9'; });
+  if (!digits) {
+    // A blank or a NUL typed could match across a code's end: compared code by code.
+    parseFollowers(packed, out);
+    std::erase_if(out, [&](Follower& follower) {
+      const size_t at = fittingCodeAt(follower.codes, typed, 0);
+      if (at == std::string_view::npos) return true;
+      follower.codes.remove_prefix(at);
+      return false;
+    });
+    return;
+  }
+  // Digits typed never equal a blank or a NUL, so each code is compared up to where it stops
+  // fitting and then passed over, its end looked for from there.
+  const size_t n = packed.size();
+  const size_t t = typed.size();
+  size_t at = 0;
+  while (at < n) {
+    size_t textEnd = at;
+    while (textEnd < n && packed[textEnd] != '\0') ++textEnd;
+    if (textEnd >= n || textEnd == at || textEnd + 1 >= n) return;
+    const size_t codesAt = textEnd + 2;
+    size_t fit = std::string_view::npos;
+    size_t p = codesAt;
+    for (;;) {
+      size_t i = 0;
+      while (i < t && p + i < n && packed[p + i] == typed[i]) ++i;
+      if (i == t && fit == std::string_view::npos) fit = p;
+      p += i;
+      while (p < n && packed[p] != ' ' && packed[p] != '\0') ++p;
+      if (p >= n) return;
+      if (packed[p] == '\0') break;
+      ++p;
+    }
+    if (fit != std::string_view::npos) {
+      out.push_back({packed.substr(at, textEnd - at), static_cast<uint8_t>(packed[textEnd + 1]),
+                     packed.substr(fit, p - fit)});
+    }
+    at = p + 1;
+  }
+}
+
 bool fitsCode(std::string_view codes, std::string_view typed) {
   return fittingCodeAt(codes, typed, 0) != std::string_view::npos;
 }

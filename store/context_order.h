@@ -44,6 +44,10 @@ void packFollower(std::string& packed, std::string_view text, int cost, std::str
 // The followers of a packed row, in their stored order (cheapest first); a damaged tail is
 // left out.
 void parseFollowers(std::string_view packed, std::vector<Follower>& out);
+// The followers of a packed row that fit the digits typed, as parseFollowers and then
+// fittingCodeAt would keep them (each one's codes starting at its first code that fits), read
+// in one pass over the row: what the first digit of a code costs.
+void parseFitting(std::string_view packed, std::string_view typed, std::vector<Follower>& out);
 // Whether one of the blank-separated codes begins with the digits typed.
 bool fitsCode(std::string_view codes, std::string_view typed);
 // Where the first of the codes that begins with `typed` starts (npos when none does), knowing
