@@ -77,8 +77,8 @@ void NumberInputController::noteContext(std::string_view committed) {
   context_ = lastHan(context_ + std::string(committed));
 }
 
-const std::vector<context::Follower>* NumberInputController::contextFollowers() {
-  if (context_.empty() || privateField_ || isDirectMode()) return nullptr;
+std::string_view NumberInputController::contextFollowers() {
+  if (context_.empty() || privateField_ || isDirectMode()) return {};
   const TableEdition edition = tableEdition();
   DatabaseManager& tables = DatabaseManager::getInstance();
   if (context_ != followersContext_ || tables.generation() != followersGeneration_ ||
@@ -102,9 +102,8 @@ const std::vector<context::Follower>* NumberInputController::contextFollowers() 
     followersModel_ = context::Followers::shared().model(edition, tables.tablePath(edition),
                                                          followersGeneration_);
     if (followersModel_) {
-      std::string_view packed = followersModel_->find(both);
-      if (packed.empty() && last != both) packed = followersModel_->find(last);
-      context::parseFollowers(packed, followers_);
+      followersRow_ = followersModel_->find(both);
+      if (followersRow_.empty() && last != both) followersRow_ = followersModel_->find(last);
     } else {
       int64_t found = -1;
       static const std::string kSql = context::kLookupEitherSql;
@@ -114,11 +113,21 @@ const std::vector<context::Follower>* NumberInputController::contextFollowers() 
         found = key;
         followersPacked_.assign(row.text(1));
       });
-      context::parseFollowers(followersPacked_, followers_);
+      followersRow_ = followersPacked_;
     }
+    // Read when a list needs them: the characters read only the followers that fit.
+    followersParsed_ = false;
     fittingKnown_ = false;
   }
-  return followers_.empty() ? nullptr : &followers_;
+  return followersRow_;
+}
+
+const std::vector<context::Follower>& NumberInputController::parsedFollowers() {
+  if (!followersParsed_) {
+    context::parseFollowers(followersRow_, followers_);
+    followersParsed_ = true;
+  }
+  return followers_;
 }
 
 void NumberInputController::putRankedFirst(std::vector<std::string> ranked,
@@ -139,18 +148,25 @@ std::vector<std::string> NumberInputController::orderByContext(std::string_view 
                                                                const std::vector<std::string>& rows,
                                                                bool characters) {
   if (!settingsStore().values().contextOrder) return {};
-  const std::vector<context::Follower>* followers = contextFollowers();
-  if (!followers) return {};
+  const std::string_view row = contextFollowers();
+  if (row.empty()) return {};
   static const context::Blend kBlend;
   if (characters) {
     // A code grows a digit at a time: the followers that fit it are among those that fitted
-    // the code before.
-    if (!fittingKnown_ || enteredText_.compare(0, fittingCode_.size(), fittingCode_) != 0) {
-      fitting_ = *followers;
+    // the code before. Each kept follower's codes start at the first code that fitted, so
+    // only the digits typed since are compared.
+    const size_t known = fittingCode_.size();
+    if (!fittingKnown_ || enteredText_.size() < known ||
+        enteredText_.compare(0, known, fittingCode_) != 0) {
+      context::parseFitting(row, enteredText_, fitting_);
+    } else {
+      std::erase_if(fitting_, [&](context::Follower& follower) {
+        const size_t at = context::fittingCodeAt(follower.codes, enteredText_, known);
+        if (at == std::string_view::npos) return true;
+        follower.codes.remove_prefix(at);
+        return false;
+      });
     }
-    std::erase_if(fitting_, [&](const context::Follower& follower) {
-      return !context::fitsCode(follower.codes, enteredText_);
-    });
     fittingCode_ = enteredText_;
     fittingKnown_ = true;
     if (fitting_.empty()) return {};
@@ -174,6 +190,8 @@ std::vector<std::string> NumberInputController::orderByContext(std::string_view 
     context::rank(head, fitting_, kBlend, ranked);
   } else {
     // Words and associations: by their first character; nothing comes from outside the list.
+    const std::vector<context::Follower>* followers = &parsedFollowers();
+    if (followers->empty()) return {};
     for (std::string_view entry : head) {
       const std::string_view first = firstCharacter(entry);
       const auto found =

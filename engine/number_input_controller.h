@@ -153,9 +153,10 @@ class NumberInputController : public InputController {
   // gives the entries the user chose from it before, most wanted first.
   std::vector<std::string> learnedFor(const char* kind, const std::string& key);
   void updateCodeCandidates();
-  // With the context order on and a context known: its followers (one lookup per context), or
-  // null when it has none.
-  const std::vector<context::Follower>* contextFollowers();
+  // With the context order on and a context known: its followers' packed row (one lookup per
+  // context), or empty when it has none; parsedFollowers() reads them all.
+  std::string_view contextFollowers();
+  const std::vector<context::Follower>& parsedFollowers();
   void noteContext(std::string_view committed);
   // With the setting on, the list's first entries (packed, else rows) in the context's order,
   // to go in front of the rest; empty when the context leaves the list as it is. Characters
@@ -231,6 +232,8 @@ class NumberInputController : public InputController {
   std::string followersPacked_;
   // The edition's followers in memory, once read: followers_ may point into it.
   std::shared_ptr<const context::FollowersModel> followersModel_;
+  std::string_view followersRow_;  // into followersModel_ or followersPacked_
+  bool followersParsed_ = false;
   std::vector<context::Follower> followers_;
   // Of them, those that fit the code typed (fittingCode_), while fittingKnown_.
   std::vector<context::Follower> fitting_;

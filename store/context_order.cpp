@@ -57,17 +57,66 @@ void parseFollowers(std::string_view packed, std::vector<Follower>& out) {
   }
 }
 
+void parseFitting(std::string_view packed, std::string_view typed, std::vector<Follower>& out) {
+  out.clear();
+  const bool digits = !typed.empty() && std::all_of(typed.begin(), typed.end(),
+                                                    [](char c) { return c >= '0' && c <= '9'; });
+  if (!digits) {
+    // A blank or a NUL typed could match across a code's end: compared code by code.
+    parseFollowers(packed, out);
+    std::erase_if(out, [&](Follower& follower) {
+      const size_t at = fittingCodeAt(follower.codes, typed, 0);
+      if (at == std::string_view::npos) return true;
+      follower.codes.remove_prefix(at);
+      return false;
+    });
+    return;
+  }
+  // Digits typed never equal a blank or a NUL, so each code is compared up to where it stops
+  // fitting and then passed over, its end looked for from there.
+  const size_t n = packed.size();
+  const size_t t = typed.size();
+  size_t at = 0;
+  while (at < n) {
+    size_t textEnd = at;
+    while (textEnd < n && packed[textEnd] != '\0') ++textEnd;
+    if (textEnd >= n || textEnd == at || textEnd + 1 >= n) return;
+    const size_t codesAt = textEnd + 2;
+    size_t fit = std::string_view::npos;
+    size_t p = codesAt;
+    for (;;) {
+      size_t i = 0;
+      while (i < t && p + i < n && packed[p + i] == typed[i]) ++i;
+      if (i == t && fit == std::string_view::npos) fit = p;
+      p += i;
+      while (p < n && packed[p] != ' ' && packed[p] != '\0') ++p;
+      if (p >= n) return;
+      if (packed[p] == '\0') break;
+      ++p;
+    }
+    if (fit != std::string_view::npos) {
+      out.push_back({packed.substr(at, textEnd - at), static_cast<uint8_t>(packed[textEnd + 1]),
+                     packed.substr(fit, p - fit)});
+    }
+    at = p + 1;
+  }
+}
+
 bool fitsCode(std::string_view codes, std::string_view typed) {
+  return fittingCodeAt(codes, typed, 0) != std::string_view::npos;
+}
+
+size_t fittingCodeAt(std::string_view codes, std::string_view typed, size_t known) {
   // Codes are a few digits: compared in place, byte by byte.
   const size_t n = codes.size();
-  for (size_t at = 0; at < n;) {
-    size_t i = 0;
+  size_t i = known;
+  for (size_t at = 0; at < n; i = 0) {
     while (i < typed.size() && at + i < n && codes[at + i] == typed[i]) ++i;
-    if (i == typed.size()) return true;
+    if (i == typed.size()) return at;
     while (at < n && codes[at] != ' ') ++at;
     ++at;
   }
-  return typed.empty();
+  return typed.empty() ? 0 : std::string_view::npos;
 }
 
 namespace {
@@ -98,6 +147,15 @@ struct Scored {
   size_t place;
 };
 
+// The scores of the head's entries the context does not know, by place: the same for every
+// key of a blend, so worked out once per blend.
+struct OwnScores {
+  double weight = -1;
+  int unknownCost = -1;
+  size_t window = 0;
+  std::array<double, kPlaces> byPlace{};
+};
+
 }  // namespace
 
 void rank(const std::vector<std::string_view>& head, const std::vector<Follower>& fitting,
@@ -110,13 +168,24 @@ void rank(const std::vector<std::string_view>& head, const std::vector<Follower>
   auto score = [&](int cost, size_t place) {
     return -w * cost / kCostPerBit - (1 - w) * bits[std::min(place, window)];
   };
+  thread_local OwnScores own;
+  if (own.weight != w || own.unknownCost != blend.unknownCost || own.window != window) {
+    own.weight = w;
+    own.unknownCost = blend.unknownCost;
+    own.window = window;
+    for (size_t i = 0; i < window; ++i) own.byPlace[i] = score(blend.unknownCost, i);
+  }
   // The followers with their places (window: outside the head) and scores, best first, ties
   // by place: a short list, sorted by insertion (stable, and without the buffer
-  // std::stable_sort allocates).
-  thread_local std::vector<Scored> followers;
-  thread_local std::vector<Scored> scored;
-  followers.clear();
-  scored.clear();
+  // std::stable_sort allocates). Both lists are written in place, their room made once.
+  thread_local std::vector<Scored> followersRoom;
+  thread_local std::vector<Scored> scoredRoom;
+  if (followersRoom.size() < fitting.size()) followersRoom.resize(fitting.size());
+  if (scoredRoom.size() < fitting.size() + window) scoredRoom.resize(fitting.size() + window);
+  Scored* const followers = followersRoom.data();
+  Scored* const scored = scoredRoom.data();
+  size_t followerCount = 0;
+  size_t scoredCount = 0;
   const size_t shown = std::min(head.size(), window);
   uint64_t heldByFollowers = 0;  // the head's places that followers hold
   for (const Follower& follower : fitting) {
@@ -130,8 +199,7 @@ void rank(const std::vector<std::string_view>& head, const std::vector<Follower>
     if (place == window && !blend.bringUnlisted) continue;
     if (place < window) heldByFollowers |= uint64_t{1} << place;
     const Scored entry{follower.text, score(follower.cost, place), place};
-    size_t j = followers.size();
-    followers.push_back(entry);
+    size_t j = followerCount++;
     while (j > 0 && (followers[j - 1].score < entry.score ||
                      (followers[j - 1].score == entry.score && followers[j - 1].place > place))) {
       followers[j] = followers[j - 1];
@@ -143,17 +211,17 @@ void rank(const std::vector<std::string_view>& head, const std::vector<Follower>
   size_t next = 0;
   for (size_t i = 0; i < shown; ++i) {
     if ((heldByFollowers >> i) & 1) continue;
-    const double own = score(blend.unknownCost, i);
-    while (next < followers.size() &&
-           (followers[next].score > own ||
-            (followers[next].score == own && followers[next].place < i))) {
-      scored.push_back(followers[next++]);
+    const double ownScore = own.byPlace[i];
+    while (next < followerCount &&
+           (followers[next].score > ownScore ||
+            (followers[next].score == ownScore && followers[next].place < i))) {
+      scored[scoredCount++] = followers[next++];
     }
-    scored.push_back({head[i], own, i});
+    scored[scoredCount++] = {head[i], ownScore, i};
   }
-  while (next < followers.size()) scored.push_back(followers[next++]);
+  while (next < followerCount) scored[scoredCount++] = followers[next++];
   // The tail that stands as the list has it stays in the list: only what moved is given.
-  size_t end = scored.size();
+  size_t end = scoredCount;
   for (size_t at = shown; end > 0 && at > 0 && scored[end - 1].place < window &&
                           same(scored[end - 1].text, head[at - 1]);) {
     --end;

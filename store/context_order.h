@@ -44,8 +44,16 @@ void packFollower(std::string& packed, std::string_view text, int cost, std::str
 // The followers of a packed row, in their stored order (cheapest first); a damaged tail is
 // left out.
 void parseFollowers(std::string_view packed, std::vector<Follower>& out);
+// The followers of a packed row that fit the digits typed, as parseFollowers and then
+// fittingCodeAt would keep them (each one's codes starting at its first code that fits), read
+// in one pass over the row: what the first digit of a code costs.
+void parseFitting(std::string_view packed, std::string_view typed, std::vector<Follower>& out);
 // Whether one of the blank-separated codes begins with the digits typed.
 bool fitsCode(std::string_view codes, std::string_view typed);
+// Where the first of the codes that begins with `typed` starts (npos when none does), knowing
+// that the first code already begins with typed's first `known` digits: a code that grew by a
+// digit is checked from the first code that fitted it before, the new digit only.
+size_t fittingCodeAt(std::string_view codes, std::string_view typed, size_t known);
 
 // How the list's own order and the context are weighed. Each entry scores
 //   -weight × cost / kCostPerBit - (1 - weight) × log2(place + 1)
