@@ -38,15 +38,28 @@ void packFollower(std::string& packed, std::string_view text, int cost, std::str
   packed.push_back('\0');
 }
 
+namespace {
+
+// Where the text of the follower that begins at `at` ends (its NUL); npos for a damaged tail:
+// an empty text, or no cost byte after it.
+size_t followerTextEnd(std::string_view packed, size_t at) {
+  const size_t n = packed.size();
+  size_t textEnd = at;
+  while (textEnd < n && packed[textEnd] != '\0') ++textEnd;
+  if (textEnd >= n || textEnd == at || textEnd + 1 >= n) return std::string_view::npos;
+  return textEnd;
+}
+
+}  // namespace
+
 void parseFollowers(std::string_view packed, std::vector<Follower>& out) {
   out.clear();
   // Texts and codes are a few bytes: the NULs are looked for in place, byte by byte.
   const size_t n = packed.size();
   size_t at = 0;
   while (at < n) {
-    size_t textEnd = at;
-    while (textEnd < n && packed[textEnd] != '\0') ++textEnd;
-    if (textEnd >= n || textEnd == at || textEnd + 1 >= n) return;
+    const size_t textEnd = followerTextEnd(packed, at);
+    if (textEnd == std::string_view::npos) return;
     const size_t codesAt = textEnd + 2;
     size_t codesEnd = codesAt;
     while (codesEnd < n && packed[codesEnd] != '\0') ++codesEnd;
@@ -78,9 +91,8 @@ void parseFitting(std::string_view packed, std::string_view typed, std::vector<F
   const size_t t = typed.size();
   size_t at = 0;
   while (at < n) {
-    size_t textEnd = at;
-    while (textEnd < n && packed[textEnd] != '\0') ++textEnd;
-    if (textEnd >= n || textEnd == at || textEnd + 1 >= n) return;
+    const size_t textEnd = followerTextEnd(packed, at);
+    if (textEnd == std::string_view::npos) return;
     const size_t codesAt = textEnd + 2;
     size_t fit = std::string_view::npos;
     size_t p = codesAt;
