@@ -87,10 +87,6 @@ void NumberInputController::bringLearnedForward(std::vector<std::string> chosen,
   }
 }
 
-bool NumberInputController::simplifiedScript() {
-  return settingsStore().values().script == settings::kSimplified;
-}
-
 TableEdition NumberInputController::tableEdition() {
   return tableEditionFor(settingsStore().values().script);
 }

@@ -179,7 +179,6 @@ class NumberInputController : public InputController {
   const Page* currentPage() const;
   // A horizontal panel shows long entries shortened.
   bool shortensEntries() const;
-  bool simplifiedScript();
   // The table the script setting chooses (simplified, Taiwan or Hong Kong).
   TableEdition tableEdition();
   const char* speechLanguage();
