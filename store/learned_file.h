@@ -51,10 +51,7 @@ class LearnedFile {
   // How long an opening waits for the lock on the folder.
   static constexpr std::chrono::milliseconds kLockWait{2000};
 
-  // Makes the folder and the file if need be, the user's alone; false (logged) when it cannot:
-  // a quick look, before the file is opened in the background.
-  static bool prepare(const std::string& path);
-  // The same, quiet: empty, or why it cannot.
+  // Makes the folder and the file if need be, the user's alone: empty, or why it cannot.
   static std::string makeFile(const std::string& path);
   // Opens (creating) and checks the file, read-only when it cannot be written; false (logged,
   // the user told once until it opens) when it cannot be used now: worth trying again later.

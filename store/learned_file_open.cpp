@@ -81,13 +81,6 @@ std::string LearnedFile::makeFile(const std::string& path) {
   return why;
 }
 
-bool LearnedFile::prepare(const std::string& path) {
-  std::string why = makeFile(path);
-  if (why.empty()) return true;
-  NI_WARN("learned store %s cannot be written (%s)", path.c_str(), why.c_str());
-  return false;
-}
-
 bool LearnedFile::open() {
   if (db_) return true;
   busy_ = false;
