@@ -8,7 +8,7 @@
 #include "engine/number_input_controller.h"
 #include "platform/bundle.h"
 #include "store/database_manager.h"
-#include "tests/fakes.h"
+#include "tests/support/fakes.h"
 
 namespace numberinput::bench {
 

@@ -11,8 +11,8 @@
 #include <string>
 
 #include "bench/bench_support.h"
-#include "tests/ibus/private_daemon.h"
-#include "tests/ibus/test_context.h"
+#include "tests/frontends/ibus/private_daemon.h"
+#include "tests/frontends/ibus/test_context.h"
 
 using namespace numberinput;
 using namespace numberinput::ibus_testing;

@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "bench/bench_support.h"
-#include "store/learned_store.h"
+#include "store/learning/learned_store.h"
 
 namespace numberinput::bench {
 namespace {

@@ -14,11 +14,11 @@
 #include <vector>
 
 #include "bench/bench_support.h"
-#include "store/learned_store.h"
+#include "store/learning/learned_store.h"
 #include "store/sync/sync_files.h"
 #include "store/sync/sync_run.h"
 #include "store/sync/sync_service.h"
-#include "store/user_words.h"
+#include "store/user_words/user_words.h"
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;

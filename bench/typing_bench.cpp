@@ -31,8 +31,8 @@
 #include "bench/bench_support.h"
 #include "platform/log.h"
 #include "store/context_followers.h"
-#include "store/learned_store.h"
-#include "store/user_words.h"
+#include "store/learning/learned_store.h"
+#include "store/user_words/user_words.h"
 #include "store/wildcard_lookup.h"
 
 namespace numberinput::bench {

@@ -34,9 +34,9 @@
 #include "bench/bench_support.h"
 #include "platform/guarded_file.h"
 #include "store/character_strokes.h"
-#include "store/user_word_cache.h"
-#include "store/user_word_index.h"
-#include "store/user_words.h"
+#include "store/user_words/user_word_cache.h"
+#include "store/user_words/user_word_index.h"
+#include "store/user_words/user_words.h"
 
 namespace numberinput::bench {
 namespace {

@@ -5,8 +5,8 @@
 #include "engine/number_input_controller.h"
 #include "platform/log.h"
 #include "platform/text.h"
-#include "store/learned_store.h"
-#include "store/user_word_index.h"
+#include "store/learning/learned_store.h"
+#include "store/user_words/user_word_index.h"
 #include "store/wildcard_lookup.h"
 
 namespace numberinput {

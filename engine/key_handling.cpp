@@ -6,9 +6,9 @@
 #include "platform/log.h"
 #include "platform/text.h"
 #include "store/context_followers.h"
-#include "store/learned_store.h"
+#include "store/learning/learned_store.h"
 #include "store/sync/sync_service.h"
-#include "store/user_words.h"
+#include "store/user_words/user_words.h"
 
 namespace numberinput {
 namespace {

@@ -1,8 +1,8 @@
 // The user's own words: the newest index of the list, and words made by use.
 #include "engine/number_input_controller.h"
 #include "platform/log.h"
-#include "store/learned_store.h"
-#include "store/user_words.h"
+#include "store/learning/learned_store.h"
+#include "store/user_words/user_words.h"
 
 namespace numberinput {
 namespace {

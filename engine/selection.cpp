@@ -1,7 +1,7 @@
 // Selection, commit and read-aloud.
 #include "engine/number_input_controller.h"
 #include "platform/log.h"
-#include "store/learned_store.h"
+#include "store/learning/learned_store.h"
 
 namespace numberinput {
 

@@ -2,8 +2,8 @@
 
 #include "platform/log.h"
 #include "platform/translation.h"
-#include "store/forget_learning.h"
-#include "store/user_words.h"
+#include "store/learning/forget_learning.h"
+#include "store/user_words/user_words.h"
 
 namespace numberinput {
 

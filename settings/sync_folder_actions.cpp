@@ -4,7 +4,7 @@
 #include "platform/translation.h"
 #include "settings/settings_window_controller.h"
 #include "store/sync/sync_service.h"
-#include "store/user_words.h"
+#include "store/user_words/user_words.h"
 
 namespace numberinput {
 namespace {

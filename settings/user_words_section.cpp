@@ -3,7 +3,7 @@
 #include "platform/log.h"
 #include "store/database_manager.h"
 #include "store/stroke_shapes.h"
-#include "store/user_words.h"
+#include "store/user_words/user_words.h"
 
 namespace numberinput {
 

@@ -1,7 +1,7 @@
 // The user's word list as the settings window and the terminal form show it: the words with
 // their codes, adding and removing. The edits themselves are those of the command line
-// (store/user_word_edits.h); this keeps what the window shows in step with the file, which
-// other processes may change at any time.
+// (store/user_words/user_word_edits.h); this keeps what the window shows in step with the file,
+// which other processes may change at any time.
 #pragma once
 
 #include <memory>
@@ -10,7 +10,7 @@
 
 #include "platform/window.h"
 #include "store/character_strokes.h"
-#include "store/user_word_edits.h"
+#include "store/user_words/user_word_edits.h"
 
 namespace numberinput {
 

@@ -5,7 +5,7 @@
 #include "frontends/speech/desktop_speech.h"
 #include "platform/log.h"
 #include "store/database_manager.h"
-#include "store/user_words.h"
+#include "store/user_words/user_words.h"
 
 namespace numberinput::desktop {
 

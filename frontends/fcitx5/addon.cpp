@@ -22,7 +22,7 @@
 #include "platform/translation.h"
 #include "settings/file_user_defaults.h"
 #include "store/database_manager.h"
-#include "store/user_words.h"
+#include "store/user_words/user_words.h"
 
 namespace numberinput::fcitx5 {
 namespace {

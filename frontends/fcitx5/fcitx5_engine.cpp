@@ -10,7 +10,7 @@
 #include "frontends/fcitx5/key_mapping.h"
 #include "platform/log.h"
 #include "store/database_manager.h"
-#include "store/learned_store.h"
+#include "store/learning/learned_store.h"
 #include "store/sync/sync_service.h"
 
 namespace numberinput::fcitx5 {

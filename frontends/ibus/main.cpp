@@ -22,7 +22,7 @@
 #include "settings/file_user_defaults.h"
 #include "store/database_manager.h"
 #include "store/sync/sync_service.h"
-#include "store/user_words.h"
+#include "store/user_words/user_words.h"
 
 namespace numberinput::ibus {
 namespace {

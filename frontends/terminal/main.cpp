@@ -29,9 +29,9 @@
 #include "platform/text.h"
 #include "platform/translation.h"
 #include "settings/file_user_defaults.h"
-#include "store/learned_store.h"
+#include "store/learning/learned_store.h"
 #include "store/sync/sync_service.h"
-#include "store/user_words.h"
+#include "store/user_words/user_words.h"
 
 namespace numberinput {
 namespace {

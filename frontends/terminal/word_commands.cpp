@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "store/user_word_edits.h"
+#include "store/user_words/user_word_edits.h"
 
 namespace numberinput {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <set>
 
-#include "store/user_words_document.h"
+#include "store/user_words/user_words_document.h"
 
 namespace numberinput::sync {
 

@@ -20,7 +20,7 @@
 #include "store/sync/sync_files.h"
 #include "store/sync/sync_learned_file.h"
 #include "store/sync/sync_merge.h"
-#include "store/user_words.h"
+#include "store/user_words/user_words.h"
 
 namespace fs = std::filesystem;
 

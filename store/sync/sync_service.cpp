@@ -12,7 +12,7 @@
 
 #include "platform/log.h"
 #include "store/sync/sync_files.h"
-#include "store/user_words.h"
+#include "store/user_words/user_words.h"
 
 namespace numberinput::sync {
 namespace {

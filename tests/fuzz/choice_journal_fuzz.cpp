@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "platform/text.h"
-#include "store/choice_journal.h"
+#include "store/learning/choice_journal.h"
 #include "tests/fuzz/file_fuzz_driver.h"
-#include "tests/harness.h"
+#include "tests/support/harness.h"
 
 namespace numberinput::testing {
 

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/harness.h"
+#include "tests/support/harness.h"
 
 namespace numberinput::testing {
 namespace {

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "store/character_strokes.h"
-#include "store/user_word_index.h"
-#include "store/user_words_document.h"
+#include "store/user_words/user_word_index.h"
+#include "store/user_words/user_words_document.h"
 #include "tests/fuzz/file_fuzz_driver.h"
 
 namespace numberinput::testing {

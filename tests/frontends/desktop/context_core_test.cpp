@@ -1,0 +1,262 @@
+// The core the IBus and Fcitx5 bindings share, without either framework: what a context
+// sends, and its controller's life, on the small fixture tables.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "engine/number_input_controller.h"
+#include "frontends/desktop/context_core.h"
+#include "frontends/desktop/context_output.h"
+#include "frontends/desktop/desktop_server.h"
+#include "frontends/desktop/key_table.h"
+#include "tests/support/harness.h"
+
+namespace numberinput::desktop {
+namespace {
+
+using testing::FixtureTables;
+using testing::MemoryUserDefaults;
+
+// Writes down each send, as "preedit:TEXT", "commit:TEXT", "list:A B|TYPE|PAGE/PAGES", "hide".
+class RecordingOutput : public ContextOutput {
+ public:
+  std::vector<std::string> sent;
+  std::vector<std::string> take() { return std::exchange(sent, {}); }
+
+ protected:
+  void sendPreedit(const std::string& text) override { sent.push_back("preedit:" + text); }
+  void sendCommit(const std::string& text) override { sent.push_back("commit:" + text); }
+  void sendCandidates(const std::vector<std::string>& page, const PageHints& hints, int panelType,
+                      PageInfo info) override {
+    std::string joined;
+    for (const std::string& c : hints.joined(page)) joined += (joined.empty() ? "" : " ") + c;
+    sent.push_back("list:" + joined + "|" + std::to_string(panelType) + "|" +
+                   std::to_string(info.page) + "/" + std::to_string(info.pages));
+  }
+  void sendHideCandidates() override { sent.push_back("hide"); }
+};
+
+// Each change is sent once, nothing unchanged is sent, nothing while detached, and what was
+// shown before a detach is not taken as still shown after the next attach.
+TEST(DesktopContextOutput, SendsEachChangeOnceAndNothingElse) {
+  RecordingOutput output;
+  PageInfo where{0, 2};
+  output.setPageInfoSource([&] { return where; });
+  const int v = CandidatePanel::kVertical;
+  const int h = CandidatePanel::kHorizontal;
+  const std::vector<std::string> page{"中", "串"};
+  const PageHints none;
+  const PageHints hinted{"一丨", {6, 6}};  // 中's strokes left; 串 none
+  // The page as sent: entries, panel type, position.
+  auto list = [&](int type, const char* where) {
+    return "list:中 串|" + std::to_string(type) + "|" + where;
+  };
+  struct Step {
+    const char* name;
+    std::function<void()> act;
+    std::vector<std::string> sent;
+  };
+  const Step steps[] = {
+      {"attach", [&] { output.attach(); }, {}},
+      {"a preedit", [&] { output.setMarkedText("2", {}, {}); }, {"preedit:2"}},
+      {"the same preedit", [&] { output.setMarkedText("2", {}, {}); }, {}},
+      {"a page", [&] { output.showCandidates(page, none, v); }, {list(v, "0/2")}},
+      {"the same page", [&] { output.showCandidates(page, none, v); }, {}},
+      {"the same page, the other way",
+       [&] { output.showCandidates(page, none, h); },
+       {list(h, "0/2")}},
+      {"the same entries on the next page",
+       [&] {
+         where = {1, 2};
+         output.showCandidates(page, none, h);
+       },
+       {list(h, "1/2")}},
+      {"the same entries with stroke hints",
+       [&] { output.showCandidates(page, hinted, h); },
+       {"list:中{一丨} 串|3|1/2"}},
+      {"the same hints", [&] { output.showCandidates(page, hinted, h); }, {}},
+      {"a hide", [&] { output.hideCandidates(); }, {"hide"}},
+      {"a hide of the hidden list", [&] { output.hideCandidates(); }, {}},
+      {"a commit clears the preedit first",
+       [&] { output.insertText("中", {}); },
+       {"preedit:", "commit:中"}},
+      {"a commit without a preedit", [&] { output.insertText("口", {}); }, {"commit:口"}},
+      {"an empty commit", [&] { output.insertText("", {}); }, {}},
+      {"a detach that leaves the clearing to the framework",
+       [&] {
+         output.setMarkedText("1", {}, {});
+         output.showCandidates(page, none, v);
+         output.take();
+         output.detach(false);
+       },
+       {}},
+      {"nothing while detached",
+       [&] {
+         output.setMarkedText("12", {}, {});
+         output.showCandidates(page, none, h);
+         output.insertText("中", {});
+       },
+       {}},
+      {"attach", [&] { output.attach(); }, {}},
+      {"the page shown before the detach is new",
+       [&] { output.showCandidates(page, none, h); },
+       {list(h, "1/2")}},
+      {"a detach that clears",
+       [&] {
+         output.setMarkedText("1", {}, {});
+         output.take();
+         output.detach(true);
+       },
+       {"preedit:", "hide"}},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.name);
+    step.act();
+    EXPECT_EQ(output.take(), step.sent);
+  }
+}
+
+TEST(KeyTable, KeySymbolsBecomeTheEnginesKeyEvents) {
+  struct Case {
+    uint32_t keysym;
+    uint32_t codePoint;
+    uint16_t keyCode;
+    std::string text;
+  };
+  const Case cases[] = {
+      {0xff08, 0x08, KeyEvent::kDelete, ""},         // BackSpace
+      {0xff0d, 0x0d, KeyEvent::kReturn, ""},         // Return
+      {0xff8d, 0x0d, KeyEvent::kReturn, ""},         // KP_Enter
+      {0xfe34, 0, KeyEvent::kReturn, ""},            // ISO_Enter
+      {0x20, 0x20, KeyEvent::kSpace, " "},           // space
+      {0xff80, 0x20, KeyEvent::kSpace, " "},         // KP_Space
+      {0xff1b, 0x1b, KeyEvent::kEscape, ""},         // Escape
+      {0xffe1, 0, KeyEvent::kShift, ""},             // Shift_L
+      {0xffe2, 0, KeyEvent::kShift, ""},             // Shift_R
+      {0x32, 0x32, KeyEvent::kOther, "2"},           // 2
+      {0xffb2, 0x32, KeyEvent::kOther, "2"},         // KP_2
+      {0xffff, 0x7f, KeyEvent::kForwardDelete, ""},  // Delete: a control character
+      {0xff9f, 0, KeyEvent::kForwardDelete, ""},     // KP_Delete
+      {0xffbe, 0, KeyEvent::kOther, ""},             // F1: no text
+      {0x1000e2d, 0xe2d, KeyEvent::kOther, "\xe0\xb8\xad"},
+      {0x100d800, 0xd800, KeyEvent::kOther, ""},  // a surrogate is no character
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.keysym);
+    KeyEvent down = keyEventFor(c.keysym, c.codePoint, false);
+    EXPECT_EQ(down.type, KeyEvent::kKeyDown);
+    EXPECT_EQ(down.keyCode, c.keyCode);
+    EXPECT_EQ(down.characters, c.text);
+    EXPECT_EQ(keyEventFor(c.keysym, c.codePoint, true).type, KeyEvent::kKeyUp);
+  }
+}
+
+class ContextCoreTest : public ::testing::Test {
+ protected:
+  ContextCoreTest()
+      : tables(testing::simplifiedFixture(), testing::traditionalFixture()),
+        server(std::make_unique<MemoryUserDefaults>(), nullptr),
+        core(server, output) {}
+
+  MemoryUserDefaults& defaults() { return static_cast<MemoryUserDefaults&>(server.userDefaults()); }
+  void type(const std::string& keys) {
+    for (char c : keys) core.key(KeyEvent{KeyEvent::kKeyDown, std::string(1, c)}, false);
+  }
+
+  FixtureTables tables;
+  DesktopServer server;
+  RecordingOutput output;
+  ContextCore core;
+};
+
+// Another process changed the orientation: the context follows at its next activation, or,
+// once the change is seen, at its next key between two codes, never in the middle of one.
+TEST_F(ContextCoreTest, SettingsWrittenElsewhereRenewTheControllerBetweenCodes) {
+  testing::LogCapture log;
+  // What the context's controller holds, and how many controllers were made so far.
+  auto orientation = [&] {
+    return std::get<std::string>(
+        core.engineController()->settingsWindowController()->getState("switchHorizontal"));
+  };
+  auto made = [&] { return std::count(log.lines.begin(), log.lines.end(), "init"); };
+  core.activate();
+  ASSERT_NE(core.engineController(), nullptr);
+  EXPECT_EQ(made(), 1);
+  type("25");
+  ASSERT_TRUE(core.composing());
+
+  defaults().values["switchHorizontal"] = "横排";
+  server.defaultsChanged();
+  EXPECT_FALSE(core.followSettingsChange());
+  EXPECT_EQ(orientation(), "竖排");
+  core.dropComposition();
+  EXPECT_TRUE(core.followSettingsChange());
+  EXPECT_EQ(orientation(), "横排");
+  EXPECT_EQ(made(), 2);
+  EXPECT_FALSE(core.followSettingsChange());  // seen once, done
+
+  core.deactivate(true);
+  defaults().values["switchHorizontal"] = "竖排";
+  core.activate();
+  EXPECT_EQ(orientation(), "竖排");
+  EXPECT_EQ(made(), 3);
+  // The same values: the controller stays.
+  core.deactivate(true);
+  core.activate();
+  EXPECT_EQ(made(), 3);
+}
+
+TEST_F(ContextCoreTest, ShortcutsBelongToTheApplicationUnlessACodeStands) {
+  core.activate();
+  const KeyEvent controlC{KeyEvent::kKeyDown, "c"};
+  const KeyEvent release{KeyEvent::kKeyUp, "c"};
+  EXPECT_FALSE(core.key(controlC, true));
+  type("25");
+  EXPECT_TRUE(core.key(controlC, true));
+  EXPECT_FALSE(core.key(release, true));
+  EXPECT_TRUE(core.composing());
+}
+
+TEST_F(ContextCoreTest, PasswordFieldsGetTheirKeysAndDropACode) {
+  core.activate();
+  type("25");
+  ASSERT_TRUE(core.composing());
+  core.setPrivacy({true, true});
+  EXPECT_FALSE(core.composing());
+  EXPECT_FALSE(core.key(KeyEvent{KeyEvent::kKeyDown, "2"}, false));
+  EXPECT_FALSE(core.composing());
+  core.setPrivacy({false, false});
+  EXPECT_TRUE(core.key(KeyEvent{KeyEvent::kKeyDown, "2"}, false));
+}
+
+// Leaving drops the code uncommitted, unless the binding asks for its digits; a framework that
+// clears the client itself is sent nothing.
+TEST_F(ContextCoreTest, DeactivationDropsTheCodeOrCommitsItsDigits) {
+  struct Case {
+    bool clearShown;
+    bool commitCode;
+    std::vector<std::string> sent;
+  };
+  const Case cases[] = {
+      {false, false, {}},
+      {true, false, {"hide", "preedit:"}},
+      {true, true, {"preedit:", "commit:25", "hide"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.clearShown) + std::to_string(c.commitCode));
+    core.activate();
+    type("25");
+    ASSERT_TRUE(core.composing());
+    output.take();
+    core.deactivate(c.clearShown, c.commitCode);
+    EXPECT_FALSE(core.composing());
+    EXPECT_EQ(output.take(), c.sent);
+  }
+}
+
+}  // namespace
+}  // namespace numberinput::desktop
