@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# Instructions the fcitx5 daemon spends a key (a press and its release over D-Bus) on the typing
+# workload, with numberinput, an input method that does nothing and keyboard-us, all in one
+# private daemon under callgrind (the daemon alone: not the bus, not the client).
+#   bench/fcitx5_daemon_instructions.sh [BUILD_DIR] [KEYS] [OUT_DIR]    (defaults: build, 1000)
+# With OUT_DIR, the callgrind dumps stay there, one per input method in the order printed
+# (callgrind.out.1 is numberinput's): `callgrind_annotate --inclusive=yes OUT_DIR/callgrind.out.1`
+# shows where its instructions go.
+set -euo pipefail
+BUILD="${1:-build}"
+KEYS="${2:-1000}"
+OUT="${3:-}"
+command -v valgrind > /dev/null || { echo "valgrind is not installed" >&2; exit 1; }
+if [ -n "$OUT" ]; then
+  mkdir -p "$OUT"
+  rm -f "$OUT"/callgrind.out*
+else
+  OUT="$(mktemp -d)"
+  trap 'rm -rf "$OUT"' EXIT
+fi
+OUT="$(cd "$OUT" && pwd)"
+"$BUILD/bench/fcitx5_daemon_workload" "$OUT" "$KEYS"
+
+printf 'the fcitx5 daemon under callgrind, %s keys each (a press and its release)\n' "$KEYS"
+printf '%-16s %14s %12s %10s\n' "input method" "instructions" "a key" "/keyboard-us"
+dump=0
+while read -r name keys; do
+  dump=$((dump + 1))
+  total=$(awk '/^(summary|totals):/ { print $2; exit }' "$OUT/callgrind.out.$dump")
+  echo "$name $keys $total"
+done < "$OUT/subjects" | awk '
+  { name[NR] = $1; perkey[NR] = $3 / $2; total[NR] = $3; if ($1 == "keyboard-us") base = $3 / $2 }
+  END { for (i = 1; i <= NR; ++i)
+          printf "%-16s %14.0f %12.0f %9.2fx\n", name[i], total[i], perkey[i], perkey[i] / base }'
