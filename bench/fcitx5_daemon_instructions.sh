@@ -5,7 +5,8 @@
 #   bench/fcitx5_daemon_instructions.sh [BUILD_DIR] [KEYS] [OUT_DIR]    (defaults: build, 1000)
 # With OUT_DIR, the callgrind dumps stay there, one per input method in the order printed
 # (callgrind.out.1 is numberinput's): `callgrind_annotate --inclusive=yes OUT_DIR/callgrind.out.1`
-# shows where its instructions go.
+# shows where its instructions go. NUMBERINPUT_BENCH_LOG=1 counts them with the addon's
+# diagnostic log on (NUMBERINPUT_LOG, as the end-to-end tests run it).
 set -euo pipefail
 BUILD="${1:-build}"
 KEYS="${2:-1000}"
@@ -21,7 +22,8 @@ fi
 OUT="$(cd "$OUT" && pwd)"
 "$BUILD/bench/fcitx5_daemon_workload" "$OUT" "$KEYS"
 
-printf 'the fcitx5 daemon under callgrind, %s keys each (a press and its release)\n' "$KEYS"
+printf 'the fcitx5 daemon under callgrind, %s keys each (a press and its release), log %s\n' \
+  "$KEYS" "$([ "${NUMBERINPUT_BENCH_LOG:-}" = 1 ] && echo on || echo off)"
 printf '%-16s %14s %12s %10s\n' "input method" "instructions" "a key" "/keyboard-us"
 dump=0
 while read -r name keys; do

@@ -7,6 +7,7 @@
 // input method, in the order of the table this prints. Run by bench/fcitx5_daemon_instructions.sh.
 //
 //   fcitx5_daemon_workload OUT_DIR [key presses per input method, default 1000]
+//   (NUMBERINPUT_BENCH_LOG=1: with the addon's diagnostic log on)
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -43,7 +44,9 @@ int main(int argc, char** argv) {
   const std::string out = argv[1];
   const size_t keys = argc > 2 ? std::strtoul(argv[2], nullptr, 10) : 1000;
   PrivateFcitx::Setup setup;
-  setup.addonLog = false;
+  // Diagnostics off, as users run it; NUMBERINPUT_BENCH_LOG=1 counts them too.
+  const char* log = std::getenv("NUMBERINPUT_BENCH_LOG");
+  setup.addonLog = log && std::string(log) == "1";
   setup.addons = {"numberinputnull"};
   setup.addonDirs = {NUMBERINPUT_FCITX5_NULL_ADDON_DIR};
   setup.dataDirs = {NUMBERINPUT_FCITX5_NULL_DATA_DIR};
