@@ -12,7 +12,8 @@ set -euo pipefail
 BUILD="${1:-build}"
 KEYS="${2:-1000}"
 OUT="${3:-}"
-command -v valgrind > /dev/null || { echo "valgrind is not installed" >&2; exit 1; }
+case "$KEYS" in '' | *[!0-9]* | 0) echo "KEYS must be a positive number: $KEYS" >&2; exit 2 ;; esac
+command -v valgrind > /dev/null || { echo "valgrind is not installed (apt-get install valgrind)" >&2; exit 1; }
 if [ -n "$OUT" ]; then
   mkdir -p "$OUT"
   rm -f "$OUT"/callgrind.out*
