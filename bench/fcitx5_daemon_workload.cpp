@@ -2,9 +2,10 @@
 // instructions the daemon spends a key: numberinput, an input method that does nothing and
 // Fcitx5's own keyboard-us, each on its own context of the same daemon. Every key is a press
 // and its release over D-Bus, the signals of the key delivered before the reply. For each input
-// method, one pass of the typing warms it up uncounted; then the daemon's instrumentation is
-// switched on for its keys alone (callgrind_control) and the counts are dumped, one dump an
-// input method, in the order of the table this prints. Run by bench/fcitx5_daemon_instructions.sh.
+// method, one pass of the typing warms it up uncounted; then the daemon's counts are zeroed
+// before its keys and dumped after them (callgrind_control), one dump an input method, in the
+// order written to OUT_DIR/subjects. (Switching the instrumentation on and off instead leaves
+// wrong totals in the dumps of valgrind 3.19.) Run by bench/fcitx5_daemon_instructions.sh.
 //
 //   fcitx5_daemon_workload OUT_DIR [key presses per input method, default 1000]
 //   (NUMBERINPUT_BENCH_LOG=1: with the addon's diagnostic log on)
