@@ -137,25 +137,32 @@ bool PrivateFcitx::startDaemon(std::string* error) {
   }
   if (!setup_.language.empty()) environment.push_back("LANGUAGE=" + setup_.language);
   if (setup_.addonLog) environment.push_back("NUMBERINPUT_LOG=" + addonLog().string());
-  fcitx_ = testing::spawnChild({"fcitx5", "--disable=all", "--enable=" + join(addons, ",")},
-                               daemonLog(), environment);
+  std::vector<std::string> command = setup_.launcher;
+  for (const std::string& part :
+       {std::string("fcitx5"), std::string("--disable=all"), "--enable=" + join(addons, ",")}) {
+    command.push_back(part);
+  }
+  fcitx_ = testing::spawnChild(command, daemonLog(), environment);
   if (fcitx_ < 0) {
     if (error) *error = "cannot start fcitx5";
     return false;
   }
   // Ready when it owns its name on the bus.
-  bool ready = testing::waitReady(fcitx_, [&] {
-    GVariant* reply = g_dbus_connection_call_sync(
-        bus_, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
-        "NameHasOwner", g_variant_new("(s)", kService), G_VARIANT_TYPE("(b)"),
-        G_DBUS_CALL_FLAGS_NONE, 1000, nullptr, nullptr);
-    gboolean owned = FALSE;
-    if (reply) {
-      g_variant_get(reply, "(b)", &owned);
-      g_variant_unref(reply);
-    }
-    return owned == TRUE;
-  });
+  bool ready = testing::waitReady(
+      fcitx_,
+      [&] {
+        GVariant* reply = g_dbus_connection_call_sync(
+            bus_, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+            "NameHasOwner", g_variant_new("(s)", kService), G_VARIANT_TYPE("(b)"),
+            G_DBUS_CALL_FLAGS_NONE, 1000, nullptr, nullptr);
+        gboolean owned = FALSE;
+        if (reply) {
+          g_variant_get(reply, "(b)", &owned);
+          g_variant_unref(reply);
+        }
+        return owned == TRUE;
+      },
+      setup_.launcher.empty() ? 10s : 120s);
   if (!ready || fcitx_ < 0) {
     if (error) *error = "fcitx5 did not appear on the bus:\n" + logs();
     return false;
@@ -169,7 +176,7 @@ bool PrivateFcitx::stop() {
     g_object_unref(bus_);
     bus_ = nullptr;
   }
-  bool clean = testing::stopChild(fcitx_, 5s);
+  bool clean = testing::stopChild(fcitx_, setup_.launcher.empty() ? 5s : 60s);
   clean = testing::stopChild(dbus_, 5s) && clean;
   return clean;
 }

@@ -46,6 +46,9 @@ class PrivateFcitx {
     std::vector<std::string> inputMethods = {"keyboard-us", "numberinput"};
     // The user's word list (words.txt) the addon reads; none when empty.
     std::string words;
+    // A command the daemon runs under (valgrind for the instruction bench), with its
+    // arguments; the daemon's own command follows them. Start and stop then get more time.
+    std::vector<std::string> launcher;
   };
 
   explicit PrivateFcitx(Setup setup);
