@@ -16,9 +16,9 @@
 #include <string>
 #include <vector>
 
-#include "tests/fcitx5/dbus_context.h"
-#include "tests/fcitx5/private_fcitx.h"
-#include "tests/roundtrip_support.h"
+#include "tests/frontends/fcitx5/dbus_context.h"
+#include "tests/frontends/fcitx5/private_fcitx.h"
+#include "tests/support/roundtrip_support.h"
 
 using namespace numberinput::fcitx5_testing;
 using numberinput::testing::typingScript;
