@@ -19,6 +19,7 @@
 namespace numberinput {
 
 class UserWordIndex;
+class StoreUserData;
 namespace context {
 class FollowersModel;
 }
@@ -75,6 +76,11 @@ class NumberInputController : public InputController {
 
   // Settings window and menu.
   void openSettings();
+  // Settings another process wrote, taken by this live controller: what it holds for its
+  // client (its context, its run of commits, its menu) stays. A new orientation gets a new
+  // panel at once; the other settings count from their next use (a new script at the next
+  // lookup). Hosts apply them between two codes.
+  void applySettings(const SettingValues& values);
 
   // Direct mode: every key goes to the application untouched. Shift pressed and released
   // alone toggles it (handleEvent sees both, as KeyEvent::kShift); hosts may also set it, from
@@ -192,6 +198,8 @@ class NumberInputController : public InputController {
   std::unique_ptr<Menu> settingMenu_;
   std::string enteredText_;
   std::string autoText_;
+  // What the settings window does beside the settings; made with it, and outliving it.
+  std::unique_ptr<StoreUserData> userData_;
   std::unique_ptr<SettingsWindowController> settingsWindowController_;
   uint64_t candidatesState_ = 0;
   uint64_t selectState_ = 0;
