@@ -63,16 +63,14 @@ NumberInputController::~NumberInputController() {
   LearnedStore::flushShared();
 }
 
-SettingsWindowController& NumberInputController::settingsStore() {
-  if (!settingsWindowController_) {
-    NI_LOG("create new window");
-    // The process's word list and learned store (the terminal's form edits them in process).
-    UserWords& words = UserWords::shared();
-    userData_ = std::make_unique<StoreUserData>(
-        words, LearnedStore::shared(), DatabaseManager::getInstance(), processSyncHooks(words));
-    settingsWindowController_ = std::make_unique<SettingsWindowController>(
-        server().userDefaults(), server().windowSystem(), userData_->actions());
-  }
+SettingsWindowController& NumberInputController::makeSettingsStore() {
+  NI_LOG("create new window");
+  // The process's word list and learned store (the terminal's form edits them in process).
+  UserWords& words = UserWords::shared();
+  userData_ = std::make_unique<StoreUserData>(
+      words, LearnedStore::shared(), DatabaseManager::getInstance(), processSyncHooks(words));
+  settingsWindowController_ = std::make_unique<SettingsWindowController>(
+      server().userDefaults(), server().windowSystem(), userData_->actions());
   return *settingsWindowController_;
 }
 

@@ -139,7 +139,12 @@ class NumberInputController : public InputController {
   Page shownPage() const;
 
  private:
-  SettingsWindowController& settingsStore();
+  // Read at every key: the store is made once (at the first activation, or when the settings
+  // window is asked for first), out of line.
+  SettingsWindowController& settingsStore() {
+    return settingsWindowController_ ? *settingsWindowController_ : makeSettingsStore();
+  }
+  SettingsWindowController& makeSettingsStore();
   bool handleKey(const KeyEvent& event);
   // The user's own words (own_words.cpp): the newest index of the list, null before its first
   // read; and the run of characters committed one by one, which may become a word made by use.
