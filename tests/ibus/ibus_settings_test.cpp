@@ -82,6 +82,7 @@ TEST_F(IbusSettingsTest, SettingsWrittenElsewhereWhileACodeIsOpenReachTheFocused
   ASSERT_EQ(orientationOf(context, "2512"), IBUS_ORIENTATION_VERTICAL);
   const std::string before = engineLog();
   const size_t made = countLines(before, "init");
+  ASSERT_GE(made, 1u);  // the controller, made at the first focus
   context.type("25");
   writeDefaults({{"switchHorizontal", "横排"}});
   waitFor([] { return false; }, 300ms);  // time for the engine to see the file change
