@@ -3,6 +3,7 @@
 
 #include "engine/number_input_controller.h"
 #include "engine/stroke_hints.h"
+#include "engine/user_data_actions.h"
 #include "platform/log.h"
 #include "platform/text.h"
 #include "store/context_followers.h"
@@ -62,12 +63,14 @@ NumberInputController::~NumberInputController() {
   LearnedStore::flushShared();
 }
 
-SettingsWindowController& NumberInputController::settingsStore() {
-  if (!settingsWindowController_) {
-    NI_LOG("create new window");
-    settingsWindowController_ = std::make_unique<SettingsWindowController>(server().userDefaults(),
-                                                                           server().windowSystem());
-  }
+SettingsWindowController& NumberInputController::makeSettingsStore() {
+  NI_LOG("create new window");
+  // The process's word list and learned store (the terminal's form edits them in process).
+  UserWords& words = UserWords::shared();
+  userData_ = std::make_unique<StoreUserData>(
+      words, LearnedStore::shared(), DatabaseManager::getInstance(), processSyncHooks(words));
+  settingsWindowController_ = std::make_unique<SettingsWindowController>(
+      server().userDefaults(), server().windowSystem(), userData_->actions());
   return *settingsWindowController_;
 }
 
@@ -99,14 +102,14 @@ void NumberInputController::activateServer(Client&) {
   DatabaseManager& tables = DatabaseManager::getInstance();
   tables.reopenChangedTables();
   // And the context order's model, read into memory off this thread.
-  if (settingsStore().getBool(settings::kContextOrder)) {
+  if (settingsStore().values().contextOrder) {
     const TableEdition edition = tableEdition();
     context::Followers::shared().model(edition, tables.tablePath(edition), tables.generation());
   }
   UserWords::shared().refreshSoon(tables.tablePath(true), tables.tablePath(false));
   // The sync folder as the defaults name it now (nothing is read or watched without one); what
   // a sync writes into the list is read at once.
-  sync::SyncService::configureShared(sync::syncFolderSetting(server().userDefaults()),
+  sync::SyncService::configureShared(settings::syncFolder(server().userDefaults()),
                                      [] { UserWords::shared().refreshAgain(); });
 }
 

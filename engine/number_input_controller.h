@@ -19,6 +19,7 @@
 namespace numberinput {
 
 class UserWordIndex;
+class StoreUserData;
 namespace context {
 class FollowersModel;
 }
@@ -75,6 +76,11 @@ class NumberInputController : public InputController {
 
   // Settings window and menu.
   void openSettings();
+  // Settings another process wrote, taken by this live controller: what it holds for its
+  // client (its context, its run of commits, its menu) stays. A new orientation gets a new
+  // panel at once; the other settings count from their next use (a new script at the next
+  // lookup). Hosts apply them between two codes.
+  void applySettings(const SettingValues& values);
 
   // Direct mode: every key goes to the application untouched. Shift pressed and released
   // alone toggles it (handleEvent sees both, as KeyEvent::kShift); hosts may also set it, from
@@ -133,7 +139,12 @@ class NumberInputController : public InputController {
   Page shownPage() const;
 
  private:
-  SettingsWindowController& settingsStore();
+  // Read at every key: the store is made once (at the first activation, or when the settings
+  // window is asked for first), out of line.
+  SettingsWindowController& settingsStore() {
+    return settingsWindowController_ ? *settingsWindowController_ : makeSettingsStore();
+  }
+  SettingsWindowController& makeSettingsStore();
   bool handleKey(const KeyEvent& event);
   // The user's own words (own_words.cpp): the newest index of the list, null before its first
   // read; and the run of characters committed one by one, which may become a word made by use.
@@ -192,6 +203,8 @@ class NumberInputController : public InputController {
   std::unique_ptr<Menu> settingMenu_;
   std::string enteredText_;
   std::string autoText_;
+  // What the settings window does beside the settings; made with it, and outliving it.
+  std::unique_ptr<StoreUserData> userData_;
   std::unique_ptr<SettingsWindowController> settingsWindowController_;
   uint64_t candidatesState_ = 0;
   uint64_t selectState_ = 0;

@@ -2,55 +2,49 @@
 
 #include "platform/log.h"
 #include "platform/translation.h"
-#include "store/learning/forget_learning.h"
-#include "store/user_words/user_words.h"
 
 namespace numberinput {
 
 SettingsWindowController::SettingsWindowController(UserDefaults& defaults,
-                                                   WindowSystem* windowSystem)
-    : WindowController("SettingsWindowController", windowSystem), defaults_(defaults) {
+                                                   WindowSystem* windowSystem,
+                                                   UserDataActions actions)
+    : WindowController("SettingsWindowController", windowSystem),
+      defaults_(defaults),
+      actions_(actions) {
   NI_LOG("window init");
-  for (size_t i = 0; i < kCount; ++i) name_[i] = settings::kNames[i];
-  bool changed = false;
-  if (!defaults_.stringForKey(settings::kSwitchSimplified)) {
-    defaults_.setObject(settings::kSimplified, settings::kSwitchSimplified);
-    changed = true;
+  for (size_t i = 0; i < kCount; ++i) name_[i] = settings::kTable[i].key;
+  if (settings::writeAbsentTexts(defaults_, values_)) defaults_.synchronize();
+  values_ = settings::read(defaults_);
+  refreshStates();
+}
+
+void SettingsWindowController::adopt(const SettingValues& values) {
+  values_ = values;
+  values_.derive();
+  refreshStates();
+}
+
+void SettingsWindowController::refreshStates() {
+  for (size_t i = 0; i < kCount; ++i) {
+    const SettingDescription& row = settings::kTable[i];
+    if (row.isText()) {
+      states_[i] = values_.*row.text;
+    } else {
+      states_[i] = values_.*row.on;
+    }
   }
-  if (!defaults_.stringForKey(settings::kSwitchHorizontal)) {
-    defaults_.setObject(settings::kVertical, settings::kSwitchHorizontal);
-    changed = true;
-  }
-  if (changed) defaults_.synchronize();
-  states_[0] = *defaults_.stringForKey(settings::kSwitchSimplified);
-  states_[1] = *defaults_.stringForKey(settings::kSwitchHorizontal);
-  for (size_t i = settings::kTextCount; i < kCount; ++i)
-    if (name_[i] != settings::kReadingLookup) states_[i] = defaults_.boolForKey(name_[i]);
-  // A text after the switches; anything but a script it knows is off.
-  {
-    const auto reading = defaults_.stringForKey(settings::kReadingLookup);
-    const bool known =
-        reading && (*reading == settings::kPinyin || *reading == settings::kJyutping);
-    states_[static_cast<size_t>(indexOf(settings::kReadingLookup))] =
-        known ? *reading : std::string(settings::kReadingOff);
-  }
-  refreshValues();
 }
 
 void SettingsWindowController::refreshValues() {
-  values_.script = getText(settings::kSwitchSimplified);
-  const std::string orientation = getText(settings::kSwitchHorizontal);
-  values_.vertical = orientation == settings::kVertical;
-  values_.horizontal = orientation == settings::kHorizontal;
-  values_.autoComplete = getBool(settings::kAutoComplete);
-  values_.autoChineseDigits = getBool(settings::kAutoChineseDigits);
-  values_.autoRead = getBool(settings::kAutoRead);
-  values_.chinesePunctuation = getBool(settings::kChinesePunctuation);
-  values_.learning = getBool(settings::kLearning);
-  values_.strokeHints = getBool(settings::kStrokeHints);
-  values_.readCandidates = getBool(settings::kReadCandidates);
-  values_.contextOrder = getBool(settings::kContextOrder);
-  values_.readingLookup = getText(settings::kReadingLookup);
+  for (size_t i = 0; i < kCount; ++i) {
+    const SettingDescription& row = settings::kTable[i];
+    if (row.isText()) {
+      values_.*row.text = textAt(static_cast<int>(i));
+    } else {
+      values_.*row.on = boolAt(static_cast<int>(i));
+    }
+  }
+  values_.derive();
 }
 
 int SettingsWindowController::indexOf(std::string_view key) const {
@@ -62,7 +56,7 @@ int SettingsWindowController::indexOf(std::string_view key) const {
 
 int SettingsWindowController::indexOf(const char* key) const {
   for (size_t i = 0; i < kCount; ++i) {
-    if (settings::kNames[i] == key) return static_cast<int>(i);
+    if (settings::kTable[i].key == key) return static_cast<int>(i);
   }
   return key ? indexOf(std::string_view(key)) : -1;
 }
@@ -133,8 +127,10 @@ void SettingsWindowController::performAction(const std::string& action, Control&
 void SettingsWindowController::clearLearned() {
   Window* shown = window();
   if (!shown) return;
-  shown->confirm(tr(kClearLearnedQuestion), [this] {
-    if (forgetLearning()) return;
+  LearningReset* learning = actions_.learning;
+  if (!learning) return;
+  shown->confirm(tr(kClearLearnedQuestion), [this, learning] {
+    if (learning->clearLearned()) return;
     if (Window* asked = window()) asked->tell(tr(kClearLearnedFailed));
   });
 }
@@ -142,34 +138,34 @@ void SettingsWindowController::clearLearned() {
 void SettingsWindowController::addWord() {
   Window* shown = isWindowLoaded() ? window() : nullptr;
   TextInput* entry = shown ? shown->textInputWithTag(kWordEntryTag) : nullptr;
-  if (!entry || !words_) return;
+  if (!entry || !actions_.words) return;
   std::string text = entry->stringValue();
   const size_t first = text.find_first_not_of(" \t");
   if (first == std::string::npos) return;
   text = text.substr(first, text.find_last_not_of(" \t") + 1 - first);
-  WordEdit edit = words_->add(text);
-  if (edit.status == WordEdit::Status::kDone) entry->setStringValue("");
+  WordListEdit edit = actions_.words->add(text);
+  if (edit.status == WordListEdit::Status::kDone) entry->setStringValue("");
   syncSoonAfterEdit(edit);
   // A file that could not be written is told once, not also as one that cannot be read.
-  showWords(false, edit.status != WordEdit::Status::kFileError);
+  showWords(false, edit.status != WordListEdit::Status::kFileError);
   tellEdit(edit, kWordNotAdded);
 }
 
 void SettingsWindowController::removeWord() {
   Window* shown = isWindowLoaded() ? window() : nullptr;
   ListBox* list = shown ? shown->listBoxWithTag(kWordListTag) : nullptr;
-  if (!list || !words_) return;
+  if (!list || !actions_.words) return;
   const int row = list->selectedRow();
   if (row < 0) return;  // nothing chosen: the button has nothing to do
-  WordEdit edit = words_->remove(row);
+  WordListEdit edit = actions_.words->remove(row);
   syncSoonAfterEdit(edit);
-  showWords(false, edit.status != WordEdit::Status::kFileError);
+  showWords(false, edit.status != WordListEdit::Status::kFileError);
   tellEdit(edit, kWordNotRemoved);
 }
 
-void SettingsWindowController::tellEdit(const WordEdit& edit, const char* notDone) {
-  if (edit.status == WordEdit::Status::kDone) return;
-  const char* lead = edit.status == WordEdit::Status::kFileError ? kWordsNotWritten : notDone;
+void SettingsWindowController::tellEdit(const WordListEdit& edit, const char* notDone) {
+  if (edit.status == WordListEdit::Status::kDone) return;
+  const char* lead = edit.status == WordListEdit::Status::kFileError ? kWordsNotWritten : notDone;
   // A diagnostic, not a warning: the message holds the typed word.
   NI_LOG("%s %s", lead, edit.message.c_str());
   if (Window* shown = window()) shown->tell(std::string(tr(lead)) + " " + edit.message);
@@ -178,11 +174,11 @@ void SettingsWindowController::tellEdit(const WordEdit& edit, const char* notDon
 void SettingsWindowController::showWords(bool redraw, bool tellProblem) {
   Window* shown = isWindowLoaded() ? window() : nullptr;
   ListBox* list = shown ? shown->listBoxWithTag(kWordListTag) : nullptr;
-  if (!list) return;  // a layout without the word list
-  if (!words_) words_ = std::make_unique<UserWordsSection>(UserWords::defaultPath());
+  // A layout without the word list, or a host that edits none.
+  if (!list || !actions_.words) return;
   std::string problem;
-  if (!words_->reload(&problem) && !redraw) return;
-  list->setRows(words_->rows(getBool(settings::kStrokeHints), tr(kMadeByUse)));
+  if (!actions_.words->reload(&problem) && !redraw) return;
+  list->setRows(actions_.words->rows(values_.strokeHints, tr(kMadeByUse)));
   if (!problem.empty() && tellProblem)
     shown->tell(std::string(tr(kWordsUnreadable)) + " " + problem);
 }

@@ -1,14 +1,13 @@
 // The settings of one input controller, and the window that edits them.
 //
 // The values are read from the user defaults once, when the store is created, and change
-// afterwards only through this store's own window: another client's change reaches the
-// defaults at once but this store not at all.
+// afterwards through this store's own window, or when its host hands it values another
+// process wrote (adopt): another client's change reaches the defaults at once, and this store
+// only through its host.
 #pragma once
 
 #include <array>
 #include <cstddef>
-#include <iterator>
-#include <memory>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -16,77 +15,21 @@
 #include "platform/translation.h"
 #include "platform/user_defaults.h"
 #include "platform/window.h"
-#include "settings/user_words_section.h"
+#include "settings/setting_table.h"
+#include "settings/user_data.h"
 
 namespace numberinput {
-
-namespace settings {
-inline constexpr const char* kSwitchSimplified = "switchSimplified";
-inline constexpr const char* kSwitchHorizontal = "switchHorizontal";
-inline constexpr const char* kAutoComplete = "autoComplete";
-inline constexpr const char* kAutoChineseDigits = "autoChineseDigits";
-inline constexpr const char* kAutoRead = "autoRead";
-inline constexpr const char* kChinesePunctuation = "chinesePunctuation";
-inline constexpr const char* kLearning = "learning";
-inline constexpr const char* kStrokeHints = "strokeHints";
-inline constexpr const char* kReadCandidates = "readCandidates";
-// Off by default: it changes what Space commits.
-inline constexpr const char* kContextOrder = "contextOrder";
-// Finding a character by its sound after a backtick: off, or the script of the readings.
-inline constexpr const char* kReadingLookup = "readingLookup";
-
-// Every setting, by its position (the tag of its control): the two texts first, then the
-// switches. A new setting is one more row here; the window, the terminal form and --set
-// follow this table.
-// One setting a line past the first nine, so that settings added side by side merge; the one
-// text setting among them (readingLookup) stays last.
-// clang-format off
-inline constexpr const char* kNames[] = {kSwitchSimplified,  kSwitchHorizontal, kAutoComplete,
-                                         kAutoChineseDigits, kAutoRead,         kChinesePunctuation,
-                                         kLearning,          kStrokeHints,      kReadCandidates,
-                                         kContextOrder,
-                                         kReadingLookup};
-// clang-format on
-inline constexpr size_t kTextCount = 2;
-
-inline constexpr const char* kSimplified = "简体";
-inline constexpr const char* kTraditional = "繁體";
-// The Hong Kong edition; 繁體 stays Taiwan's, as in older defaults files.
-inline constexpr const char* kHongKong = "香港繁體";
-inline constexpr const char* kVertical = "竖排";
-inline constexpr const char* kHorizontal = "横排";
-// The values of readingLookup (a text setting after the switches).
-inline constexpr const char* kReadingOff = "off";
-inline constexpr const char* kPinyin = "pinyin";
-inline constexpr const char* kJyutping = "jyutping";
-}  // namespace settings
-
-// The settings as plain values, for what reads them at every key: no name looked up, no text
-// copied. The store refreshes them whenever one of its settings changes.
-struct SettingValues {
-  std::string script;  // switchSimplified's text
-  // switchHorizontal is 竖排 / is 横排 (any other text is neither).
-  bool vertical = false;
-  bool horizontal = false;
-  bool autoComplete = false;
-  bool autoChineseDigits = false;
-  bool autoRead = false;
-  bool chinesePunctuation = false;
-  bool learning = false;
-  bool strokeHints = false;
-  bool readCandidates = false;
-  bool contextOrder = false;
-  std::string readingLookup;
-};
 
 class SettingsWindowController : public WindowController {
  public:
   // A text for the two script and orientation settings, a boolean for the others.
   using State = std::variant<std::string, bool>;
-  static constexpr size_t kCount = std::size(settings::kNames);
+  static constexpr size_t kCount = settings::kCount;
 
-  // windowSystem may be null: the store then works without a window.
-  SettingsWindowController(UserDefaults& defaults, WindowSystem* windowSystem);
+  // windowSystem may be null: the store then works without a window. actions: what the window
+  // does beside the settings (each may be null), outliving the store.
+  SettingsWindowController(UserDefaults& defaults, WindowSystem* windowSystem,
+                           UserDataActions actions = {});
 
   const std::array<std::string, kCount>& name() const { return name_; }
   const std::array<State, kCount>& states() const { return states_; }
@@ -99,6 +42,8 @@ class SettingsWindowController : public WindowController {
   bool getBool(const char* key) const { return boolAt(indexOf(key)); }
   // The same settings as values.
   const SettingValues& values() const { return values_; }
+  // Takes the values another process wrote (the defaults as read again by the host).
+  void adopt(const SettingValues& values);
 
   // Shown through tr(), in the reader's language.
   static constexpr const char* kClearLearnedTitle = N_("Clear learned choices");
@@ -163,24 +108,25 @@ class SettingsWindowController : public WindowController {
 
   std::string textAt(int index) const;
   bool boolAt(int index) const;
-  // Makes values_ say what states_ hold.
+  // Makes values_ say what states_ hold, and states_ what values_ hold.
   void refreshValues();
+  void refreshStates();
   // Fills the window's word list from the file when it changed since it was last read, or
   // always when redraw (the codes' form changed); a file that cannot be read is told unless
   // not tellProblem.
   void showWords(bool redraw, bool tellProblem = true);
   // Says over the window why an edit did not happen.
-  void tellEdit(const WordEdit& edit, const char* notDone);
+  void tellEdit(const WordListEdit& edit, const char* notDone);
   // Fills the sync folder's entry from the defaults.
   void showSyncFolder();
   // A word of the user's own goes to the sync folder at once (when this process syncs).
-  static void syncSoonAfterEdit(const WordEdit& edit);
+  void syncSoonAfterEdit(const WordListEdit& edit);
 
   UserDefaults& defaults_;
   std::array<std::string, kCount> name_;
   std::array<State, kCount> states_;
   SettingValues values_;
-  std::unique_ptr<UserWordsSection> words_;  // made when the window first shows the list
+  UserDataActions actions_;
 };
 
 }  // namespace numberinput

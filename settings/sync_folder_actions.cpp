@@ -3,8 +3,6 @@
 #include "platform/log.h"
 #include "platform/translation.h"
 #include "settings/settings_window_controller.h"
-#include "store/sync/sync_service.h"
-#include "store/user_words/user_words.h"
 
 namespace numberinput {
 namespace {
@@ -17,15 +15,15 @@ std::string trimmed(const std::string& text) {
 
 }  // namespace
 
-void SettingsWindowController::syncSoonAfterEdit(const WordEdit& edit) {
-  if (edit.status != WordEdit::Status::kDone) return;
-  if (sync::SyncService* service = sync::SyncService::shared()) service->syncSoon();
+void SettingsWindowController::syncSoonAfterEdit(const WordListEdit& edit) {
+  if (edit.status != WordListEdit::Status::kDone) return;
+  if (actions_.sync) actions_.sync->syncSoon();
 }
 
 void SettingsWindowController::showSyncFolder() {
   Window* shown = isWindowLoaded() ? window() : nullptr;
   if (TextInput* entry = shown ? shown->textInputWithTag(kSyncFolderTag) : nullptr)
-    entry->setStringValue(sync::syncFolderSetting(defaults_));
+    entry->setStringValue(settings::syncFolder(defaults_));
 }
 
 void SettingsWindowController::setSyncFolder() {
@@ -38,8 +36,8 @@ void SettingsWindowController::setSyncFolder() {
     return;
   }
   entry->setStringValue(folder);
-  if (sync::syncFolderSetting(defaults_) == folder) return;
-  defaults_.setObject(folder, sync::kSyncFolderKey);
+  if (settings::syncFolder(defaults_) == folder) return;
+  defaults_.setObject(folder, settings::kSyncFolder);
   defaults_.synchronize();
   NI_LOG("sync folder set");
 }
@@ -48,7 +46,7 @@ void SettingsWindowController::chooseSyncFolder() {
   Window* shown = isWindowLoaded() ? window() : nullptr;
   if (!shown) return;
   shown->chooseFolder(
-      tr(kSyncFolderTitle), sync::syncFolderSetting(defaults_), [this](const std::string& folder) {
+      tr(kSyncFolderTitle), settings::syncFolder(defaults_), [this](const std::string& folder) {
         Window* asked = isWindowLoaded() ? window() : nullptr;
         TextInput* entry = asked ? asked->textInputWithTag(kSyncFolderTag) : nullptr;
         if (!entry) return;
@@ -59,12 +57,11 @@ void SettingsWindowController::chooseSyncFolder() {
 
 void SettingsWindowController::syncNow() {
   setSyncFolder();
-  const std::string folder = sync::syncFolderSetting(defaults_);
+  const std::string folder = settings::syncFolder(defaults_);
   if (folder.empty()) return;
   // This process's sync (the host's, or the settings program's own while it runs): the sync
   // runs on its thread, and what it writes into the list the window shows when it is read.
-  sync::SyncService::configureShared(folder, [] { UserWords::shared().refreshAgain(); });
-  if (sync::SyncService* service = sync::SyncService::shared()) service->syncSoon(true);
+  if (actions_.sync) actions_.sync->syncNow(folder);
 }
 
 }  // namespace numberinput

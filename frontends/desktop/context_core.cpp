@@ -1,37 +1,10 @@
 #include "frontends/desktop/context_core.h"
 
-#include <optional>
-#include <string>
-#include <variant>
-
 #include "engine/number_input_controller.h"
 #include "platform/log.h"
-#include "settings/settings_window_controller.h"
+#include "settings/setting_table.h"
 
 namespace numberinput::desktop {
-namespace {
-
-// True when a setting of the controller's settings store differs from the defaults now held.
-// An absent text is no difference: the store would write back the value it holds.
-bool settingsDiffer(const NumberInputController* controller, const UserDefaults& defaults) {
-  const SettingsWindowController* store =
-      controller ? controller->settingsWindowController() : nullptr;
-  if (!store) return false;
-  for (size_t i = 0; i < SettingsWindowController::kCount; ++i) {
-    const std::string& key = store->name()[i];
-    const SettingsWindowController::State& held = store->states()[i];
-    if (const auto* text = std::get_if<std::string>(&held)) {
-      std::optional<std::string> current = defaults.stringForKey(key);
-      if (current && *current != *text) return true;
-    } else if (defaults.boolForKey(key) != std::get<bool>(held)) {
-      return true;
-    }
-  }
-  return false;
-}
-
-}  // namespace
-
 ContextCore::ContextCore(DesktopServer& server, ContextOutput& output)
     : server_(server), output_(output) {
   output_.setPageInfoSource([this] {
@@ -53,20 +26,24 @@ bool ContextCore::composing() const {
   return controller && controller->isComposing();
 }
 
-bool ContextCore::renewIfSettingsChanged() {
+bool ContextCore::takeSettingsChange() {
   settingsSeen_ = server_.defaultsGeneration();
   server_.userDefaults().synchronize();
-  if (!controller_ || !settingsDiffer(engineController(), server_.userDefaults())) return false;
-  NI_LOG("settings changed elsewhere: a new controller reads them");
+  NumberInputController* controller = engineController();
+  const SettingsWindowController* store =
+      controller ? controller->settingsWindowController() : nullptr;
+  if (!store) return false;
+  // An absent text is no change: the store would write back the value it holds.
+  const SettingValues read = settings::read(server_.userDefaults(), store->values());
+  if (read == store->values()) return false;
+  NI_LOG("settings changed elsewhere: the controller takes them");
   dropComposition();
-  controller_.reset();
-  controller_ = server_.makeController(output_);
-  applyPrivacy();
+  controller->applySettings(read);
   return true;
 }
 
 void ContextCore::activate() {
-  renewIfSettingsChanged();
+  takeSettingsChange();
   if (!controller_) controller_ = server_.makeController(output_);
   applyPrivacy();
   active_ = true;
@@ -92,7 +69,7 @@ void ContextCore::deactivate(bool clearShown, bool commitCode) {
 
 bool ContextCore::followSettingsChange() {
   if (!active_ || settingsSeen_ == server_.defaultsGeneration() || composing()) return false;
-  if (!renewIfSettingsChanged()) return false;
+  if (!takeSettingsChange()) return false;
   if (controller_) controller_->activateServer(output_);
   return true;
 }

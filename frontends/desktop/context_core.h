@@ -2,7 +2,8 @@
 // binding: the controller is made at the context's first activation and kept while the
 // context lives; settings another process wrote (the settings program, `numberinput --set`, a
 // hand edit) reach it at its next activation, or at its next key between two codes once the
-// binding saw the defaults file change; and the rules for private fields and shortcuts.
+// binding saw the defaults file change, and it takes them keeping what it holds for the
+// context; and the rules for private fields and shortcuts.
 //
 // Deactivation (focus leaving, another input method chosen) drops an unfinished code: the
 // digits are not committed (they are a code, not text the user meant to insert), unless the
@@ -48,8 +49,8 @@ class ContextCore {
   bool active() const { return active_; }
 
   // Called before a key: a change of the defaults file seen since the context last read it
-  // takes effect now when nothing is being composed. True when the controller was renewed (its
-  // menu and mode are new).
+  // takes effect now when nothing is being composed. True when the controller took new
+  // settings (a binding shows its menu and mode again).
   bool followSettingsChange();
 
   // A field turned private, or not: a context that may not compose drops its code.
@@ -85,9 +86,9 @@ class ContextCore {
   NumberInputController* engineController() const;
 
  private:
-  // Reads the defaults file again; a controller holding other values is let go (its
-  // composition dropped) and a new one made. True then.
-  bool renewIfSettingsChanged();
+  // Reads the defaults file again; a controller holding other values takes them (its
+  // composition dropped, its context kept). True then.
+  bool takeSettingsChange();
   void applyPrivacy();
   void pageKey(const char* key);
   // The context order's context goes with the focus: the next surrounding text counts anew.

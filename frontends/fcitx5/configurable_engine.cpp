@@ -3,7 +3,7 @@
 #include <fcitx/inputcontextmanager.h>
 
 #include "platform/log.h"
-#include "settings/settings_window_controller.h"
+#include "settings/setting_table.h"
 
 namespace numberinput::fcitx5 {
 
@@ -16,9 +16,11 @@ ConfigurableEngine::~ConfigurableEngine() = default;
 
 const fcitx::Configuration* ConfigurableEngine::getConfig() const {
   defaults_.synchronize();
-  SettingsWindowController store(defaults_, nullptr);
-  if (!config_) config_ = std::make_unique<SettingsConfiguration>(store);
-  config_->read(store);
+  // The two texts stand in the defaults from the first read on, as a settings store keeps them.
+  if (settings::writeAbsentTexts(defaults_, SettingValues{})) defaults_.synchronize();
+  const SettingValues values = settings::read(defaults_);
+  if (!config_) config_ = std::make_unique<SettingsConfiguration>(values);
+  config_->read(values);
   config_->readFree(defaults_);
   return config_.get();
 }

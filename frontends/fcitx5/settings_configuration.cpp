@@ -7,8 +7,6 @@
 
 #include "platform/log.h"
 #include "platform/translation.h"
-#include "settings/setting_descriptions.h"
-#include "store/sync/sync_service.h"
 
 namespace numberinput::fcitx5 {
 namespace {
@@ -42,7 +40,7 @@ class SettingsConfiguration::Setting {
  public:
   explicit Setting(std::string key) : key_(std::move(key)) {}
   virtual ~Setting() = default;
-  virtual void read(const SettingsWindowController& store) = 0;
+  virtual void read(const SettingValues& values) = 0;
   // False when the option's value cannot be stored.
   virtual bool write(UserDefaults& defaults) const = 0;
 
@@ -52,21 +50,18 @@ class SettingsConfiguration::Setting {
 
 class SettingsConfiguration::TextSetting : public Setting {
  public:
-  TextSetting(fcitx::Configuration* parent, const std::string& key,
-              const SettingDescription* description)
-      : Setting(key),
-        description_(description),
-        option_(parent, key, captionOf(key, description),
-                description && !description->choices.empty() ? description->choices[0].value : "",
-                {}, {}, SettingAnnotation{description}) {}
+  TextSetting(fcitx::Configuration* parent, const SettingDescription& description)
+      : Setting(description.key),
+        description_(&description),
+        option_(parent, description.key, captionOf(description.key, &description),
+                description.choices.empty() ? "" : description.choices[0].value, {}, {},
+                SettingAnnotation{&description}) {}
 
-  void read(const SettingsWindowController& store) override {
-    option_.setValue(store.getText(key_));
-  }
+  void read(const SettingValues& values) override { option_.setValue(values.*description_->text); }
 
   bool write(UserDefaults& defaults) const override {
     const std::string& value = option_.value();
-    if (description_ && !description_->choices.empty() &&
+    if (!description_->choices.empty() &&
         std::none_of(description_->choices.begin(), description_->choices.end(),
                      [&](const SettingChoice& choice) { return value == choice.value; })) {
       NI_WARN("configuration: %s cannot be \"%s\"; it keeps its value", key_.c_str(),
@@ -86,15 +81,13 @@ class SettingsConfiguration::TextSetting : public Setting {
 
 class SettingsConfiguration::SwitchSetting : public Setting {
  public:
-  SwitchSetting(fcitx::Configuration* parent, const std::string& key,
-                const SettingDescription* description)
-      : Setting(key),
-        option_(parent, key, captionOf(key, description), false, {}, {},
-                SettingAnnotation{description}) {}
+  SwitchSetting(fcitx::Configuration* parent, const SettingDescription& description)
+      : Setting(description.key),
+        on_(description.on),
+        option_(parent, description.key, captionOf(description.key, &description), false, {}, {},
+                SettingAnnotation{&description}) {}
 
-  void read(const SettingsWindowController& store) override {
-    option_.setValue(store.getBool(key_));
-  }
+  void read(const SettingValues& values) override { option_.setValue(values.*on_); }
 
   bool write(UserDefaults& defaults) const override {
     defaults.setBool(option_.value(), key_);
@@ -102,6 +95,7 @@ class SettingsConfiguration::SwitchSetting : public Setting {
   }
 
  private:
+  bool SettingValues::*on_;
   fcitx::Option<bool, fcitx::NoConstrain<bool>, fcitx::DefaultMarshaller<bool>, SettingAnnotation>
       option_;
 };
@@ -115,7 +109,7 @@ class SettingsConfiguration::FolderSetting : public Setting {
         option_(parent, key, captionOf(key, describeSetting(key)), "", {}, {},
                 SettingAnnotation{describeSetting(key)}) {}
 
-  void read(const SettingsWindowController&) override {}
+  void read(const SettingValues&) override {}
   void readFrom(const UserDefaults& defaults) {
     option_.setValue(defaults.stringForKey(key_).value_or(""));
   }
@@ -137,20 +131,18 @@ class SettingsConfiguration::FolderSetting : public Setting {
       option_;
 };
 
-SettingsConfiguration::SettingsConfiguration(const SettingsWindowController& store) {
-  for (size_t i = 0; i < SettingsWindowController::kCount; ++i) {
-    const std::string& key = store.name()[i];
-    const SettingDescription* description = describeSetting(key);
-    if (std::holds_alternative<std::string>(store.states()[i])) {
-      settings_.push_back(std::make_unique<TextSetting>(this, key, description));
+SettingsConfiguration::SettingsConfiguration(const SettingValues& values) {
+  for (const SettingDescription& description : settings::kTable) {
+    if (description.isText()) {
+      settings_.push_back(std::make_unique<TextSetting>(this, description));
     } else {
-      settings_.push_back(std::make_unique<SwitchSetting>(this, key, description));
+      settings_.push_back(std::make_unique<SwitchSetting>(this, description));
     }
   }
-  auto folder = std::make_unique<FolderSetting>(this, sync::kSyncFolderKey);
+  auto folder = std::make_unique<FolderSetting>(this, settings::kSyncFolder);
   syncFolder_ = folder.get();
   settings_.push_back(std::move(folder));
-  read(store);
+  read(values);
 }
 
 SettingsConfiguration::~SettingsConfiguration() = default;
@@ -159,8 +151,8 @@ void SettingsConfiguration::readFree(const UserDefaults& defaults) {
   syncFolder_->readFrom(defaults);
 }
 
-void SettingsConfiguration::read(const SettingsWindowController& store) {
-  for (const auto& setting : settings_) setting->read(store);
+void SettingsConfiguration::read(const SettingValues& values) {
+  for (const auto& setting : settings_) setting->read(values);
 }
 
 bool SettingsConfiguration::apply(const fcitx::RawConfig& sent, UserDefaults& defaults) {

@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/user_data_actions.h"
 #include "frontends/gtk/gtk_widgets.h"
 #include "frontends/gtk/gtk_window_system.h"
 #include "platform/bundle.h"
@@ -21,7 +22,9 @@
 #include "settings/file_user_defaults.h"
 #include "settings/settings_window_controller.h"
 #include "store/database_manager.h"
+#include "store/learning/learned_store.h"
 #include "store/sync/sync_service.h"
+#include "store/user_words/user_words.h"
 
 namespace numberinput {
 namespace {
@@ -32,6 +35,9 @@ struct Program {
   std::string layoutDir;
   std::unique_ptr<FileUserDefaults> defaults;
   std::unique_ptr<WindowSystem> windows;
+  // What the window edits beside the settings: this process's word list, learned store and
+  // sync.
+  std::unique_ptr<StoreUserData> userData;
   std::unique_ptr<SettingsWindowController> store;
   int status = 0;
 };
@@ -54,8 +60,11 @@ void activate(GtkApplication* application, gpointer data) {
     }
     program.defaults = std::make_unique<FileUserDefaults>(FileUserDefaults::defaultPath());
     program.windows = createGtkWindowSystem(program.layoutDir);
-    program.store =
-        std::make_unique<SettingsWindowController>(*program.defaults, program.windows.get());
+    UserWords& words = UserWords::shared();
+    program.userData = std::make_unique<StoreUserData>(
+        words, LearnedStore::shared(), DatabaseManager::getInstance(), processSyncHooks(words));
+    program.store = std::make_unique<SettingsWindowController>(
+        *program.defaults, program.windows.get(), program.userData->actions());
     Window* window = program.store->window();
     GtkWindow* shown = window ? gtk::gtkWindowOf(*window) : nullptr;
     if (!shown) {

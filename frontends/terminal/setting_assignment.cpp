@@ -5,8 +5,7 @@
 #include <map>
 
 #include "settings/file_user_defaults.h"
-#include "settings/settings_window_controller.h"
-#include "store/sync/sync_service.h"
+#include "settings/setting_table.h"
 
 namespace numberinput {
 namespace {
@@ -58,8 +57,8 @@ std::optional<SettingAssignment> parseSettingAssignment(const std::string& argum
     return setting;
   }
   if (setting.key == settings::kReadingLookup) {
-    for (const char* known : {settings::kReadingOff, settings::kPinyin, settings::kJyutping}) {
-      if (folded == known) setting.text = known;
+    for (const SettingChoice& known : settings::kReadingScripts) {
+      if (folded == known.value) setting.text = known.value;
     }
     if (folded == "0" || folded == "false") setting.text = settings::kReadingOff;
     if (setting.text.empty()) {
@@ -67,7 +66,7 @@ std::optional<SettingAssignment> parseSettingAssignment(const std::string& argum
     }
     return setting;
   }
-  if (setting.key == sync::kSyncFolderKey) {
+  if (setting.key == settings::kSyncFolder) {
     // A folder for every host whatever its working folder: absolute, or empty (off).
     if (!value.empty() && value.front() != '/')
       return fail(setting.key +
@@ -76,9 +75,8 @@ std::optional<SettingAssignment> parseSettingAssignment(const std::string& argum
     setting.text = value;
     return setting;
   }
-  const auto* switchesEnd = std::end(settings::kNames);
-  if (std::find(std::begin(settings::kNames) + settings::kTextCount, switchesEnd, setting.key) !=
-      switchesEnd) {
+  const int index = settings::indexOf(setting.key);
+  if (index >= 0 && settings::kTable[index].isSwitch()) {
     setting.isBool = true;
     std::optional<bool> on = parseSwitch(value);
     if (!on) return fail(setting.key + " takes 1/0, true/false or on/off, not \"" + value + "\"");
@@ -86,8 +84,9 @@ std::optional<SettingAssignment> parseSettingAssignment(const std::string& argum
     return setting;
   }
   std::string known;
-  for (const char* name : settings::kNames) known += std::string(known.empty() ? "" : ", ") + name;
-  known += std::string(", ") + sync::kSyncFolderKey;
+  for (const SettingDescription& row : settings::kTable)
+    known += std::string(known.empty() ? "" : ", ") + row.key;
+  known += std::string(", ") + settings::kSyncFolder;
   return fail("unknown setting \"" + setting.key + "\": the settings are " + known);
 }
 

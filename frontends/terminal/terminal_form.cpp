@@ -6,13 +6,13 @@
 #include "frontends/terminal/text_field.h"
 #include "platform/log.h"
 #include "platform/translation.h"
-#include "settings/setting_descriptions.h"
+#include "settings/setting_table.h"
 #include "settings/settings_window_controller.h"
 
 namespace numberinput {
 namespace {
 
-constexpr int kSettingCount = static_cast<int>(SettingsWindowController::kCount);
+constexpr int kSettingCount = static_cast<int>(settings::kCount);
 // Then the action that empties what was learned, the line a word is typed into, the words.
 constexpr int kClearRow = kSettingCount;
 constexpr int kAddWordRow = kSettingCount + 1;
@@ -27,8 +27,7 @@ constexpr const char* kSyncNowCaption = N_("Sync now");
 // A row's caption in the reader's language.
 std::string caption(int row) {
   if (row == kSettingCount) return tr(SettingsWindowController::kClearLearnedTitle);
-  const SettingDescription* description = describeSetting(settings::kNames[row]);
-  return description ? tr(description->caption) : settings::kNames[row];
+  return tr(settings::kTable[row].caption);
 }
 
 // A key that stands for its own text: not a named key ("<Up>") nor a control key ("^A").
@@ -39,6 +38,11 @@ bool isText(const std::string& label) {
 }
 
 }  // namespace
+
+TerminalComboBox::TerminalComboBox(int tag) : tag_(tag) {
+  for (const SettingChoice& choice : settings::kTable[tag].choices)
+    choices_.push_back(choice.value);
+}
 
 void TerminalComboBox::selectNext() {
   auto found = std::find(choices_.begin(), choices_.end(), value_);
@@ -224,7 +228,7 @@ std::string TerminalFormWindow::summary() const {
   std::vector<FormRow> all = rows();
   for (int i = 0; i < kSettingCount; ++i) {
     if (i) line += ' ';
-    line += std::string(settings::kNames[i]) + "=" + all[static_cast<size_t>(i)].value;
+    line += std::string(settings::kTable[i].key) + "=" + all[static_cast<size_t>(i)].value;
   }
   return line;
 }

@@ -21,7 +21,8 @@ class TerminalWindowSystem;
 
 class TerminalComboBox : public ComboBox {
  public:
-  TerminalComboBox(int tag, std::vector<std::string> choices) : tag_(tag), choices_(choices) {}
+  // The choices of the setting at tag.
+  explicit TerminalComboBox(int tag);
   int tag() const override { return tag_; }
   std::string stringValue() const override { return value_; }
   void setStringValue(const std::string& value) override { value_ = value; }
@@ -135,22 +136,21 @@ class TerminalFormWindow : public Window {
 
   WindowController& owner_;
   TerminalWindowSystem& system_;
-  TerminalComboBox script_{0, {"简体", "繁體", "香港繁體"}};
-  TerminalComboBox orientation_{1, {"竖排", "横排"}};
+  TerminalComboBox script_{0};
+  TerminalComboBox orientation_{1};
   // One switch for every setting between the two texts and the lookup by reading, tagged by
   // its place.
   template <size_t... I>
   static std::array<TerminalSwitch, sizeof...(I)> switchesFor(std::index_sequence<I...>) {
     return {TerminalSwitch(static_cast<int>(I + settings::kTextCount))...};
   }
-  static constexpr size_t kSwitchCount =
-      SettingsWindowController::kCount - settings::kTextCount - 1;
+  static constexpr size_t kSwitchCount = settings::kCount - settings::kTextCount - 1;
   std::array<TerminalSwitch, kSwitchCount> switches_ =
       switchesFor(std::make_index_sequence<kSwitchCount>());
   // After the switches: the lookup by reading, the last setting.
-  static constexpr int kReadingTag = static_cast<int>(SettingsWindowController::kCount) - 1;
-  static_assert(std::string_view(settings::kNames[kReadingTag]) == settings::kReadingLookup);
-  TerminalComboBox readingLookup_{kReadingTag, {"off", "pinyin", "jyutping"}};
+  static constexpr int kReadingTag = static_cast<int>(settings::kCount) - 1;
+  static_assert(std::string_view(settings::kTable[kReadingTag].key) == settings::kReadingLookup);
+  TerminalComboBox readingLookup_{kReadingTag};
   TerminalButton clearLearned_{100};
   TerminalButton addWord_{101};
   TerminalButton removeWord_{102};

@@ -606,5 +606,67 @@ TEST(SettingsStore, ReadingLookupIsTheScriptItNamesOrOff) {
   }
 }
 
+// The values a host reads from the defaults to hand to a live controller: a text the file lacks
+// keeps the value the controller holds (no change, as the store would write it back), the
+// orientation's text decides both of its flags, and a store given the values says the same as
+// one made from the file.
+TEST(SettingsStore, ValuesReadFromTheDefaultsFollowTheTable) {
+  SettingValues held;
+  held.script = settings::kTraditional;
+  held.orientation = settings::kHorizontal;
+  held.derive();
+  struct Case {
+    const char* name;
+    std::map<std::string, std::string> stored;
+    std::string script, orientation;
+    bool vertical, horizontal, autoRead;
+    std::string reading;
+  } cases[] = {
+      {"nothing stored", {}, "繁體", "横排", false, true, false, "off"},
+      {"every kind",
+       {{"switchSimplified", "香港繁體"},
+        {"switchHorizontal", "竖排"},
+        {"autoRead", "1"},
+        {"readingLookup", "jyutping"}},
+       "香港繁體",
+       "竖排",
+       true,
+       false,
+       true,
+       "jyutping"},
+      {"texts no choice names",
+       {{"switchSimplified", "x"}, {"switchHorizontal", "diagonal"}, {"readingLookup", "Pinyin"}},
+       "x",
+       "diagonal",
+       false,
+       false,
+       false,
+       "off"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    MemoryUserDefaults defaults;
+    defaults.values = c.stored;
+    const SettingValues read = settings::read(defaults, held);
+    EXPECT_EQ(read.script, c.script);
+    EXPECT_EQ(read.orientation, c.orientation);
+    EXPECT_EQ(read.vertical, c.vertical);
+    EXPECT_EQ(read.horizontal, c.horizontal);
+    EXPECT_EQ(read.autoRead, c.autoRead);
+    EXPECT_EQ(read.readingLookup, c.reading);
+    EXPECT_TRUE(defaults.values == c.stored);  // reading writes nothing
+
+    MemoryUserDefaults fromFile;
+    fromFile.values = c.stored;
+    fromFile.values.emplace("switchSimplified", held.script);
+    fromFile.values.emplace("switchHorizontal", held.orientation);
+    SettingsWindowController made(fromFile, nullptr);
+    SettingsWindowController given(defaults, nullptr);
+    given.adopt(read);
+    EXPECT_TRUE(given.values() == made.values());
+    EXPECT_EQ(given.states(), made.states());
+  }
+}
+
 }  // namespace
 }  // namespace numberinput::testing

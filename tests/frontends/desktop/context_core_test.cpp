@@ -174,7 +174,8 @@ class ContextCoreTest : public ::testing::Test {
 };
 
 // Another process changed the orientation: the context follows at its next activation, or,
-// once the change is seen, at its next key between two codes, never in the middle of one.
+// once the change is seen, at its next key between two codes, never in the middle of one. The
+// controller takes the new values: it is never made anew.
 TEST_F(ContextCoreTest, SettingsWrittenElsewhereRenewTheControllerBetweenCodes) {
   testing::LogCapture log;
   // What the context's controller holds, and how many controllers were made so far.
@@ -182,6 +183,7 @@ TEST_F(ContextCoreTest, SettingsWrittenElsewhereRenewTheControllerBetweenCodes) 
     return std::get<std::string>(
         core.engineController()->settingsWindowController()->getState("switchHorizontal"));
   };
+  auto panelType = [&] { return core.engineController()->candidateWindow()->panelType(); };
   auto made = [&] { return std::count(log.lines.begin(), log.lines.end(), "init"); };
   core.activate();
   ASSERT_NE(core.engineController(), nullptr);
@@ -193,21 +195,70 @@ TEST_F(ContextCoreTest, SettingsWrittenElsewhereRenewTheControllerBetweenCodes) 
   server.defaultsChanged();
   EXPECT_FALSE(core.followSettingsChange());
   EXPECT_EQ(orientation(), "竖排");
+  EXPECT_EQ(panelType(), CandidatePanel::kVertical);
   core.dropComposition();
   EXPECT_TRUE(core.followSettingsChange());
   EXPECT_EQ(orientation(), "横排");
-  EXPECT_EQ(made(), 2);
+  EXPECT_EQ(panelType(), CandidatePanel::kHorizontal);
   EXPECT_FALSE(core.followSettingsChange());  // seen once, done
 
   core.deactivate(true);
   defaults().values["switchHorizontal"] = "竖排";
   core.activate();
   EXPECT_EQ(orientation(), "竖排");
-  EXPECT_EQ(made(), 3);
-  // The same values: the controller stays.
+  EXPECT_EQ(panelType(), CandidatePanel::kVertical);
+  // The same values: nothing to take.
   core.deactivate(true);
   core.activate();
-  EXPECT_EQ(made(), 3);
+  EXPECT_EQ(made(), 1);
+}
+
+// The script and the layout changed elsewhere (the settings window, --set) while the field
+// keeps the focus with a code open: the code ends as it began; from the next key between two
+// codes the same controller types in the new edition on a panel of the new layout, and keeps
+// what it holds for the field (the context order's context, its menu).
+TEST_F(ContextCoreTest, SettingsWrittenElsewhereKeepTheContextsStateAndCountFromTheNextCode) {
+  testing::LogCapture log;
+  defaults().values["contextOrder"] = "1";
+  core.activate();
+  NumberInputController* controller = core.engineController();
+  ASSERT_NE(controller, nullptr);
+  const Menu* menu = core.menu();
+  auto shown = [&] {
+    const Page page = controller->shownPage();
+    return std::vector<std::string>(page.begin(), page.end());
+  };
+  auto space = [&] { core.key(KeyEvent{KeyEvent::kKeyDown, " ", KeyEvent::kSpace}, false); };
+  type("1");
+  space();
+  EXPECT_EQ(controller->context(), "一");
+  type("25");
+
+  defaults().values["switchSimplified"] = "繁體";
+  defaults().values["switchHorizontal"] = "横排";
+  server.defaultsChanged();
+  EXPECT_FALSE(core.followSettingsChange());
+  type("12");
+  EXPECT_EQ(controller->enteredText(), "2512");
+  EXPECT_EQ(shown(), (std::vector<std::string>{"中", "申"}));  // still the simplified edition
+  space();
+  EXPECT_FALSE(core.composing());
+
+  EXPECT_TRUE(core.followSettingsChange());
+  EXPECT_EQ(core.engineController(), controller);
+  EXPECT_EQ(core.menu(), menu);
+  EXPECT_EQ(controller->context(), "一中");
+  EXPECT_EQ(controller->candidateWindow()->panelType(), CandidatePanel::kHorizontal);
+  type("1");
+  EXPECT_EQ(shown(), (std::vector<std::string>{"壹"}));
+  EXPECT_EQ(std::count(log.lines.begin(), log.lines.end(), "init"), 1);
+
+  // The context order turned off elsewhere: nothing of the context is kept.
+  space();
+  defaults().values["contextOrder"] = "0";
+  server.defaultsChanged();
+  EXPECT_TRUE(core.followSettingsChange());
+  EXPECT_EQ(controller->context(), "");
 }
 
 TEST_F(ContextCoreTest, ShortcutsBelongToTheApplicationUnlessACodeStands) {

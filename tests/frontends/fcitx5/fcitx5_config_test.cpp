@@ -18,6 +18,7 @@ namespace {
 constexpr const char* kInputMethodUri = "fcitx://config/inputmethod/numberinput";
 constexpr const char* kAddonUri = "fcitx://config/addon/numberinput";
 constexpr uint32_t kEscape = 0xff1b;
+constexpr uint32_t kBackSpace = 0xff08;
 constexpr int kVertical = 1;
 constexpr int kHorizontal = 2;
 
@@ -343,4 +344,41 @@ TEST_F(Fcitx5Config, AnotherProgramsChangeReachesTheFocusedContextAtItsNextKey) 
 }
 
 }  // namespace
+// The same change while the focused field has a code open: the code ends as it began, and at a
+// key between two codes the field's own controller takes the new layout (none is made anew).
+TEST_F(Fcitx5Config, AnotherProgramsChangeWhileACodeIsOpenReachesTheFocusedFieldsController) {
+  start({{"switchHorizontal", "竖排"}});
+  DbusContext& context = open("focused");
+  // The layout of 2512's list, the code then erased.
+  auto layoutOfACode = [&] {
+    context.panel = {};
+    context.type("2512");
+    const int layout = context.panel.candidates.empty() ? 0 : context.panel.layout;
+    for (int i = 0; i < 4; ++i) context.key(kBackSpace);
+    return layout;
+  };
+  ASSERT_EQ(layoutOfACode(), kVertical) << context.lastError;
+  const size_t made = testing::countLines(addonLog(), "init");
+  ASSERT_GE(made, 1u);  // the controller, made at the first focus
+  context.type("25");
+  ASSERT_TRUE(runTerminal({"--set", "switchHorizontal=横排"}));
+  waitFor([] { return false; }, 300ms);  // time for the daemon to see the file change
+  context.panel = {};
+  context.type("12");
+  EXPECT_EQ(context.panel.layout, kVertical);
+  EXPECT_EQ(context.preedit.text, "2512");
+  const size_t commits = context.commits.size();
+  context.type(" ");
+  ASSERT_TRUE(waitFor([&] { return context.commits.size() > commits; })) << context.lastError;
+  int layout = 0;
+  for (int attempt = 0; attempt < 50 && layout != kHorizontal; ++attempt) {
+    if (attempt > 0) waitFor([] { return false; }, 100ms);
+    layout = layoutOfACode();
+  }
+  EXPECT_EQ(layout, kHorizontal);
+  const std::string log = addonLog();
+  EXPECT_EQ(testing::countLines(log, "init"), made);
+  EXPECT_EQ(testing::countLines(log, "settings applied"), 1u);
+}
+
 }  // namespace numberinput::fcitx5_testing

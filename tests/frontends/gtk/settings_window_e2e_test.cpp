@@ -22,6 +22,7 @@
 #include "tests/support/fakes.h"
 #include "tests/support/harness.h"
 #include "tests/support/reader_language.h"
+#include "tests/support/user_data_support.h"
 
 namespace numberinput::testing {
 namespace {
@@ -63,13 +64,14 @@ class SettingsWindowE2E : public ::testing::Test {
 
   static WindowSystem* system_;
   std::string path_;
+  TestUserData userData_;
 };
 WindowSystem* SettingsWindowE2E::system_ = nullptr;
 
 TEST_F(SettingsWindowE2E, OpensFromTheLayoutFilledFromTheDefaultsFileWithoutWritingIt) {
   writeDefaults("[defaults]\nswitchHorizontal=横排\nautoChineseDigits=1\n");
   FileUserDefaults defaults(path_);
-  SettingsWindowController store(defaults, system_);
+  SettingsWindowController store(defaults, system_, userData_.actions());
   const ino_t written = inodeOf(path_);  // the store wrote the absent script text
   LogCapture log;
   store.showWindow();
@@ -110,7 +112,7 @@ TEST_F(SettingsWindowE2E, NewSwitchesAndTheClearButtonThatAsksFirst) {
   LearnedStore::resetShared();
   ASSERT_TRUE(LearnedStore::shared().record("s:c:2", "中"));
   FileUserDefaults defaults(path_);
-  SettingsWindowController store(defaults, system_);
+  SettingsWindowController store(defaults, system_, userData_.actions());
   store.showWindow();
   Window* window = store.window();
   ASSERT_NE(window, nullptr);
@@ -151,7 +153,7 @@ TEST_F(SettingsWindowE2E, NewSwitchesAndTheClearButtonThatAsksFirst) {
 
 TEST_F(SettingsWindowE2E, EachControlChangesTheDefaultsFileAtOnce) {
   FileUserDefaults defaults(path_);
-  SettingsWindowController store(defaults, system_);
+  SettingsWindowController store(defaults, system_, userData_.actions());
   store.showWindow();
   Window* window = store.window();
   ASSERT_NE(window, nullptr);
@@ -186,7 +188,7 @@ TEST_F(SettingsWindowE2E, EachControlChangesTheDefaultsFileAtOnce) {
 TEST_F(SettingsWindowE2E, AValueTheLayoutDoesNotOfferIsShownAsItIs) {
   writeDefaults("[defaults]\nswitchSimplified=正體\n");
   FileUserDefaults defaults(path_);
-  SettingsWindowController store(defaults, system_);
+  SettingsWindowController store(defaults, system_, userData_.actions());
   store.showWindow();
   ASSERT_NE(store.window(), nullptr);
   ComboBox* script = store.window()->comboBoxWithTag(0);
@@ -196,7 +198,7 @@ TEST_F(SettingsWindowE2E, AValueTheLayoutDoesNotOfferIsShownAsItIs) {
 
 TEST_F(SettingsWindowE2E, ClosingHidesTheWindowAndShowingBringsTheSameOneBack) {
   FileUserDefaults defaults(path_);
-  SettingsWindowController store(defaults, system_);
+  SettingsWindowController store(defaults, system_, userData_.actions());
   store.showWindow();
   ASSERT_NE(store.window(), nullptr);
   GtkWindow* gtkWindow = gtkWindowOf(*store.window());
@@ -313,7 +315,7 @@ TEST_F(SettingsWindowE2E, CaptionsFollowTheReadersLanguage) {
     SCOPED_TRACE(c.language);
     ReaderLanguage language(c.language);
     FileUserDefaults defaults(path_);
-    SettingsWindowController store(defaults, system_);
+    SettingsWindowController store(defaults, system_, userData_.actions());
     store.showWindow();
     ASSERT_NE(store.window(), nullptr);
     GtkWindow* gtkWindow = gtkWindowOf(*store.window());
@@ -334,7 +336,7 @@ TEST_F(SettingsWindowE2E, CaptionsFollowTheReadersLanguage) {
 TEST_F(SettingsWindowE2E, WindowIsCentredAndLeavesAScreenshot) {
   writeDefaults("[defaults]\nswitchHorizontal=横排\nautoRead=1\nautoComplete=1\n");
   FileUserDefaults defaults(path_);
-  SettingsWindowController store(defaults, system_);
+  SettingsWindowController store(defaults, system_, userData_.actions());
   store.showWindow();
   ASSERT_NE(store.window(), nullptr);
   GtkWindow* gtkWindow = gtkWindowOf(*store.window());

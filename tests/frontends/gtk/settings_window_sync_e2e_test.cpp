@@ -14,6 +14,7 @@
 #include "store/sync/sync_service.h"
 #include "tests/frontends/gtk/e2e_window_support.h"
 #include "tests/support/harness.h"
+#include "tests/support/user_data_support.h"
 
 namespace numberinput::testing {
 namespace {
@@ -36,7 +37,9 @@ TEST(SettingsWindowSyncE2E, TheEntryKeepsAFullPathAndSyncNowSyncsWithIt) {
     ASSERT_TRUE(defaults.synchronize());
   }
   FileUserDefaults defaults(FileUserDefaults::defaultPath());
-  auto store = std::make_unique<SettingsWindowController>(defaults, system.get());
+  TestUserData userData;
+  auto store =
+      std::make_unique<SettingsWindowController>(defaults, system.get(), userData.actions());
   Window* window = store->window();
   ASSERT_NE(window, nullptr);
   TextInput* input = window->textInputWithTag(SettingsWindowController::kSyncFolderTag);

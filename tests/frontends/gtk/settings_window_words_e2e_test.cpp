@@ -21,6 +21,7 @@
 #include "tests/support/fakes.h"
 #include "tests/support/harness.h"
 #include "tests/support/reader_language.h"
+#include "tests/support/user_data_support.h"
 
 namespace numberinput::testing {
 namespace {
@@ -48,7 +49,7 @@ class SettingsWindowWordsE2E : public ::testing::Test {
     fs::create_directories(data_.path() / "numberinput");
     fs::remove(FileUserDefaults::defaultPath());
     defaults_ = std::make_unique<FileUserDefaults>(FileUserDefaults::defaultPath());
-    store_ = std::make_unique<SettingsWindowController>(*defaults_, system_);
+    store_ = std::make_unique<SettingsWindowController>(*defaults_, system_, userData_.actions());
   }
   void TearDown() override {
     store_.reset();
@@ -107,6 +108,7 @@ class SettingsWindowWordsE2E : public ::testing::Test {
   static WindowSystem* system_;
   TempDir data_;
   std::unique_ptr<FileUserDefaults> defaults_;
+  TestUserData userData_;
   std::unique_ptr<SettingsWindowController> store_;
 };
 WindowSystem* SettingsWindowWordsE2E::system_ = nullptr;

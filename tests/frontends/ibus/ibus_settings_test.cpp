@@ -74,6 +74,37 @@ TEST_F(IbusSettingsTest, SettingsWrittenElsewhereReachExistingContextsAtTheirNex
   EXPECT_EQ(orientation, IBUS_ORIENTATION_VERTICAL);
 }
 
+// The layout written elsewhere while the focused field has a code open: the code ends as it
+// began, and at a key between two codes the field's own controller takes the new layout, with
+// no focus change and no controller made anew.
+TEST_F(IbusSettingsTest, SettingsWrittenElsewhereWhileACodeIsOpenReachTheFocusedFieldsController) {
+  TestContext& context = start();
+  ASSERT_EQ(orientationOf(context, "2512"), IBUS_ORIENTATION_VERTICAL);
+  const std::string before = engineLog();
+  const size_t made = countLines(before, "init");
+  ASSERT_GE(made, 1u);  // the controller, made at the first focus
+  context.type("25");
+  writeDefaults({{"switchHorizontal", "横排"}});
+  waitFor([] { return false; }, 300ms);  // time for the engine to see the file change
+  context.type("12");
+  ASSERT_TRUE(waitFor([&] { return context.preedit.text == "2512" && context.table.visible; }));
+  EXPECT_EQ(context.table.orientation, IBUS_ORIENTATION_VERTICAL);
+  const size_t commits = context.commits.size();
+  context.type(" ");
+  ASSERT_TRUE(waitFor([&] { return context.commits.size() > commits; }));
+  EXPECT_EQ(context.commits.back(), "中");
+  // A file monitor: no time is fixed, a few tries are made.
+  int orientation = -1;
+  for (int attempt = 0; attempt < 50 && orientation != IBUS_ORIENTATION_HORIZONTAL; ++attempt) {
+    if (attempt > 0) waitFor([] { return false; }, 100ms);
+    orientation = orientationOf(context, "2512");
+  }
+  EXPECT_EQ(orientation, IBUS_ORIENTATION_HORIZONTAL);
+  const std::string after = engineLog();
+  EXPECT_EQ(countLines(after, "init"), made);
+  EXPECT_EQ(countLines(after, "settings applied"), 1u);
+}
+
 // A word added or removed with the terminal host while a field keeps the focus reaches it at
 // its next key, with no focus change (the daemon's folders are this process's environment).
 TEST_F(IbusSettingsTest, WordListChangedElsewhereReachesTheFocusedContextAtItsNextKey) {

@@ -16,6 +16,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 
 #include "tests/support/harness.h"
 
@@ -296,6 +297,32 @@ TEST_F(Interactive, CtrlCQuits) {
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status << "\n" << screen_;
   EXPECT_TRUE(waitFor("ab\r\n")) << screen_;
   expectTerminalRestored();
+}
+
+// The script changed in the settings form while a code stands: the code stays, and from its
+// next key on the lookups are the new edition's (25 is 里 in the simplified one, 還 in the
+// traditional one; 4 is 这 / 這). The store is the controller's own: nothing is made anew.
+TEST_F(Interactive, TheScriptChangedInTheFormCountsFromTheNextKeyAndTheCodeStays) {
+  ASSERT_TRUE(waitFor("F2: input menu")) << screen_;
+  send("2");
+  ASSERT_TRUE(waitFor("是")) << screen_;
+  send("\x1bOQ");
+  ASSERT_TRUE(waitFor("澄溪输入法设置")) << screen_;
+  send("\r");
+  ASSERT_TRUE(waitFor("Script")) << screen_;
+  send("\r");  // 简体 -> 繁體
+  ASSERT_TRUE(waitFor("繁體")) << screen_;
+  send("\x1b");
+  ASSERT_TRUE(waitFor("F2: input menu")) << screen_;
+  send("5 4 \x04");
+  int status = waitExit();
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status << "\n" << screen_;
+  EXPECT_TRUE(waitFor("還這\r\n")) << screen_;
+  // One controller, one settings store for the whole session.
+  std::istringstream log(logText());
+  size_t made = 0;
+  for (std::string line; std::getline(log, line);) made += line == "init" || line == "window init";
+  EXPECT_EQ(made, 2u) << logText();
 }
 
 // A display is named but no server answers: the window module is loaded (only now, for the

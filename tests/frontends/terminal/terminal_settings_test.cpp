@@ -12,6 +12,7 @@
 #include "tests/support/harness.h"
 #include "tests/support/learned_file_support.h"
 #include "tests/support/reader_language.h"
+#include "tests/support/user_data_support.h"
 
 namespace numberinput {
 namespace {
@@ -101,12 +102,13 @@ class SettingsForm : public ::testing::Test {
 
   testing::TempDir data;
   testing::MemoryUserDefaults defaults;
+  testing::TestUserData userData;
   TerminalWindowSystem forms;
 };
 
 TEST_F(SettingsForm, OpensFilledFromTheDefaultsAndStoresEachChangeAtOnce) {
   defaults.values = {{"switchSimplified", "繁體"}, {"autoChineseDigits", "1"}};
-  SettingsWindowController controller(defaults, &forms);
+  SettingsWindowController controller(defaults, &forms, userData.actions());
   ASSERT_EQ(forms.frontWindow(), nullptr);
   controller.showWindow();
   ASSERT_NE(forms.frontWindow(), nullptr);
@@ -145,7 +147,7 @@ TEST_F(SettingsForm, OpensFilledFromTheDefaultsAndStoresEachChangeAtOnce) {
 }
 
 TEST_F(SettingsForm, ClosesOnEscAndOpensAgainWithItsValues) {
-  SettingsWindowController controller(defaults, &forms);
+  SettingsWindowController controller(defaults, &forms, userData.actions());
   controller.showWindow();
   forms.frontWindow()->handleKey(key("<Up>"));  // wraps to the last row: sync now
   forms.frontWindow()->handleKey(key("<Up>"));  // the sync folder
@@ -172,7 +174,7 @@ TEST_F(SettingsForm, ClearingWhatWasLearnedAsksFirst) {
   setenv("XDG_DATA_HOME", dir.path().c_str(), 1);
   LearnedStore::resetShared();
   ASSERT_TRUE(LearnedStore::shared().record("s:c:2", "中"));
-  SettingsWindowController controller(defaults, &forms);
+  SettingsWindowController controller(defaults, &forms, userData.actions());
   controller.showWindow();
   TerminalFormWindow& form = *forms.frontWindow();
   struct Step {
@@ -209,7 +211,7 @@ TEST_F(SettingsForm, AClearThatFailsSaysSoAndKeepsWhatWasLearned) {
   {
     testing::HeldLock lock(LearnedStore::defaultPath());
     ASSERT_TRUE(lock.locked());
-    SettingsWindowController controller(defaults, &forms);
+    SettingsWindowController controller(defaults, &forms, userData.actions());
     controller.showWindow();
     TerminalFormWindow& form = *forms.frontWindow();
     form.handleKey(key("9"));  // the clear row is three rows under it
@@ -252,7 +254,7 @@ TEST_F(SettingsForm, CaptionsFollowTheReadersLanguage) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.language);
     testing::ReaderLanguage language(c.language);
-    SettingsWindowController controller(defaults, &forms);
+    SettingsWindowController controller(defaults, &forms, userData.actions());
     controller.showWindow();
     ASSERT_NE(forms.frontWindow(), nullptr);
     std::vector<FormRow> rows = forms.frontWindow()->rows();
@@ -269,7 +271,7 @@ TEST_F(SettingsForm, CaptionsFollowTheReadersLanguage) {
 // The sync folder's line under the words: a path typed there is kept at Return (a relative one
 // is refused, said in the form), and "sync now" syncs with it at once.
 TEST_F(SettingsForm, TheSyncFolderIsTypedOnItsLineAndSyncNowSyncs) {
-  SettingsWindowController controller(defaults, &forms);
+  SettingsWindowController controller(defaults, &forms, userData.actions());
   controller.showWindow();
   TerminalFormWindow& form = *forms.frontWindow();
   form.handleKey(key("<Up>"));  // sync now

@@ -12,6 +12,7 @@
 #include "settings/settings_window_controller.h"
 #include "tests/support/fakes.h"
 #include "tests/support/harness.h"
+#include "tests/support/user_data_support.h"
 
 namespace numberinput {
 namespace {
@@ -80,6 +81,7 @@ class WordsForm : public ::testing::Test {
   testing::TempDir data;
   testing::FixtureTables tables{wordCharacters(), testing::Edition{}};
   testing::MemoryUserDefaults defaults;
+  testing::TestUserData userData;
   TerminalWindowSystem forms;
 };
 
@@ -108,7 +110,7 @@ TEST_P(WordsFormCase, ShowsAddsAndRemoves) {
     std::ofstream(file()) << c.before;
   }
   if (c.hints) defaults.values["strokeHints"] = "1";
-  SettingsWindowController controller(defaults, &forms);
+  SettingsWindowController controller(defaults, &forms, userData.actions());
   controller.showWindow();
   ASSERT_NE(forms.frontWindow(), nullptr);
   // The line for a word, under the clear action.
@@ -204,7 +206,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(WordsForm, AFolderInThePlaceOfTheFileIsToldWhenTheFormOpens) {
   fs::create_directories(file());
-  SettingsWindowController controller(defaults, &forms);
+  SettingsWindowController controller(defaults, &forms, userData.actions());
   controller.showWindow();
   EXPECT_EQ(told().rfind("The word list could not be read: " + file().string(), 0), 0u) << told();
   EXPECT_TRUE(fs::is_directory(file()));
@@ -214,7 +216,7 @@ TEST_F(WordsForm, AFolderInThePlaceOfTheFileIsToldWhenTheFormOpens) {
 // next activation); a word it removed meanwhile cannot be removed twice.
 TEST_F(WordsForm, TheFileChangedByAnotherProcessShowsAtTheNextShowing) {
   std::ofstream(file()) << "赵贵翁\n";
-  SettingsWindowController controller(defaults, &forms);
+  SettingsWindowController controller(defaults, &forms, userData.actions());
   controller.showWindow();
   EXPECT_EQ(shownWords(), (std::vector<std::string>{"赵贵翁=122534"}));
 
@@ -248,7 +250,7 @@ TEST_F(WordsForm, ALongListShowsTheWordsAroundTheChosenOne) {
       text += std::string("赵贵翁\t") + stroke + next + "\n";
   }
   std::ofstream(file()) << text;
-  SettingsWindowController controller(defaults, &forms);
+  SettingsWindowController controller(defaults, &forms, userData.actions());
   controller.showWindow();
   struct Step {
     int ups;               // Up keys, from where the last step left

@@ -1,16 +1,29 @@
-#include "settings/user_words_section.h"
+#include "engine/user_words_section.h"
 
 #include "platform/log.h"
-#include "store/database_manager.h"
 #include "store/stroke_shapes.h"
 #include "store/user_words/user_words.h"
 
 namespace numberinput {
 
-UserWordsSection::UserWordsSection(std::string path) : path_(std::move(path)) {}
+namespace {
+
+WordListEdit told(const WordEdit& edit) {
+  WordListEdit out;
+  out.status = edit.status == WordEdit::Status::kDone       ? WordListEdit::Status::kDone
+               : edit.status == WordEdit::Status::kRejected ? WordListEdit::Status::kRejected
+                                                            : WordListEdit::Status::kFileError;
+  out.message = edit.message;
+  return out;
+}
+
+}  // namespace
+
+UserWordsSection::UserWordsSection(std::string path, const DatabaseManager& tables)
+    : path_(std::move(path)), tables_(tables) {}
 
 const CharacterStrokes& UserWordsSection::strokes() {
-  const DatabaseManager& tables = DatabaseManager::getInstance();
+  const DatabaseManager& tables = tables_;
   const std::string from = tables.tablePath(true) + "|" + tables.tablePath(false);
   if (strokes_ && from == strokesFrom_) return *strokes_;
   strokes_ = std::make_unique<CharacterStrokes>();
@@ -52,23 +65,23 @@ std::vector<ListRow> UserWordsSection::rows(bool shapes, const std::string& made
   return rows;
 }
 
-WordEdit UserWordsSection::add(const std::string& entry) {
+WordListEdit UserWordsSection::add(const std::string& entry) {
   WordEdit edit = addUserWord(path_, entry, strokes());
   if (edit.status == WordEdit::Status::kDone) NI_LOG("word added");
   read_ = false;
-  return edit;
+  return told(edit);
 }
 
-WordEdit UserWordsSection::remove(int row) {
+WordListEdit UserWordsSection::remove(int row) {
   if (row < 0 || static_cast<size_t>(row) >= words_.size()) {
-    WordEdit none;
-    none.status = WordEdit::Status::kRejected;
+    WordListEdit none;
+    none.status = WordListEdit::Status::kRejected;
     none.message = "no word is chosen";
     return none;
   }
   WordEdit edit = removeUserWord(path_, words_[static_cast<size_t>(row)].word);
   read_ = false;
-  return edit;
+  return told(edit);
 }
 
 }  // namespace numberinput

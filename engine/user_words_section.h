@@ -1,41 +1,37 @@
 // The user's word list as the settings window and the terminal form show it: the words with
 // their codes, adding and removing. The edits themselves are those of the command line
 // (store/user_words/user_word_edits.h); this keeps what the window shows in step with the file,
-// which other processes may change at any time.
+// which other processes may change at any time. The codes come from the tables given.
 #pragma once
 
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "platform/window.h"
+#include "settings/user_data.h"
 #include "store/character_strokes.h"
+#include "store/database_manager.h"
 #include "store/user_words/user_word_edits.h"
 
 namespace numberinput {
 
-class UserWordsSection {
+class UserWordsSection : public WordListEditor {
  public:
-  explicit UserWordsSection(std::string path);
+  // path: the word list's file; tables: where the characters' codes come from, outliving this.
+  UserWordsSection(std::string path, const DatabaseManager& tables);
 
-  // Reads the file again when it changed since the last read (or was never read); true when
-  // it was read. *problem tells why it could not be, else is left empty.
-  bool reload(std::string* problem);
+  bool reload(std::string* problem) override;
   const std::vector<ListedWord>& words() const { return words_; }
-  // The rows to show: each word, its codes (as stroke shapes, or as the digits one types) and,
-  // for a word made by use, madeByUseNote.
-  std::vector<ListRow> rows(bool shapes, const std::string& madeByUseNote) const;
-
-  // "赵贵翁", or "赵贵翁 122534" with a code of its own; read again afterwards.
-  WordEdit add(const std::string& entry);
-  // The word of a row as last read; rejected when there is no such row.
-  WordEdit remove(int row);
+  std::vector<ListRow> rows(bool shapes, const std::string& madeByUseNote) const override;
+  WordListEdit add(const std::string& entry) override;
+  WordListEdit remove(int row) override;
 
  private:
   // The stroke codes of the open code tables, read when first needed.
   const CharacterStrokes& strokes();
 
   std::string path_;
+  const DatabaseManager& tables_;
   std::string stamp_;
   bool read_ = false;
   std::vector<ListedWord> words_;
