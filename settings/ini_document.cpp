@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "platform/text.h"
+#include "platform/utf8.h"
 
 namespace numberinput {
 namespace {
@@ -36,7 +37,7 @@ std::string quoted(std::string_view line) {
   for (char c : line) {
     unsigned char u = static_cast<unsigned char>(c);
     // Stop at 60 bytes, but never inside a character.
-    if (shown >= 60 && (u & 0xC0) != 0x80) {
+    if (shown >= 60 && !utf8::isContinuation(c)) {
       out += "...";
       break;
     }

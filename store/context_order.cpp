@@ -4,26 +4,16 @@
 #include <array>
 #include <cmath>
 
+#include "platform/utf8.h"
+
 namespace numberinput::context {
 
 int64_t contextKey(std::string_view context) {
   int64_t key = -1;
   size_t characters = 0;
   for (size_t at = 0; at < context.size(); ++characters) {
-    const auto lead = static_cast<unsigned char>(context[at]);
-    const size_t length = lead < 0x80   ? 1
-                          : lead < 0xC2 ? 0
-                          : lead < 0xE0 ? 2
-                          : lead < 0xF0 ? 3
-                          : lead < 0xF5 ? 4
-                                        : 0;
-    if (length == 0 || at + length > context.size() || characters == 2) return -1;
-    char32_t cp = length == 1 ? lead : lead & (0x7F >> length);
-    for (size_t i = 1; i < length; ++i) {
-      const auto next = static_cast<unsigned char>(context[at + i]);
-      if ((next & 0xC0) != 0x80) return -1;
-      cp = (cp << 6) | (next & 0x3F);
-    }
+    const auto [cp, length] = utf8::decode(context, at);
+    if (length == 0 || characters == 2) return -1;
     key = characters == 0 ? static_cast<int64_t>(cp) : ((key + 1) << 21) | cp;
     at += length;
   }

@@ -5,6 +5,7 @@
 #include <unordered_set>
 
 #include "platform/text.h"
+#include "platform/utf8.h"
 
 namespace numberinput {
 namespace {
@@ -60,8 +61,7 @@ std::vector<std::string_view> UserWordsDocument::characters(std::string_view wor
   std::vector<std::string_view> out;
   out.reserve(word.size() / 3 + 1);
   for (size_t i = 0; i < word.size();) {
-    const unsigned char lead = static_cast<unsigned char>(word[i]);
-    size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+    const size_t length = utf8::stepLength(word, i);
     out.push_back(word.substr(i, length));
     i += length;
   }

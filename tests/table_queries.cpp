@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "platform/utf8.h"
+
 namespace numberinput::testing {
 
 std::string tablePath(bool traditional) {
@@ -58,7 +60,8 @@ long long twoDigitCodeWithMoreThanOnePage() {
 
 std::pair<std::string, std::string> codeWithLongFirstWord() {
   auto characters = [](const std::string& text) {
-    return std::count_if(text.begin(), text.end(), [](char byte) { return (byte & 0xC0) != 0x80; });
+    return std::count_if(text.begin(), text.end(),
+                         [](char byte) { return !utf8::isContinuation(byte); });
   };
   auto codes =
       query("SELECT DISTINCT SRM FROM cimb WHERE LENGTH(HZ) > 5 AND SRM < 1000000 ORDER BY SRM");

@@ -1,5 +1,7 @@
 #include "frontends/desktop/key_table.h"
 
+#include "platform/utf8.h"
+
 namespace numberinput::desktop {
 namespace {
 
@@ -15,24 +17,6 @@ constexpr uint32_t kForwardDelete = 0xffff;
 constexpr uint32_t kKeypadDelete = 0xff9f;
 constexpr uint32_t kShiftLeft = 0xffe1;
 constexpr uint32_t kShiftRight = 0xffe2;
-
-void appendUtf8(std::string& out, uint32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
 
 }  // namespace
 
@@ -64,11 +48,9 @@ std::string textForKey(uint32_t keysym, uint32_t codePoint) {
   if (keysym == kKeypadSpace) return " ";
   // Control characters (Return's CR, Escape, Delete) type nothing.
   const bool control = codePoint < 0x20 || (codePoint >= 0x7F && codePoint < 0xA0);
-  const bool invalid = codePoint > 0x10FFFF || (codePoint >= 0xD800 && codePoint <= 0xDFFF);
-  if (control || invalid) return {};
-  std::string text;
-  appendUtf8(text, codePoint);
-  return text;
+  if (control) return {};
+  // A surrogate or a value beyond Unicode types nothing either.
+  return utf8::encode(codePoint);
 }
 
 KeyEvent keyEventFor(uint32_t keysym, uint32_t codePoint, bool release) {
