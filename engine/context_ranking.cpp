@@ -5,6 +5,7 @@
 #include "platform/log.h"
 #include "platform/utf8.h"
 #include "store/context_followers.h"
+#include "store/packed_list.h"
 
 namespace numberinput {
 namespace {
@@ -157,9 +158,7 @@ std::vector<std::string> NumberInputController::orderByContext(std::string_view 
   ranked.clear();
   if (!packed.empty()) {
     for (size_t at = 0; at < packed.size() && head.size() < kBlend.window;) {
-      const size_t end = std::min(packed.find('\0', at), packed.size());
-      head.push_back(packed.substr(at, end - at));
-      at = end + 1;
+      head.push_back(lists::next(packed, at));
     }
   } else {
     for (size_t i = 0; i < rows.size() && i < kBlend.window; ++i) head.emplace_back(rows[i]);

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "platform/utf8.h"
+#include "store/packed_list.h"
 
 namespace numberinput::context {
 
@@ -21,11 +22,9 @@ int64_t contextKey(std::string_view context) {
 }
 
 void packFollower(std::string& packed, std::string_view text, int cost, std::string_view codes) {
-  packed.append(text);
-  packed.push_back('\0');
+  lists::append(packed, text);
   packed.push_back(static_cast<char>(std::clamp(cost, 1, kMaxCost)));
-  packed.append(codes);
-  packed.push_back('\0');
+  lists::append(packed, codes);
 }
 
 namespace {
@@ -33,10 +32,8 @@ namespace {
 // Where the text of the follower that begins at `at` ends (its NUL); npos for a damaged tail:
 // an empty text, or no cost byte after it.
 size_t followerTextEnd(std::string_view packed, size_t at) {
-  const size_t n = packed.size();
-  size_t textEnd = at;
-  while (textEnd < n && packed[textEnd] != '\0') ++textEnd;
-  if (textEnd >= n || textEnd == at || textEnd + 1 >= n) return std::string_view::npos;
+  const size_t textEnd = at + lists::entryAt(packed, at).size();
+  if (textEnd == at || textEnd + 1 >= packed.size()) return std::string_view::npos;
   return textEnd;
 }
 
@@ -44,19 +41,18 @@ size_t followerTextEnd(std::string_view packed, size_t at) {
 
 void parseFollowers(std::string_view packed, std::vector<Follower>& out) {
   out.clear();
-  // Texts and codes are a few bytes: the NULs are looked for in place, byte by byte.
+  // Each follower: its text and a NUL, its cost byte, its codes and a NUL.
   const size_t n = packed.size();
   size_t at = 0;
   while (at < n) {
     const size_t textEnd = followerTextEnd(packed, at);
     if (textEnd == std::string_view::npos) return;
-    const size_t codesAt = textEnd + 2;
-    size_t codesEnd = codesAt;
-    while (codesEnd < n && packed[codesEnd] != '\0') ++codesEnd;
-    if (codesEnd >= n) return;
-    out.push_back({packed.substr(at, textEnd - at), static_cast<uint8_t>(packed[textEnd + 1]),
-                   packed.substr(codesAt, codesEnd - codesAt)});
-    at = codesEnd + 1;
+    size_t next = textEnd + 2;
+    const std::string_view codes = lists::next(packed, next);
+    if (next > n) return;  // the codes have no NUL
+    out.push_back(
+        {packed.substr(at, textEnd - at), static_cast<uint8_t>(packed[textEnd + 1]), codes});
+    at = next;
   }
 }
 

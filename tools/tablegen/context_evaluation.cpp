@@ -7,6 +7,7 @@
 #include <memory>
 #include <stdexcept>
 
+#include "store/packed_list.h"
 #include "tools/tablegen/utf8.h"
 
 namespace numberinput::tablegen {
@@ -31,18 +32,6 @@ void eachRow(sqlite3* db, const std::string& path, const char* sql,
     return std::string_view(bytes ? bytes : "", static_cast<size_t>(sqlite3_column_bytes(raw, i)));
   };
   while (sqlite3_step(raw) == SQLITE_ROW) visit(column(0), column(1));
-}
-
-std::vector<std::string_view> splitPacked(std::string_view packed) {
-  std::vector<std::string_view> out;
-  size_t at = 0;
-  while (at < packed.size()) {
-    size_t end = packed.find('\0', at);
-    if (end == std::string_view::npos) end = packed.size();
-    out.push_back(packed.substr(at, end - at));
-    at = end + 1;
-  }
-  return out;
 }
 
 // The followers of the longest context the text before has in the model (at most
@@ -73,8 +62,8 @@ TypingModel loadTypingModel(const std::string& tablePath,
   eachRow(
       raw, tablePath, "SELECT HZ, CODES FROM zimb_lists WHERE CODES IS NOT NULL",
       [&](std::string_view texts, std::string_view codes) {
-        const auto t = splitPacked(texts);
-        const auto c = splitPacked(codes);
+        const auto t = lists::split(texts);
+        const auto c = lists::split(codes);
         for (size_t i = 0; i < t.size() && i < c.size(); ++i) {
           if (c[i].empty()) continue;
           auto& own = model.fullCodes[std::string(t[i])];
