@@ -164,7 +164,7 @@ bool NumberInputController::updateAssociations() {
   pages_.setFront(std::move(front), std::move(excluded));
   NI_LOG("divide done");
   pageNumber_ = 0;
-  maxCandidatesPerPage_ = 9;
+  maxCandidatesPerPage_ = CandidatePanel::kPageSize;
   updateCandidateWindow();
   return true;
 }

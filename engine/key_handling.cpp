@@ -72,7 +72,7 @@ void NumberInputController::activateServer(Client&) {
   if (!candidateWindow_) {
     NI_LOG("create new candidateWindow");
     pageNumber_ = 0;
-    maxCandidatesPerPage_ = 9;
+    maxCandidatesPerPage_ = CandidatePanel::kPageSize;
     pages_.setPlaceholder();
     int panelType =
         settingsStore().values().vertical ? CandidatePanel::kVertical : CandidatePanel::kHorizontal;

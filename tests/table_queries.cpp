@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "platform/candidate_panel.h"
 #include "platform/utf8.h"
 
 namespace numberinput::testing {
@@ -86,8 +87,8 @@ std::pair<long long, int> codeKeepingItsListForOneMoreDigit() {
 }
 
 std::vector<std::string> firstPage(const std::vector<std::string>& rows, size_t page) {
-  size_t begin = std::min(rows.size(), page * 9);
-  size_t end = std::min(rows.size(), begin + 9);
+  size_t begin = std::min(rows.size(), page * CandidatePanel::kPageSize);
+  size_t end = std::min(rows.size(), begin + CandidatePanel::kPageSize);
   return std::vector<std::string>(rows.begin() + begin, rows.begin() + end);
 }
 

@@ -7,6 +7,7 @@
 #include <memory>
 #include <stdexcept>
 
+#include "platform/candidate_panel.h"
 #include "store/packed_list.h"
 #include "tools/tablegen/utf8.h"
 
@@ -158,13 +159,13 @@ TextEvaluation evaluateTyping(const TypingModel& model, const ContextTyping& typ
           // full code's place matters.
           place = ranked.size();
           for (auto entry = list->second.begin();
-               entry != at && (last || place < kEvaluationPageSize); ++entry) {
+               entry != at && (last || place < CandidatePanel::kPageSize); ++entry) {
             if (std::find(ranked.begin(), ranked.end(), *entry) == ranked.end()) ++place;
           }
         }
-        if (place >= kEvaluationPageSize && !last) continue;
-        const bool first = place % kEvaluationPageSize == 0;
-        const size_t keys = digits + place / kEvaluationPageSize + (first ? 1 : 2);
+        if (place >= CandidatePanel::kPageSize && !last) continue;
+        const bool first = place % CandidatePanel::kPageSize == 0;
+        const size_t keys = digits + place / CandidatePanel::kPageSize + (first ? 1 : 2);
         if (keys < best || (keys == best && first && !bestBySpace)) {
           best = keys;
           bestBySpace = first;
@@ -205,7 +206,7 @@ AssociationEvaluation evaluateAssociations(const TypingModel& model, const Conte
       if (list != model.associations.end() && !list->second.empty()) {
         ++result.offered;
         head.clear();
-        for (size_t k = 0; k < list->second.size() && k < kEvaluationPageSize; ++k) {
+        for (size_t k = 0; k < list->second.size() && k < CandidatePanel::kPageSize; ++k) {
           head.push_back(list->second[k]);
         }
         ranked.clear();
@@ -223,7 +224,7 @@ AssociationEvaluation evaluateAssociations(const TypingModel& model, const Conte
         // The shown page: the ranked entries, then the list without them.
         std::vector<std::string_view> page(ranked.begin(), ranked.end());
         for (const std::string& entry : list->second) {
-          if (page.size() >= kEvaluationPageSize) break;
+          if (page.size() >= CandidatePanel::kPageSize) break;
           if (std::find(ranked.begin(), ranked.end(), entry) == ranked.end()) page.push_back(entry);
         }
         result.first += page.front() == character;

@@ -7,6 +7,7 @@
 #include <memory>
 #include <stdexcept>
 
+#include "platform/candidate_panel.h"
 #include "tools/tablegen/utf8.h"
 
 namespace numberinput::tablegen {
@@ -163,8 +164,8 @@ std::unordered_map<std::string, KeyCost> cheapestKeys(const std::vector<CodeCand
   std::unordered_map<std::string, KeyCost> costs;
   for (const auto& [code, candidates] : codes) {
     for (size_t i = 0; i < candidates.size(); ++i) {
-      const bool first = i % kEvaluationPageSize == 0;
-      const KeyCost cost{code.size() + i / kEvaluationPageSize + (first ? 1 : 2), first};
+      const bool first = i % CandidatePanel::kPageSize == 0;
+      const KeyCost cost{code.size() + i / CandidatePanel::kPageSize + (first ? 1 : 2), first};
       auto [it, added] = costs.emplace(candidates[i], cost);
       if (!added && (cost.keys < it->second.keys ||
                      (cost.keys == it->second.keys && cost.bySpace && !it->second.bySpace))) {
