@@ -25,6 +25,9 @@ constexpr uint32_t kDigitZeros[] = {
     0x11950, 0x11C50, 0x11D50, 0x11DA0, 0x11F50, 0x16A60, 0x16AC0, 0x16B50, 0x1D7CE, 0x1D7D8,
     0x1D7E2, 0x1D7EC, 0x1D7F6, 0x1E140, 0x1E2F0, 0x1E4F0, 0x1E950, 0x1FBF0};
 
+// The characters that appendEscaped writes as a backslash and a letter, with that letter.
+constexpr std::pair<char, char> kEscapes[] = {{'\\', '\\'}, {'\t', 't'}, {'\n', 'n'}, {'\r', 'r'}};
+
 }  // namespace
 
 bool isValidUtf8(std::string_view s) {
@@ -134,38 +137,37 @@ std::string withHint(std::string_view candidate, std::string_view hint) {
 
 void appendEscaped(std::string& out, std::string_view text) {
   for (char c : text) {
-    switch (c) {
-      case '\\':
-        out += "\\\\";
-        break;
-      case '\t':
-        out += "\\t";
-        break;
-      case '\n':
-        out += "\\n";
-        break;
-      case '\r':
-        out += "\\r";
-        break;
-      default:
-        out += c;
+    if (const std::optional<char> letter = escapeLetter(c)) {
+      out += '\\';
+      out += *letter;
+    } else {
+      out += c;
     }
   }
 }
 
-std::optional<char> escapedCharacter(char letter) {
-  switch (letter) {
-    case '\\':
-      return '\\';
-    case 't':
-      return '\t';
-    case 'n':
-      return '\n';
-    case 'r':
-      return '\r';
-    default:
-      return std::nullopt;
+std::optional<char> escapeLetter(char character) {
+  for (const auto& [escaped, letter] : kEscapes) {
+    if (character == escaped) return letter;
   }
+  return std::nullopt;
+}
+
+std::optional<char> escapedCharacter(char letter) {
+  for (const auto& [escaped, itsLetter] : kEscapes) {
+    if (letter == itsLetter) return escaped;
+  }
+  return std::nullopt;
+}
+
+bool isBlank(char c) {
+  return c == ' ' || c == '\t';
+}
+
+std::string_view trimBlanks(std::string_view s) {
+  while (!s.empty() && isBlank(s.front())) s.remove_prefix(1);
+  while (!s.empty() && isBlank(s.back())) s.remove_suffix(1);
+  return s;
 }
 
 }  // namespace numberinput::text

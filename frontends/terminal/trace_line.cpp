@@ -1,5 +1,6 @@
 #include "frontends/terminal/trace_line.h"
 
+#include "platform/text.h"
 #include "platform/utf8.h"
 
 namespace numberinput {
@@ -20,36 +21,18 @@ std::string jsonString(std::string_view text) {
       }
       continue;
     }
-    switch (c) {
-      case '"':
-        out += "\\\"";
-        break;
-      case '\\':
-        out += "\\\\";
-        break;
-      case '\n':
-        out += "\\n";
-        break;
-      case '\r':
-        out += "\\r";
-        break;
-      case '\t':
-        out += "\\t";
-        break;
-      case '\b':
-        out += "\\b";
-        break;
-      case '\f':
-        out += "\\f";
-        break;
-      default:
-        if (c < 0x20 || c == 0x7f) {
-          out += "\\u00";
-          out += kHex[c >> 4];
-          out += kHex[c & 0xF];
-        } else {
-          out += static_cast<char>(c);
-        }
+    // The escapes of the text fields, and JSON's own for the quote, backspace and form feed.
+    std::optional<char> letter = text::escapeLetter(static_cast<char>(c));
+    if (c == '"' || c == '\b' || c == '\f') letter = c == '"' ? '"' : c == '\b' ? 'b' : 'f';
+    if (letter) {
+      out += '\\';
+      out += *letter;
+    } else if (c < 0x20 || c == 0x7f) {
+      out += "\\u00";
+      out += kHex[c >> 4];
+      out += kHex[c & 0xF];
+    } else {
+      out += static_cast<char>(c);
     }
     ++i;
   }
