@@ -43,6 +43,14 @@ constexpr Character decode(std::string_view s, size_t at = 0) {
   if (at >= s.size()) return {};
   const auto lead = static_cast<unsigned char>(s[at]);
   if (lead < 0x80) return {lead, 1};
+  // Han characters, nearly every byte a candidate holds: three bytes, read without the loop.
+  if ((lead & 0xF0) == 0xE0 && s.size() - at >= 3) {
+    const auto c1 = static_cast<unsigned char>(s[at + 1]);
+    const auto c2 = static_cast<unsigned char>(s[at + 2]);
+    const char32_t cp = (lead & 0x0Fu) << 12 | (c1 & 0x3Fu) << 6 | (c2 & 0x3Fu);
+    if ((c1 & 0xC0) != 0x80 || (c2 & 0xC0) != 0x80 || cp < 0x800 || isSurrogate(cp)) return {};
+    return {cp, 3};
+  }
   const size_t length = sequenceLength(s[at]);
   if (length == 0 || s.size() - at < length) return {};
   char32_t cp = lead & (0x7F >> length);
