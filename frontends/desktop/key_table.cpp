@@ -18,30 +18,31 @@ constexpr uint32_t kKeypadDelete = 0xff9f;
 constexpr uint32_t kShiftLeft = 0xffe1;
 constexpr uint32_t kShiftRight = 0xffe2;
 
+struct KeyOfSymbol {
+  uint32_t keysym;
+  uint16_t keyCode;
+};
+constexpr KeyOfSymbol kKeys[] = {
+    {kBackSpace, KeyEvent::kDelete},
+    {kReturn, KeyEvent::kReturn},
+    {kKeypadEnter, KeyEvent::kReturn},
+    {kIsoEnter, KeyEvent::kReturn},
+    {kSpace, KeyEvent::kSpace},
+    {kKeypadSpace, KeyEvent::kSpace},
+    {kEscape, KeyEvent::kEscape},
+    {kForwardDelete, KeyEvent::kForwardDelete},
+    {kKeypadDelete, KeyEvent::kForwardDelete},
+    {kShiftLeft, KeyEvent::kShift},
+    {kShiftRight, KeyEvent::kShift},
+};
+
 }  // namespace
 
 uint16_t keyCodeForKeysym(uint32_t keysym) {
-  switch (keysym) {
-    case kBackSpace:
-      return KeyEvent::kDelete;
-    case kReturn:
-    case kKeypadEnter:
-    case kIsoEnter:
-      return KeyEvent::kReturn;
-    case kSpace:
-    case kKeypadSpace:
-      return KeyEvent::kSpace;
-    case kEscape:
-      return KeyEvent::kEscape;
-    case kForwardDelete:
-    case kKeypadDelete:
-      return KeyEvent::kForwardDelete;
-    case kShiftLeft:
-    case kShiftRight:
-      return KeyEvent::kShift;
-    default:
-      return KeyEvent::kOther;
+  for (const KeyOfSymbol& key : kKeys) {
+    if (key.keysym == keysym) return key.keyCode;
   }
+  return KeyEvent::kOther;
 }
 
 std::string textForKey(uint32_t keysym, uint32_t codePoint) {
