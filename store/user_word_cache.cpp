@@ -132,13 +132,14 @@ void putText(std::string& out, std::string_view text) {
   out.append(text);
 }
 
-// A regular file opened for reading, and its size; -1 for anything else. Never waits on a FIFO
-// or a device.
-int openRegular(const std::string& path, size_t& size) {
+// A regular file of at least `minimum` bytes opened for reading, and its size; -1 for anything
+// else. Never waits on a FIFO or a device.
+int openRegular(const std::string& path, size_t minimum, size_t& size) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return -1;
   struct stat status {};
-  if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+  if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode) ||
+      static_cast<size_t>(status.st_size) < minimum) {
     ::close(fd);
     return -1;
   }
@@ -168,12 +169,8 @@ std::string UserWordCache::keyOf(std::string_view text, const std::string& table
 std::optional<std::string> UserWordCache::keyOfFile(const std::string& path,
                                                     const std::string& tables) {
   size_t size = 0;
-  const int fd = openRegular(path, size);
+  const int fd = openRegular(path, 1, size);
   if (fd < 0) return std::nullopt;
-  if (size == 0) {
-    ::close(fd);
-    return std::nullopt;
-  }
   constexpr size_t kBlock = 1 << 20;
   std::string block(kBlock, '\0');
   StreamHash hash;
@@ -200,16 +197,15 @@ std::optional<std::string> UserWordCache::keyOfFile(const std::string& path,
 std::optional<UserWordCache::Entry> UserWordCache::load(const std::string& path,
                                                         const std::string& key) {
   size_t size = 0;
-  const int fd = openRegular(path, size);
+  const int fd = openRegular(path, kMagic.size() + sizeof(uint64_t), size);
   if (fd < 0) return std::nullopt;
-  const bool longEnough = size >= kMagic.size() + sizeof(uint64_t);
   FileReader in;
   in.fd = fd;
-  in.left = longEnough ? size - sizeof(uint64_t) : 0;
+  in.left = size - sizeof(uint64_t);
   std::string magic(kMagic.size(), '\0');
   auto index = std::make_shared<UserWordIndex>();
   Entry entry;
-  if (longEnough && in.take(magic.data(), magic.size()) && magic == kMagic && in.text() == key) {
+  if (in.take(magic.data(), magic.size()) && magic == kMagic && in.text() == key) {
     index->texts_ = in.text();
     in.list(index->starts_);
     in.list(index->byCode_);
