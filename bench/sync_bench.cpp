@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "bench/bench_support.h"
+#include "platform/utf8.h"
 #include "store/learning/learned_store.h"
 #include "store/sync/sync_files.h"
 #include "store/sync/sync_run.h"
@@ -36,12 +37,7 @@ double seconds(Clock::duration d) {
 
 // A character of the common block (three bytes of UTF-8).
 std::string cjk(uint32_t n) {
-  const uint32_t code = 0x4E00 + n % 20000;
-  std::string out;
-  out += static_cast<char>(0xE0 | (code >> 12));
-  out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-  out += static_cast<char>(0x80 | (code & 0x3F));
-  return out;
+  return utf8::encode(0x4E00 + n % 20000);
 }
 
 // Three snapshots that each carry every word (as they do once the installations met), and

@@ -6,6 +6,7 @@
 #include "platform/log.h"
 #include "platform/text.h"
 #include "store/learning/learned_store.h"
+#include "store/packed_list.h"
 #include "store/user_words/user_word_index.h"
 #include "store/wildcard_lookup.h"
 
@@ -45,8 +46,8 @@ std::string NumberInputController::fullCodes(TableEdition edition, bool words,
         DatabaseManager::getInstance().packedCandidates(edition, false, matched[i], packed, &codes);
       }
       for (size_t at = 0, codeAt = 0; at < packed.size() && codeAt < codes.size();) {
-        std::string_view text = DatabaseManager::nextPacked(packed, at);
-        std::string_view code = DatabaseManager::nextPacked(codes, codeAt);
+        std::string_view text = lists::next(packed, at);
+        std::string_view code = lists::next(codes, codeAt);
         if (text == texts[i]) {
           if (!code.empty()) full = code;
           break;
@@ -163,7 +164,7 @@ bool NumberInputController::updateAssociations() {
   pages_.setFront(std::move(front), std::move(excluded));
   NI_LOG("divide done");
   pageNumber_ = 0;
-  maxCandidatesPerPage_ = 9;
+  maxCandidatesPerPage_ = CandidatePanel::kPageSize;
   updateCandidateWindow();
   return true;
 }

@@ -1,12 +1,11 @@
 #include "engine/candidate_pages.h"
 
 #include <algorithm>
-#include <bit>
-#include <cstring>
 
 #include "engine/stroke_hints.h"
 #include "platform/log.h"
 #include "platform/text.h"
+#include "store/packed_list.h"
 
 namespace numberinput {
 namespace {
@@ -26,15 +25,6 @@ uint64_t candidateWidth(uint64_t length, size_t position) {
 }
 
 const PageHints kNoHints;  // the hints of every page of a list without codes
-
-// The packed entry that begins at byte `at`: up to its NUL, or to the end for a last entry
-// without one.
-std::string_view packedEntry(const std::string& packed, size_t at) {
-  const char* begin = packed.data() + at;
-  const void* nul = std::memchr(begin, '\0', packed.size() - at);
-  return std::string_view(
-      begin, nul ? static_cast<size_t>(static_cast<const char*>(nul) - begin) : packed.size() - at);
-}
 
 }  // namespace
 
@@ -109,39 +99,17 @@ void CandidatePages::setCodes(std::string codes, std::string_view typed) {
 
 std::string_view CandidatePages::nextCode() const {
   if (codesAt_ >= codes_.size()) return {};
-  const char* begin = codes_.data() + codesAt_;
-  const char* end = codes_.data() + codes_.size();
-  const char* nul = begin;
-  // Codes are a few digits: eight bytes at once find the NUL of most of them in one step,
-  // cheaper than a call to memchr or a loop per byte.
-  if constexpr (std::endian::native == std::endian::little) {
-    if (end - begin >= 8) {
-      uint64_t word;
-      std::memcpy(&word, begin, 8);
-      uint64_t zero = (word - 0x0101010101010101ULL) & ~word & 0x8080808080808080ULL;
-      if (zero) {
-        nul = begin + std::countr_zero(zero) / 8;
-      } else {
-        nul = begin + 8;
-      }
-    }
-  }
-  while (nul != end && *nul != '\0') ++nul;
-  std::string_view code(begin, static_cast<size_t>(nul - begin));
-  codesAt_ += code.size() + 1;
-  return code;
+  return lists::next(codes_, codesAt_);
 }
 
 std::string_view CandidatePages::codeInRest(std::string_view text) const {
   size_t at = 0;
   for (size_t i = 0, codeAt = 0; codeAt < codes_.size(); ++i) {
-    std::string_view code = packedEntry(codes_, codeAt);
-    codeAt += code.size() + 1;
+    std::string_view code = lists::next(codes_, codeAt);
     std::string_view entry;
     if (isPacked_) {
       if (at >= packed_.size()) break;
-      entry = packedEntry(packed_, at);
-      at += entry.size() + 1;
+      entry = lists::next(packed_, at);
     } else {
       if (i >= rest_.size()) break;
       entry = rest_[i];
@@ -206,8 +174,7 @@ bool CandidatePages::peek() const {
   };
   if (isPacked_) {
     while (restAt_ < packed_.size()) {
-      std::string_view entry = packedEntry(packed_, restAt_);
-      restAt_ += entry.size() + 1;
+      std::string_view entry = lists::next(packed_, restAt_);
       std::string_view code = hints ? nextCode() : std::string_view();
       size_t units = text::utf16LengthIfValid(entry);
       if (units == std::string_view::npos || excluded(entry)) continue;
@@ -312,7 +279,7 @@ bool CandidatePages::restIsEmpty() const {
   if (restEmpty_) return *restEmpty_;
   restEmpty_ = true;
   for (size_t at = 0; at < packed_.size();) {
-    std::string_view entry = packedEntry(packed_, at);
+    std::string_view entry = lists::entryAt(packed_, at);
     if (text::isValidUtf8(entry)) {
       restEmpty_ = false;
       break;

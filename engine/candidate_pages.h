@@ -68,7 +68,7 @@ class CandidatePages {
   // The code of the pending entry; empty without codes.
   std::string_view pendingCode() const;
 
-  uint64_t perPage_ = 9;
+  uint64_t perPage_ = CandidatePanel::kPageSize;
   bool vertical_ = true;
   // Entries are moved out as pages take them.
   mutable std::vector<std::string> front_;

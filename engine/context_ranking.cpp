@@ -3,28 +3,15 @@
 
 #include "engine/number_input_controller.h"
 #include "platform/log.h"
+#include "platform/utf8.h"
 #include "store/context_followers.h"
+#include "store/packed_list.h"
 
 namespace numberinput {
 namespace {
 
 // Characters of context looked up, the longest the tables know first.
 constexpr size_t kContextLength = 2;
-
-// The code point of the UTF-8 character at the start of `s`, and its length; 0 length when
-// the bytes are not one.
-std::pair<char32_t, size_t> decode(std::string_view s) {
-  const auto lead = static_cast<unsigned char>(s[0]);
-  const size_t length = lead < 0x80 ? 1 : lead < 0xC2 ? 0 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-  if (length == 0 || length > s.size()) return {0, 0};
-  char32_t cp = length == 1 ? lead : lead & (0x7F >> length);
-  for (size_t i = 1; i < length; ++i) {
-    const auto next = static_cast<unsigned char>(s[i]);
-    if ((next & 0xC0) != 0x80) return {0, 0};
-    cp = (cp << 6) | (next & 0x3F);
-  }
-  return {cp, length};
-}
 
 bool isHan(char32_t cp) {
   return (cp >= 0x4E00 && cp <= 0x9FFF) || (cp >= 0x3400 && cp <= 0x4DBF) ||
@@ -36,12 +23,8 @@ bool isHan(char32_t cp) {
 std::string lastHan(std::string_view text) {
   size_t begin = text.size();
   for (size_t characters = 0; characters < kContextLength && begin > 0; ++characters) {
-    size_t at = begin - 1;
-    while (at > 0 && begin - at < 4 && (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80) {
-      --at;
-    }
-    const auto [cp, length] = decode(text.substr(at, begin - at));
-    if (length != begin - at || !isHan(cp)) break;
+    const size_t at = utf8::previousStart(text, begin);
+    if (!isHan(utf8::codePointOf(text.substr(at, begin - at)))) break;
     begin = at;
   }
   return std::string(text.substr(begin));
@@ -50,7 +33,7 @@ std::string lastHan(std::string_view text) {
 // The first character of a text.
 std::string_view firstCharacter(std::string_view text) {
   if (text.empty()) return text;
-  return text.substr(0, std::max<size_t>(decode(text).second, 1));
+  return text.substr(0, utf8::stepLength(text, 0));
 }
 
 }  // namespace
@@ -89,11 +72,7 @@ std::string_view NumberInputController::contextFollowers() {
     followersPacked_.clear();
     // The longest context the tables know: the last two characters, else the last one; both
     // asked in one statement.
-    size_t second = 1;
-    while (second < context_.size() &&
-           (static_cast<unsigned char>(context_[second]) & 0xC0) == 0x80) {
-      ++second;
-    }
+    const size_t second = utf8::stepLength(context_, 0);
     const int64_t both = context::contextKey(context_);
     const int64_t last =
         second < context_.size() ? context::contextKey(context_.substr(second)) : both;
@@ -179,9 +158,7 @@ std::vector<std::string> NumberInputController::orderByContext(std::string_view 
   ranked.clear();
   if (!packed.empty()) {
     for (size_t at = 0; at < packed.size() && head.size() < kBlend.window;) {
-      const size_t end = std::min(packed.find('\0', at), packed.size());
-      head.push_back(packed.substr(at, end - at));
-      at = end + 1;
+      head.push_back(lists::next(packed, at));
     }
   } else {
     for (size_t i = 0; i < rows.size() && i < kBlend.window; ++i) head.emplace_back(rows[i]);

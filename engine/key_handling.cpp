@@ -6,6 +6,7 @@
 #include "engine/user_data_actions.h"
 #include "platform/log.h"
 #include "platform/text.h"
+#include "platform/utf8.h"
 #include "store/context_followers.h"
 #include "store/learning/learned_store.h"
 #include "store/sync/sync_service.h"
@@ -29,13 +30,7 @@ template <typename F>
 void forEachCharacter(const std::string& s, F&& f) {
   size_t i = 0;
   while (i < s.size()) {
-    unsigned char c = static_cast<unsigned char>(s[i]);
-    size_t n = c < 0x80             ? 1
-               : (c & 0xE0) == 0xC0 ? 2
-               : (c & 0xF0) == 0xE0 ? 3
-               : (c & 0xF8) == 0xF0 ? 4
-                                    : 1;
-    if (i + n > s.size()) n = s.size() - i;
+    const size_t n = utf8::stepLength(s, i);
     if (!f(std::string_view(s).substr(i, n))) return;
     i += n;
   }
@@ -80,7 +75,7 @@ void NumberInputController::activateServer(Client&) {
   if (!candidateWindow_) {
     NI_LOG("create new candidateWindow");
     pageNumber_ = 0;
-    maxCandidatesPerPage_ = 9;
+    maxCandidatesPerPage_ = CandidatePanel::kPageSize;
     pages_.setPlaceholder();
     int panelType =
         settingsStore().values().vertical ? CandidatePanel::kVertical : CandidatePanel::kHorizontal;

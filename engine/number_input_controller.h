@@ -210,7 +210,7 @@ class NumberInputController : public InputController {
   uint64_t selectState_ = 0;
   bool forgetState_ = false;
   uint64_t pageNumber_ = 0;
-  uint64_t maxCandidatesPerPage_ = 9;
+  uint64_t maxCandidatesPerPage_ = CandidatePanel::kPageSize;
   std::unique_ptr<SpeechSynthesizer> sythesizer_;
   // Shift is down and no other key came since.
   bool shiftAlone_ = false;

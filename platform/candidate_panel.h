@@ -42,6 +42,8 @@ class CandidatePanel {
   static constexpr int kVertical = 1;    // single column
   static constexpr int kHorizontal = 3;  // single row
   static constexpr int kBelowInsertionPoint = 2;
+  // Entries a page holds at most: the keys 1 to 9 choose them.
+  static constexpr size_t kPageSize = 9;
 
   virtual ~CandidatePanel() = default;
   virtual int panelType() const = 0;

@@ -2,47 +2,17 @@
 
 #include <cstdint>
 
+#include "platform/utf8.h"
+
 namespace numberinput::text {
 namespace {
 
-// Decodes one code point at s[i]; returns its byte length, or 0 when malformed.
-size_t decode(std::string_view s, size_t i, uint32_t& cp) {
-  unsigned char c = static_cast<unsigned char>(s[i]);
-  size_t extra;
-  if (c < 0x80) {
-    cp = c;
-    return 1;
-  } else if ((c & 0xE0) == 0xC0) {
-    extra = 1;
-    cp = c & 0x1F;
-  } else if ((c & 0xF0) == 0xE0) {
-    extra = 2;
-    cp = c & 0x0F;
-  } else if ((c & 0xF8) == 0xF0) {
-    extra = 3;
-    cp = c & 0x07;
-  } else {
-    return 0;
-  }
-  if (i + extra >= s.size()) return 0;
-  for (size_t k = 1; k <= extra; ++k) {
-    unsigned char cc = static_cast<unsigned char>(s[i + k]);
-    if ((cc & 0xC0) != 0x80) return 0;
-    cp = (cp << 6) | (cc & 0x3F);
-  }
-  static constexpr uint32_t kMin[] = {0, 0x80, 0x800, 0x10000};
-  if (cp < kMin[extra] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
-  return extra + 1;
-}
-
-// Byte length of the character at s[i], tolerating malformed input (one byte each).
+// The code point at s[i] and its length; a byte that starts no character is one replacement
+// character.
 size_t step(std::string_view s, size_t i, uint32_t& cp) {
-  size_t n = decode(s, i, cp);
-  if (n == 0) {
-    cp = 0xFFFD;
-    return 1;
-  }
-  return n;
+  const utf8::Character c = utf8::decode(s, i);
+  cp = c.length == 0 ? utf8::kReplacement : c.codePoint;
+  return c.length == 0 ? 1 : c.length;
 }
 
 // Zero digits of the Unicode decimal-digit blocks (Nd), each followed by nine more.
@@ -55,17 +25,19 @@ constexpr uint32_t kDigitZeros[] = {
     0x11950, 0x11C50, 0x11D50, 0x11DA0, 0x11F50, 0x16A60, 0x16AC0, 0x16B50, 0x1D7CE, 0x1D7D8,
     0x1D7E2, 0x1D7EC, 0x1D7F6, 0x1E140, 0x1E2F0, 0x1E4F0, 0x1E950, 0x1FBF0};
 
+// The characters that appendEscaped writes as a backslash and a letter, with that letter.
+constexpr std::pair<char, char> kEscapes[] = {{'\\', '\\'}, {'\t', 't'}, {'\n', 'n'}, {'\r', 'r'}};
+
 }  // namespace
 
 bool isValidUtf8(std::string_view s) {
   // Every row of a lookup passes here: ASCII is taken a byte at a time without decoding.
-  uint32_t cp;
   for (size_t i = 0; i < s.size();) {
     if (static_cast<unsigned char>(s[i]) < 0x80) {
       ++i;
       continue;
     }
-    size_t n = decode(s, i, cp);
+    const size_t n = utf8::decode(s, i).length;
     if (n == 0) return false;
     i += n;
   }
@@ -74,28 +46,13 @@ bool isValidUtf8(std::string_view s) {
 
 size_t utf16LengthIfValid(std::string_view s) {
   size_t units = 0;
-  uint32_t cp;
   for (size_t i = 0; i < s.size();) {
-    unsigned char c = static_cast<unsigned char>(s[i]);
-    if (c < 0x80) {
+    if (static_cast<unsigned char>(s[i]) < 0x80) {
       ++i;
       ++units;
       continue;
     }
-    // Han characters, nearly every byte a candidate holds: three bytes, one unit.
-    if ((c & 0xF0) == 0xE0 && i + 2 < s.size()) {
-      unsigned char c1 = static_cast<unsigned char>(s[i + 1]);
-      unsigned char c2 = static_cast<unsigned char>(s[i + 2]);
-      cp = (c & 0x0Fu) << 12 | (c1 & 0x3Fu) << 6 | (c2 & 0x3Fu);
-      if ((c1 & 0xC0) != 0x80 || (c2 & 0xC0) != 0x80 || cp < 0x800 ||
-          (cp >= 0xD800 && cp <= 0xDFFF)) {
-        return std::string_view::npos;
-      }
-      i += 3;
-      ++units;
-      continue;
-    }
-    size_t n = decode(s, i, cp);
+    const size_t n = utf8::decode(s, i).length;
     if (n == 0) return std::string_view::npos;
     i += n;
     units += n == 4 ? 2 : 1;
@@ -110,7 +67,7 @@ size_t utf16Length(std::string_view s) {
   size_t pendingContinuations = 0;
   for (char c : s) {
     unsigned char b = static_cast<unsigned char>(c);
-    if ((b & 0xC0) == 0x80 && pendingContinuations > 0) {
+    if (utf8::isContinuation(c) && pendingContinuations > 0) {
       --pendingContinuations;
       continue;
     }
@@ -148,9 +105,7 @@ std::string utf16Suffix(std::string_view s, size_t units) {
 
 int decimalDigitValue(std::string_view character) {
   if (character.empty()) return -1;
-  uint32_t cp;
-  size_t n = decode(character, 0, cp);
-  if (n == 0 || n != character.size()) return -1;
+  const char32_t cp = utf8::codePointOf(character, utf8::kReplacement);
   for (uint32_t zero : kDigitZeros) {
     if (cp >= zero && cp <= zero + 9) return static_cast<int>(cp - zero);
   }
@@ -182,38 +137,37 @@ std::string withHint(std::string_view candidate, std::string_view hint) {
 
 void appendEscaped(std::string& out, std::string_view text) {
   for (char c : text) {
-    switch (c) {
-      case '\\':
-        out += "\\\\";
-        break;
-      case '\t':
-        out += "\\t";
-        break;
-      case '\n':
-        out += "\\n";
-        break;
-      case '\r':
-        out += "\\r";
-        break;
-      default:
-        out += c;
+    if (const std::optional<char> letter = escapeLetter(c)) {
+      out += '\\';
+      out += *letter;
+    } else {
+      out += c;
     }
   }
 }
 
-std::optional<char> escapedCharacter(char letter) {
-  switch (letter) {
-    case '\\':
-      return '\\';
-    case 't':
-      return '\t';
-    case 'n':
-      return '\n';
-    case 'r':
-      return '\r';
-    default:
-      return std::nullopt;
+std::optional<char> escapeLetter(char character) {
+  for (const auto& [escaped, letter] : kEscapes) {
+    if (character == escaped) return letter;
   }
+  return std::nullopt;
+}
+
+std::optional<char> escapedCharacter(char letter) {
+  for (const auto& [escaped, itsLetter] : kEscapes) {
+    if (letter == itsLetter) return escaped;
+  }
+  return std::nullopt;
+}
+
+bool isBlank(char c) {
+  return c == ' ' || c == '\t';
+}
+
+std::string_view trimBlanks(std::string_view s) {
+  while (!s.empty() && isBlank(s.front())) s.remove_prefix(1);
+  while (!s.empty() && isBlank(s.back())) s.remove_suffix(1);
+  return s;
 }
 
 }  // namespace numberinput::text

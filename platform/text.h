@@ -47,8 +47,18 @@ int decimalDigitValue(std::string_view character);
 // so that it stays one field of one line.
 void appendEscaped(std::string& out, std::string_view text);
 
+// The letter that stands after a backslash for `character` in that form (t for a tab); none
+// for a character written as it is.
+std::optional<char> escapeLetter(char character);
+
 // The character that the letter after a backslash stands for in that form; none for a letter
 // that starts no escape.
 std::optional<char> escapedCharacter(char letter);
+
+// A blank: a space or a tab.
+bool isBlank(char c);
+
+// The text without the blanks at its start and end.
+std::string_view trimBlanks(std::string_view s);
 
 }  // namespace numberinput::text

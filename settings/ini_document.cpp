@@ -5,21 +5,12 @@
 #include <string_view>
 
 #include "platform/text.h"
+#include "platform/utf8.h"
 
 namespace numberinput {
 namespace {
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-
-bool isBlank(char c) {
-  return c == ' ' || c == '\t';
-}
-
-std::string_view trim(std::string_view s) {
-  while (!s.empty() && isBlank(s.front())) s.remove_prefix(1);
-  while (!s.empty() && isBlank(s.back())) s.remove_suffix(1);
-  return s;
-}
 
 bool equalsIgnoringCase(std::string_view a, std::string_view b) {
   return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
@@ -36,7 +27,7 @@ std::string quoted(std::string_view line) {
   for (char c : line) {
     unsigned char u = static_cast<unsigned char>(c);
     // Stop at 60 bytes, but never inside a character.
-    if (shown >= 60 && (u & 0xC0) != 0x80) {
+    if (shown >= 60 && !utf8::isContinuation(c)) {
       out += "...";
       break;
     }
@@ -125,7 +116,7 @@ std::optional<IniDocument> IniDocument::parse(const std::string& text,
   bool settingsLines = false;
   for (size_t i = 0; i < document.lines_.size(); ++i) {
     const std::string& line = document.lines_[i];
-    std::string_view content = trim(line);
+    std::string_view content = text::trimBlanks(line);
     if (content.empty()) continue;
     if (line.find('\0') != std::string::npos || !text::isValidUtf8(line)) {
       ++unreadable;
@@ -144,7 +135,7 @@ std::optional<IniDocument> IniDocument::parse(const std::string& text,
         problem(i, "a section header without \"]\"; skipped");
         continue;
       }
-      std::string_view name = trim(content.substr(1, content.size() - 2));
+      std::string_view name = text::trimBlanks(content.substr(1, content.size() - 2));
       settingsLines = true;
       if (equalsIgnoringCase(name, kSection)) {
         region = Region::kOurs;
@@ -162,15 +153,15 @@ std::optional<IniDocument> IniDocument::parse(const std::string& text,
       problem(i, "not a \"key = value\" line; skipped");
       continue;
     }
-    std::string key(trim(std::string_view(line).substr(0, equals)));
+    std::string key(text::trimBlanks(std::string_view(line).substr(0, equals)));
     if (!validKey(key)) {
       problem(i, "not a valid key; skipped");
       continue;
     }
     size_t valueStart = equals + 1;
-    while (valueStart < line.size() && isBlank(line[valueStart])) ++valueStart;
+    while (valueStart < line.size() && text::isBlank(line[valueStart])) ++valueStart;
     settingsLines = true;
-    document.values_[key] = unescape(trim(std::string_view(line).substr(valueStart)));
+    document.values_[key] = unescape(text::trimBlanks(std::string_view(line).substr(valueStart)));
     document.entries_[key] = Entry{i, valueStart};
   }
   // Bytes that are not text and not one line of a settings file: some other file (or a wreck)

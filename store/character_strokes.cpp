@@ -7,6 +7,8 @@
 #include <chrono>
 #include <utility>
 
+#include "platform/utf8.h"
+
 namespace numberinput {
 namespace {
 
@@ -20,21 +22,6 @@ int pastDeadline(void* deadline) {
                  *static_cast<std::chrono::steady_clock::time_point*>(deadline)
              ? 1
              : 0;
-}
-
-// The code point of a text that is one character, else 0.
-uint32_t codePoint(std::string_view text) {
-  if (text.empty()) return 0;
-  const auto byte = [&](size_t i) { return static_cast<uint32_t>(static_cast<uint8_t>(text[i])); };
-  const uint32_t lead = byte(0);
-  size_t length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : 4;
-  if (text.size() != length) return 0;
-  uint32_t point = length == 1   ? lead
-                   : length == 2 ? lead & 0x1F
-                   : length == 3 ? lead & 0x0F
-                                 : lead & 0x07;
-  for (size_t i = 1; i < length; ++i) point = (point << 6) | (byte(i) & 0x3F);
-  return point;
 }
 
 int digits(uint32_t code) {
@@ -95,7 +82,8 @@ bool CharacterStrokes::addTable(const std::string& path, std::string* error) {
   while ((rc = sqlite3_step(statement)) == SQLITE_ROW && rows.size() < kMaxRows) {
     const char* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
     const uint32_t point =
-        text ? codePoint({text, static_cast<size_t>(sqlite3_column_bytes(statement, 0))}) : 0;
+        text ? utf8::codePointOf({text, static_cast<size_t>(sqlite3_column_bytes(statement, 0))})
+             : 0;
     const int64_t code = sqlite3_column_int64(statement, 1);
     if (point != 0 && code > 0 && code <= 999999) rows.push_back(row(point, uint32_t(code)));
   }
@@ -138,7 +126,7 @@ bool CharacterStrokes::addTable(const std::string& path, std::string* error) {
 }
 
 const std::vector<std::string>* CharacterStrokes::codes(std::string_view character) const {
-  auto found = codes_.find(codePoint(character));
+  auto found = codes_.find(utf8::codePointOf(character));
   return found == codes_.end() ? nullptr : &found->second;
 }
 

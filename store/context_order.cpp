@@ -4,26 +4,17 @@
 #include <array>
 #include <cmath>
 
+#include "platform/utf8.h"
+#include "store/packed_list.h"
+
 namespace numberinput::context {
 
 int64_t contextKey(std::string_view context) {
   int64_t key = -1;
   size_t characters = 0;
   for (size_t at = 0; at < context.size(); ++characters) {
-    const auto lead = static_cast<unsigned char>(context[at]);
-    const size_t length = lead < 0x80   ? 1
-                          : lead < 0xC2 ? 0
-                          : lead < 0xE0 ? 2
-                          : lead < 0xF0 ? 3
-                          : lead < 0xF5 ? 4
-                                        : 0;
-    if (length == 0 || at + length > context.size() || characters == 2) return -1;
-    char32_t cp = length == 1 ? lead : lead & (0x7F >> length);
-    for (size_t i = 1; i < length; ++i) {
-      const auto next = static_cast<unsigned char>(context[at + i]);
-      if ((next & 0xC0) != 0x80) return -1;
-      cp = (cp << 6) | (next & 0x3F);
-    }
+    const auto [cp, length] = utf8::decode(context, at);
+    if (length == 0 || characters == 2) return -1;
     key = characters == 0 ? static_cast<int64_t>(cp) : ((key + 1) << 21) | cp;
     at += length;
   }
@@ -31,11 +22,9 @@ int64_t contextKey(std::string_view context) {
 }
 
 void packFollower(std::string& packed, std::string_view text, int cost, std::string_view codes) {
-  packed.append(text);
-  packed.push_back('\0');
+  lists::append(packed, text);
   packed.push_back(static_cast<char>(std::clamp(cost, 1, kMaxCost)));
-  packed.append(codes);
-  packed.push_back('\0');
+  lists::append(packed, codes);
 }
 
 namespace {
@@ -43,10 +32,8 @@ namespace {
 // Where the text of the follower that begins at `at` ends (its NUL); npos for a damaged tail:
 // an empty text, or no cost byte after it.
 size_t followerTextEnd(std::string_view packed, size_t at) {
-  const size_t n = packed.size();
-  size_t textEnd = at;
-  while (textEnd < n && packed[textEnd] != '\0') ++textEnd;
-  if (textEnd >= n || textEnd == at || textEnd + 1 >= n) return std::string_view::npos;
+  const size_t textEnd = at + lists::entryAt(packed, at).size();
+  if (textEnd == at || textEnd + 1 >= packed.size()) return std::string_view::npos;
   return textEnd;
 }
 
@@ -54,19 +41,18 @@ size_t followerTextEnd(std::string_view packed, size_t at) {
 
 void parseFollowers(std::string_view packed, std::vector<Follower>& out) {
   out.clear();
-  // Texts and codes are a few bytes: the NULs are looked for in place, byte by byte.
+  // Each follower: its text and a NUL, its cost byte, its codes and a NUL.
   const size_t n = packed.size();
   size_t at = 0;
   while (at < n) {
     const size_t textEnd = followerTextEnd(packed, at);
     if (textEnd == std::string_view::npos) return;
-    const size_t codesAt = textEnd + 2;
-    size_t codesEnd = codesAt;
-    while (codesEnd < n && packed[codesEnd] != '\0') ++codesEnd;
-    if (codesEnd >= n) return;
-    out.push_back({packed.substr(at, textEnd - at), static_cast<uint8_t>(packed[textEnd + 1]),
-                   packed.substr(codesAt, codesEnd - codesAt)});
-    at = codesEnd + 1;
+    size_t next = textEnd + 2;
+    const std::string_view codes = lists::next(packed, next);
+    if (next > n) return;  // the codes have no NUL
+    out.push_back(
+        {packed.substr(at, textEnd - at), static_cast<uint8_t>(packed[textEnd + 1]), codes});
+    at = next;
   }
 }
 

@@ -206,14 +206,6 @@ bool DatabaseManager::packedReadings(TableEdition edition, int64_t key, std::str
   return readPacked(edition, Connection::kReadingSlot, key, packed, &codes);
 }
 
-std::string_view DatabaseManager::nextPacked(const std::string& packed, size_t& at) {
-  size_t end = packed.find('\0', at);
-  if (end == std::string::npos) end = packed.size();
-  std::string_view entry(packed.data() + at, end - at);
-  at = end + 1;
-  return entry;
-}
-
 bool DatabaseManager::readPacked(TableEdition edition, int slot, int64_t key, std::string& packed,
                                  std::string* codes) {
   Connection* connection = connectionFor(edition);

@@ -94,10 +94,6 @@ class DatabaseManager {
   // text. Empty for a key without a list; false when the table has no readings.
   bool packedReadings(TableEdition edition, int64_t key, std::string& packed, std::string& codes);
 
-  // The entry of a packed list (texts or codes, a NUL after each) that begins at `at`, moving
-  // `at` past it; a last entry without its NUL (a damaged list) still counts.
-  static std::string_view nextPacked(const std::string& packed, size_t& at);
-
   // The list the generator stored for a wildcard pattern (its digits, 6 for each wildcard;
   // three wildcards or more), packed as above: the merged list the wildcard lookup gives. With
   // `codes`, what the wildcards stood for in each entry's row (one digit a wildcard, no

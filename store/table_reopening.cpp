@@ -25,6 +25,20 @@ size_t indexOf(TableEdition edition) {
   return static_cast<size_t>(edition);
 }
 
+// What the manager holds for an edition, one member for each.
+template <typename T>
+T& ofEdition(TableEdition edition, T& simplified, T& taiwan, T& hongKong) {
+  switch (edition) {
+    case TableEdition::kSimplified:
+      return simplified;
+    case TableEdition::kHongKong:
+      return hongKong;
+    case TableEdition::kTaiwan:
+      break;
+  }
+  return taiwan;
+}
+
 // The results that say the file itself is at fault, not the statement.
 bool isDamage(int rc) {
   switch (rc & 0xFF) {
@@ -65,27 +79,11 @@ std::string DatabaseManager::expectedPath(TableEdition edition) const {
 }
 
 std::unique_ptr<DatabaseManager::Connection>& DatabaseManager::slotFor(TableEdition edition) {
-  switch (edition) {
-    case TableEdition::kSimplified:
-      return chs_;
-    case TableEdition::kHongKong:
-      return chk_;
-    case TableEdition::kTaiwan:
-      break;
-  }
-  return cht_;
+  return ofEdition(edition, chs_, cht_, chk_);
 }
 
 std::optional<std::string>& DatabaseManager::problemFor(TableEdition edition) {
-  switch (edition) {
-    case TableEdition::kSimplified:
-      return chsProblem_;
-    case TableEdition::kHongKong:
-      return chkProblem_;
-    case TableEdition::kTaiwan:
-      break;
-  }
-  return chtProblem_;
+  return ofEdition(edition, chsProblem_, chtProblem_, chkProblem_);
 }
 
 void DatabaseManager::noteResult(Connection* connection, int rc) {

@@ -10,6 +10,7 @@
 #include "platform/log.h"
 #include "platform/text.h"
 #include "store/database_manager.h"
+#include "store/packed_list.h"
 
 namespace numberinput {
 namespace {
@@ -136,7 +137,7 @@ bool fromStored(TableEdition edition, bool words, const Pattern& pattern,
     return false;
   std::unordered_set<std::string> seen;
   for (size_t at = 0, entry = 0; at < packed.size(); ++entry) {
-    std::string_view text = DatabaseManager::nextPacked(packed, at);
+    std::string_view text = lists::next(packed, at);
     // A damaged list may lack an entry's strokes: the typed digits then stand for its code.
     int64_t code = 0;
     if (codes && (entry + 1) * pattern.wildcards <= strokes.size()) {

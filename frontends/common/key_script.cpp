@@ -1,8 +1,10 @@
 #include "frontends/common/key_script.h"
 
+#include <algorithm>
 #include <map>
 
 #include "platform/text.h"
+#include "platform/utf8.h"
 
 namespace numberinput {
 
@@ -113,7 +115,8 @@ bool KeyScriptReader::decode(bool final, std::vector<ScriptStep>& steps, std::st
     } else if (c == 0) {
       return fail("a NUL byte at offset " + std::to_string(at) + ": this is no key script");
     } else {
-      used = c < 0x80 ? 1 : (c & 0xE0) == 0xC0 ? 2 : (c & 0xF0) == 0xE0 ? 3 : 4;
+      // A byte that starts no character is a fault of its own: no need to wait for more.
+      used = std::max<size_t>(utf8::sequenceLength(pending_[i]), 1);
       if (i + used > pending_.size()) {
         if (!final) break;  // the rest of the character is still to come
         used = pending_.size() - i;

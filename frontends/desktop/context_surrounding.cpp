@@ -1,6 +1,7 @@
 // The context order's context from the framework: the text before the cursor, and its reset.
 #include "engine/number_input_controller.h"
 #include "frontends/desktop/context_core.h"
+#include "platform/utf8.h"
 
 namespace numberinput::desktop {
 
@@ -28,7 +29,7 @@ void ContextCore::surroundingText(std::string_view text, size_t cursor) {
   size_t at = 0;
   for (size_t characters = 0; at < text.size() && characters < cursor; ++characters) {
     ++at;
-    while (at < text.size() && (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80) ++at;
+    while (at < text.size() && utf8::isContinuation(text[at])) ++at;
   }
   controller->setTextBeforeCursor(text.substr(0, at));
 }

@@ -1,5 +1,7 @@
 #include "frontends/desktop/key_table.h"
 
+#include "platform/utf8.h"
+
 namespace numberinput::desktop {
 namespace {
 
@@ -16,59 +18,40 @@ constexpr uint32_t kKeypadDelete = 0xff9f;
 constexpr uint32_t kShiftLeft = 0xffe1;
 constexpr uint32_t kShiftRight = 0xffe2;
 
-void appendUtf8(std::string& out, uint32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
+struct KeyOfSymbol {
+  uint32_t keysym;
+  uint16_t keyCode;
+};
+constexpr KeyOfSymbol kKeys[] = {
+    {kBackSpace, KeyEvent::kDelete},
+    {kReturn, KeyEvent::kReturn},
+    {kKeypadEnter, KeyEvent::kReturn},
+    {kIsoEnter, KeyEvent::kReturn},
+    {kSpace, KeyEvent::kSpace},
+    {kKeypadSpace, KeyEvent::kSpace},
+    {kEscape, KeyEvent::kEscape},
+    {kForwardDelete, KeyEvent::kForwardDelete},
+    {kKeypadDelete, KeyEvent::kForwardDelete},
+    {kShiftLeft, KeyEvent::kShift},
+    {kShiftRight, KeyEvent::kShift},
+};
 
 }  // namespace
 
 uint16_t keyCodeForKeysym(uint32_t keysym) {
-  switch (keysym) {
-    case kBackSpace:
-      return KeyEvent::kDelete;
-    case kReturn:
-    case kKeypadEnter:
-    case kIsoEnter:
-      return KeyEvent::kReturn;
-    case kSpace:
-    case kKeypadSpace:
-      return KeyEvent::kSpace;
-    case kEscape:
-      return KeyEvent::kEscape;
-    case kForwardDelete:
-    case kKeypadDelete:
-      return KeyEvent::kForwardDelete;
-    case kShiftLeft:
-    case kShiftRight:
-      return KeyEvent::kShift;
-    default:
-      return KeyEvent::kOther;
+  for (const KeyOfSymbol& key : kKeys) {
+    if (key.keysym == keysym) return key.keyCode;
   }
+  return KeyEvent::kOther;
 }
 
 std::string textForKey(uint32_t keysym, uint32_t codePoint) {
   if (keysym == kKeypadSpace) return " ";
   // Control characters (Return's CR, Escape, Delete) type nothing.
   const bool control = codePoint < 0x20 || (codePoint >= 0x7F && codePoint < 0xA0);
-  const bool invalid = codePoint > 0x10FFFF || (codePoint >= 0xD800 && codePoint <= 0xDFFF);
-  if (control || invalid) return {};
-  std::string text;
-  appendUtf8(text, codePoint);
-  return text;
+  if (control) return {};
+  // A surrogate or a value beyond Unicode types nothing either.
+  return utf8::encode(codePoint);
 }
 
 KeyEvent keyEventFor(uint32_t keysym, uint32_t codePoint, bool release) {

@@ -4,7 +4,7 @@
 
 #include "frontends/common/key_script.h"
 #include "platform/log.h"
-#include "platform/text.h"
+#include "platform/utf8.h"
 
 namespace numberinput {
 namespace {
@@ -91,15 +91,6 @@ DecodedKey namedKey(const std::string& name, std::string_view sequence) {
   return key;
 }
 
-// Length of the UTF-8 character that starts with c; 0 for a byte that starts none.
-size_t utf8Length(unsigned char c) {
-  if (c < 0x80) return 1;
-  if (c >= 0xC2 && c <= 0xDF) return 2;
-  if ((c & 0xF0) == 0xE0) return 3;
-  if (c >= 0xF0 && c <= 0xF4) return 4;
-  return 0;
-}
-
 }  // namespace
 
 std::vector<DecodedKey> KeyDecoder::feed(std::string_view bytes) {
@@ -182,7 +173,7 @@ size_t KeyDecoder::decodeOne(bool final, std::vector<DecodedKey>& out) {
     out.push_back(controlKey(first));
     return 1;
   }
-  size_t length = utf8Length(first);
+  const size_t length = utf8::sequenceLength(b[0]);
   if (length == 0) {
     NI_LOG("dropped byte 0x%02x that starts no character", first);
     return 1;
@@ -190,18 +181,16 @@ size_t KeyDecoder::decodeOne(bool final, std::vector<DecodedKey>& out) {
   if (b.size() < length) {
     // A character cut by the read: wait for the rest unless what came is already wrong.
     bool stillValid = true;
-    for (size_t k = 1; k < b.size(); ++k)
-      stillValid = stillValid && (static_cast<unsigned char>(b[k]) & 0xC0) == 0x80;
+    for (size_t k = 1; k < b.size(); ++k) stillValid = stillValid && utf8::isContinuation(b[k]);
     if (!final && stillValid) return 0;
     NI_LOG("dropped a broken character of %zu bytes", b.size());
     return stillValid ? b.size() : 1;
   }
-  std::string character(b.substr(0, length));
-  if (!text::isValidUtf8(character)) {
+  if (utf8::decode(b).length != length) {
     NI_LOG("dropped byte 0x%02x that starts no valid character", first);
     return 1;
   }
-  out.push_back(textKey(std::move(character)));
+  out.push_back(textKey(std::string(b.substr(0, length))));
   return length;
 }
 

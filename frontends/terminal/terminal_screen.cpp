@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/text.h"
+#include "platform/utf8.h"
 
 namespace numberinput {
 namespace {
@@ -49,14 +50,11 @@ size_t columnsOf(uint32_t cp) {
 
 size_t displayWidth(std::string_view text) {
   size_t columns = 0;
+  // Drawn text is well-formed; a byte that starts no character would be drawn as U+FFFD.
   for (size_t i = 0; i < text.size();) {
-    unsigned char c = static_cast<unsigned char>(text[i]);
-    size_t length = c < 0x80 ? 1 : (c & 0xE0) == 0xC0 ? 2 : (c & 0xF0) == 0xE0 ? 3 : 4;
-    uint32_t cp = length == 1 ? c : c & (0xFF >> (length + 1));
-    for (size_t k = 1; k < length && i + k < text.size(); ++k)
-      cp = (cp << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
-    columns += columnsOf(cp);
-    i += length;
+    const auto [cp, length] = utf8::decode(text, i);
+    columns += length == 0 ? 1 : columnsOf(cp);
+    i += length == 0 ? 1 : length;
   }
   return columns;
 }
@@ -85,20 +83,19 @@ std::string drawable(std::string_view text, bool keepNewlines) {
       ++i;
       continue;
     }
-    size_t length = (c & 0xE0) == 0xC0 ? 2 : (c & 0xF0) == 0xE0 ? 3 : (c & 0xF8) == 0xF0 ? 4 : 0;
-    std::string_view character = text.substr(i, length ? length : 1);
-    if (length == 0 || character.size() < length || !text::isValidUtf8(character)) {
+    const auto [cp, length] = utf8::decode(text, i);
+    if (length == 0) {
       out += kReplacement;  // one for each byte that starts no character
       ++i;
       continue;
     }
-    // U+0080 to U+009F are the C1 controls (CSI among them): C2 80 to C2 9F.
-    if (length == 2 && c == 0xC2 && static_cast<unsigned char>(character[1]) < 0xA0) {
+    // U+0080 to U+009F are the C1 controls (CSI among them).
+    if (cp < 0xA0) {
       out += kReplacement;
       i += 2;
       continue;
     }
-    out += character;
+    out += text.substr(i, length);
     i += length;
   }
   return out;
@@ -107,7 +104,7 @@ std::string drawable(std::string_view text, bool keepNewlines) {
 std::string_view textTail(std::string_view text, size_t lines, size_t maxBytes) {
   size_t start = text.size() > maxBytes ? text.size() - maxBytes : 0;
   // Not in the middle of a character.
-  while (start < text.size() && (static_cast<unsigned char>(text[start]) & 0xC0) == 0x80) ++start;
+  while (start < text.size() && utf8::isContinuation(text[start])) ++start;
   size_t seen = 0;
   for (size_t i = text.size(); i > start; --i) {
     if (text[i - 1] == '\n' && ++seen == lines) return text.substr(i);
@@ -173,8 +170,7 @@ std::string lastColumns(const std::string& text, size_t columns) {
   if (columns == 0 || displayWidth(text) <= columns) return text;
   size_t start = text.size();
   while (start > 0) {
-    size_t before = start - 1;
-    while (before > 0 && (static_cast<unsigned char>(text[before]) & 0xC0) == 0x80) --before;
+    const size_t before = utf8::previousStart(text, start);
     if (displayWidth(std::string_view(text).substr(before)) > columns) break;
     start = before;
   }

@@ -1,6 +1,7 @@
 #include "frontends/terminal/text_field.h"
 
 #include "platform/text.h"
+#include "platform/utf8.h"
 
 namespace numberinput {
 
@@ -50,12 +51,7 @@ std::string TextField::takeCommitted() {
 }
 
 void eraseLastCharacter(std::string& text) {
-  size_t end = text.size();
-  while (end > 0) {
-    --end;
-    if ((static_cast<unsigned char>(text[end]) & 0xC0) != 0x80) break;
-  }
-  text.resize(end);
+  if (!text.empty()) text.resize(utf8::previousStart(text, text.size()));
 }
 
 }  // namespace numberinput

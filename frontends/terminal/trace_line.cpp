@@ -1,19 +1,9 @@
 #include "frontends/terminal/trace_line.h"
 
 #include "platform/text.h"
+#include "platform/utf8.h"
 
 namespace numberinput {
-namespace {
-
-// Byte length of a valid UTF-8 character at s[i], 0 when none starts there.
-size_t validCharacterLength(std::string_view s, size_t i) {
-  unsigned char c = static_cast<unsigned char>(s[i]);
-  size_t n = (c & 0xE0) == 0xC0 ? 2 : (c & 0xF0) == 0xE0 ? 3 : (c & 0xF8) == 0xF0 ? 4 : 0;
-  if (n == 0 || i + n > s.size()) return 0;
-  return text::isValidUtf8(s.substr(i, n)) ? n : 0;
-}
-
-}  // namespace
 
 std::string jsonString(std::string_view text) {
   static constexpr char kHex[] = "0123456789abcdef";
@@ -21,7 +11,7 @@ std::string jsonString(std::string_view text) {
   for (size_t i = 0; i < text.size();) {
     unsigned char c = static_cast<unsigned char>(text[i]);
     if (c >= 0x80) {
-      size_t n = validCharacterLength(text, i);
+      const size_t n = utf8::decode(text, i).length;
       if (n == 0) {
         out += "\\ufffd";
         ++i;
@@ -31,36 +21,18 @@ std::string jsonString(std::string_view text) {
       }
       continue;
     }
-    switch (c) {
-      case '"':
-        out += "\\\"";
-        break;
-      case '\\':
-        out += "\\\\";
-        break;
-      case '\n':
-        out += "\\n";
-        break;
-      case '\r':
-        out += "\\r";
-        break;
-      case '\t':
-        out += "\\t";
-        break;
-      case '\b':
-        out += "\\b";
-        break;
-      case '\f':
-        out += "\\f";
-        break;
-      default:
-        if (c < 0x20 || c == 0x7f) {
-          out += "\\u00";
-          out += kHex[c >> 4];
-          out += kHex[c & 0xF];
-        } else {
-          out += static_cast<char>(c);
-        }
+    // The escapes of the text fields, and JSON's own for the quote, backspace and form feed.
+    std::optional<char> letter = text::escapeLetter(static_cast<char>(c));
+    if (c == '"' || c == '\b' || c == '\f') letter = c == '"' ? '"' : c == '\b' ? 'b' : 'f';
+    if (letter) {
+      out += '\\';
+      out += *letter;
+    } else if (c < 0x20 || c == 0x7f) {
+      out += "\\u00";
+      out += kHex[c >> 4];
+      out += kHex[c & 0xF];
+    } else {
+      out += static_cast<char>(c);
     }
     ++i;
   }

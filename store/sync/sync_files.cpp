@@ -84,13 +84,25 @@ bool endsWith(std::string_view text, std::string_view suffix) {
   return text.size() >= suffix.size() && text.substr(text.size() - suffix.size()) == suffix;
 }
 
+// A snapshot's first two lines: what it holds and whose it is.
+std::string snapshotStart(std::string_view header, std::string_view installation, size_t room) {
+  std::string out;
+  out.reserve(room);
+  out.append(header).append("\n").append(kInstallation).append(installation);
+  out += '\n';
+  return out;
+}
+
+// Its last line: how many entries came before, so that a cut file is never taken whole.
+void appendSnapshotEnd(std::string& out, size_t entries) {
+  out.append(kEnd).append(std::to_string(entries)).append("\n");
+}
+
 }  // namespace
 
 std::string formatWords(const WordsSnapshot& snapshot) {
-  std::string out;
-  out.reserve(64 + snapshot.words.size() * 48);
-  out.append(kWordsHeader).append("\n").append(kInstallation).append(snapshot.installation);
-  out += '\n';
+  std::string out =
+      snapshotStart(kWordsHeader, snapshot.installation, 64 + snapshot.words.size() * 48);
   for (const auto& [word, state] : snapshot.words) {
     out += state.present ? '+' : '-';
     out += '\t';
@@ -105,15 +117,13 @@ std::string formatWords(const WordsSnapshot& snapshot) {
     out += state.present && state.madeByUse ? 'a' : '-';
     out += '\n';
   }
-  out.append(kEnd).append(std::to_string(snapshot.words.size())).append("\n");
+  appendSnapshotEnd(out, snapshot.words.size());
   return out;
 }
 
 std::string formatLearned(const LearnedSnapshot& snapshot) {
-  std::string out;
-  out.reserve(64 + snapshot.counts.size() * 40);
-  out.append(kLearnedHeader).append("\n").append(kInstallation).append(snapshot.installation);
-  out += '\n';
+  std::string out =
+      snapshotStart(kLearnedHeader, snapshot.installation, 64 + snapshot.counts.size() * 40);
   for (const auto& [key, count] : snapshot.counts) {
     out += std::to_string(count.count);
     out += '\t';
@@ -124,7 +134,7 @@ std::string formatLearned(const LearnedSnapshot& snapshot) {
     text::appendEscaped(out, key.second);
     out += '\n';
   }
-  out.append(kEnd).append(std::to_string(snapshot.counts.size())).append("\n");
+  appendSnapshotEnd(out, snapshot.counts.size());
   return out;
 }
 

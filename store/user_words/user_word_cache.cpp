@@ -132,6 +132,21 @@ void putText(std::string& out, std::string_view text) {
   out.append(text);
 }
 
+// A regular file of at least `minimum` bytes opened for reading, and its size; -1 for anything
+// else. Never waits on a FIFO or a device.
+int openRegular(const std::string& path, size_t minimum, size_t& size) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return -1;
+  struct stat status {};
+  if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode) ||
+      static_cast<size_t>(status.st_size) < minimum) {
+    ::close(fd);
+    return -1;
+  }
+  size = static_cast<size_t>(status.st_size);
+  return fd;
+}
+
 template <class Number>
 void putList(std::string& out, const std::vector<Number>& list) {
   put(out, static_cast<uint32_t>(list.size()));
@@ -153,14 +168,9 @@ std::string UserWordCache::keyOf(std::string_view text, const std::string& table
 
 std::optional<std::string> UserWordCache::keyOfFile(const std::string& path,
                                                     const std::string& tables) {
-  // Never waits on a FIFO or a device: only a regular file is read here.
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  size_t size = 0;
+  const int fd = openRegular(path, 1, size);
   if (fd < 0) return std::nullopt;
-  struct stat status {};
-  if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode) || status.st_size == 0) {
-    ::close(fd);
-    return std::nullopt;
-  }
   constexpr size_t kBlock = 1 << 20;
   std::string block(kBlock, '\0');
   StreamHash hash;
@@ -186,18 +196,16 @@ std::optional<std::string> UserWordCache::keyOfFile(const std::string& path,
 
 std::optional<UserWordCache::Entry> UserWordCache::load(const std::string& path,
                                                         const std::string& key) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  size_t size = 0;
+  const int fd = openRegular(path, kMagic.size() + sizeof(uint64_t), size);
   if (fd < 0) return std::nullopt;
-  struct stat status {};
-  const bool regular = fstat(fd, &status) == 0 && S_ISREG(status.st_mode) &&
-                       static_cast<size_t>(status.st_size) >= kMagic.size() + sizeof(uint64_t);
   FileReader in;
   in.fd = fd;
-  in.left = regular ? static_cast<size_t>(status.st_size) - sizeof(uint64_t) : 0;
+  in.left = size - sizeof(uint64_t);
   std::string magic(kMagic.size(), '\0');
   auto index = std::make_shared<UserWordIndex>();
   Entry entry;
-  if (regular && in.take(magic.data(), magic.size()) && magic == kMagic && in.text() == key) {
+  if (in.take(magic.data(), magic.size()) && magic == kMagic && in.text() == key) {
     index->texts_ = in.text();
     in.list(index->starts_);
     in.list(index->byCode_);

@@ -5,35 +5,27 @@
 #include <unordered_set>
 
 #include "platform/text.h"
+#include "platform/utf8.h"
 
 namespace numberinput {
 namespace {
 
-bool isBlank(char c) {
-  return c == ' ' || c == '\t';
-}
-
-std::string_view trimmed(std::string_view text) {
-  while (!text.empty() && isBlank(text.front())) text.remove_prefix(1);
-  while (!text.empty() && isBlank(text.back())) text.remove_suffix(1);
-  return text;
-}
-
 // One line's parts: false for nothing (blank, comment).
 bool splitLine(std::string_view line, std::string_view& word, std::string_view& code,
                bool& madeByUse) {
-  std::string_view body = trimmed(line);
+  std::string_view body = text::trimBlanks(line);
   if (body.empty() || body[0] == '#') return false;
   // A comment after the word: " # ..." ; "# auto" marks a word made by use.
   size_t hash = body.find('#');
   madeByUse = false;
   if (hash != std::string_view::npos) {
-    madeByUse = trimmed(body.substr(hash + 1)) == UserWordsDocument::kMadeByUseMark;
-    body = trimmed(body.substr(0, hash));
+    madeByUse = text::trimBlanks(body.substr(hash + 1)) == UserWordsDocument::kMadeByUseMark;
+    body = text::trimBlanks(body.substr(0, hash));
   }
   size_t blank = body.find_first_of(" \t");
   word = body.substr(0, blank);
-  code = blank == std::string_view::npos ? std::string_view() : trimmed(body.substr(blank));
+  code =
+      blank == std::string_view::npos ? std::string_view() : text::trimBlanks(body.substr(blank));
   return true;
 }
 
@@ -60,8 +52,7 @@ std::vector<std::string_view> UserWordsDocument::characters(std::string_view wor
   std::vector<std::string_view> out;
   out.reserve(word.size() / 3 + 1);
   for (size_t i = 0; i < word.size();) {
-    const unsigned char lead = static_cast<unsigned char>(word[i]);
-    size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+    const size_t length = utf8::stepLength(word, i);
     out.push_back(word.substr(i, length));
     i += length;
   }

@@ -47,7 +47,7 @@ TEST_F(ReadingKeys, PagesTurnAndTheLastPageHoldsTheRest) {
   e.set("readingLookup", "pinyin");
   e.restart();
   e.type("`shi");
-  ASSERT_EQ(e.shown().size(), 9u);
+  ASSERT_EQ(e.shown().size(), CandidatePanel::kPageSize);
   EXPECT_EQ(e.shown().front(), "是{一}");
   e.type("=");
   EXPECT_EQ(e.shown(), (Texts{"实{一}", "师{一}", "石{一}"}));

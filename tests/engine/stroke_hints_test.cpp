@@ -236,7 +236,7 @@ TEST_F(StrokeHints, TheHorizontalWidthBudgetCountsTheHint) {
     e.type("1");
     // Without hints nine one-character entries fit; "丰{一一丨}" counts as a long entry.
     if (std::string(hints) == "0") {
-      EXPECT_EQ(e.shown().size(), 9u);
+      EXPECT_EQ(e.shown().size(), CandidatePanel::kPageSize);
     } else {
       EXPECT_EQ(e.shown(), (Texts{"丰{一一丨}", "井{一丿丨}"}));
       e.type("=");

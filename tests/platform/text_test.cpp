@@ -49,10 +49,19 @@ TEST(Text, EscapesKeepAFieldOnOneLineAndReadBack) {
   for (const auto& [letter, character] :
        {std::pair{'\\', '\\'}, std::pair{'t', '\t'}, std::pair{'n', '\n'}, std::pair{'r', '\r'}}) {
     EXPECT_EQ(text::escapedCharacter(letter), character) << letter;
+    EXPECT_EQ(text::escapeLetter(character), letter) << letter;
   }
   for (char letter : {'s', 'q', 'T', '0', '"', ' '}) {
     EXPECT_EQ(text::escapedCharacter(letter), std::nullopt) << letter;
+    EXPECT_EQ(text::escapeLetter(letter), std::nullopt) << letter;
   }
+}
+
+TEST(Text, TrimsBlanksOnlyAtBothEnds) {
+  EXPECT_EQ(text::trimBlanks(" \t a b\t \t"), "a b");
+  EXPECT_EQ(text::trimBlanks("\na\r"), "\na\r");  // line ends are no blanks
+  EXPECT_EQ(text::trimBlanks(" \t "), "");
+  EXPECT_EQ(text::trimBlanks("\u3000中\u3000"), "\u3000中\u3000");
 }
 
 // A page's hints come beside its texts: each entry's part of the buffer, its own annotation

@@ -4,6 +4,9 @@
 
 #include <algorithm>
 
+#include "platform/candidate_panel.h"
+#include "platform/utf8.h"
+
 namespace numberinput::testing {
 
 std::string tablePath(bool traditional) {
@@ -58,7 +61,8 @@ long long twoDigitCodeWithMoreThanOnePage() {
 
 std::pair<std::string, std::string> codeWithLongFirstWord() {
   auto characters = [](const std::string& text) {
-    return std::count_if(text.begin(), text.end(), [](char byte) { return (byte & 0xC0) != 0x80; });
+    return std::count_if(text.begin(), text.end(),
+                         [](char byte) { return !utf8::isContinuation(byte); });
   };
   auto codes =
       query("SELECT DISTINCT SRM FROM cimb WHERE LENGTH(HZ) > 5 AND SRM < 1000000 ORDER BY SRM");
@@ -83,8 +87,8 @@ std::pair<long long, int> codeKeepingItsListForOneMoreDigit() {
 }
 
 std::vector<std::string> firstPage(const std::vector<std::string>& rows, size_t page) {
-  size_t begin = std::min(rows.size(), page * 9);
-  size_t end = std::min(rows.size(), begin + 9);
+  size_t begin = std::min(rows.size(), page * CandidatePanel::kPageSize);
+  size_t end = std::min(rows.size(), begin + CandidatePanel::kPageSize);
   return std::vector<std::string>(rows.begin() + begin, rows.begin() + end);
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "store/database_manager.h"
+#include "store/packed_list.h"
 #include "tests/support/harness.h"
 #include "tests/support/real_tables.h"
 
@@ -27,7 +28,7 @@ std::vector<std::string> listOf(TableEdition edition, bool words, int64_t code) 
   std::vector<std::string> out;
   DatabaseManager::getInstance().packedCandidates(edition, words, code, packed);
   for (size_t at = 0; at < packed.size();) {
-    out.emplace_back(DatabaseManager::nextPacked(packed, at));
+    out.emplace_back(lists::next(packed, at));
   }
   return out;
 }

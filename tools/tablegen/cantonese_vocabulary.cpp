@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "tools/tablegen/input_error.h"
+#include "tools/tablegen/rime_rows.h"
 #include "tools/tablegen/utf8.h"
 
 namespace numberinput::tablegen {
@@ -16,13 +17,7 @@ Vocabulary parseRimeWords(std::istream& in, const std::string& name) {
   Vocabulary vocabulary;
   std::string line;
   bool body = false;
-  while (std::getline(in, line)) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (!body) {
-      body = line == "...";
-      continue;
-    }
-    if (line.empty() || line[0] == '#') continue;
+  while (nextRimeRow(in, line, body)) {
     ++vocabulary.rows;
     std::string text = line.substr(0, line.find('\t'));
     if (text.empty() || !splitCodePoints(text)) {

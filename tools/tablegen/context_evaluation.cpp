@@ -7,6 +7,8 @@
 #include <memory>
 #include <stdexcept>
 
+#include "platform/candidate_panel.h"
+#include "store/packed_list.h"
 #include "tools/tablegen/utf8.h"
 
 namespace numberinput::tablegen {
@@ -31,18 +33,6 @@ void eachRow(sqlite3* db, const std::string& path, const char* sql,
     return std::string_view(bytes ? bytes : "", static_cast<size_t>(sqlite3_column_bytes(raw, i)));
   };
   while (sqlite3_step(raw) == SQLITE_ROW) visit(column(0), column(1));
-}
-
-std::vector<std::string_view> splitPacked(std::string_view packed) {
-  std::vector<std::string_view> out;
-  size_t at = 0;
-  while (at < packed.size()) {
-    size_t end = packed.find('\0', at);
-    if (end == std::string_view::npos) end = packed.size();
-    out.push_back(packed.substr(at, end - at));
-    at = end + 1;
-  }
-  return out;
 }
 
 // The followers of the longest context the text before has in the model (at most
@@ -73,8 +63,8 @@ TypingModel loadTypingModel(const std::string& tablePath,
   eachRow(
       raw, tablePath, "SELECT HZ, CODES FROM zimb_lists WHERE CODES IS NOT NULL",
       [&](std::string_view texts, std::string_view codes) {
-        const auto t = splitPacked(texts);
-        const auto c = splitPacked(codes);
+        const auto t = lists::split(texts);
+        const auto c = lists::split(codes);
         for (size_t i = 0; i < t.size() && i < c.size(); ++i) {
           if (c[i].empty()) continue;
           auto& own = model.fullCodes[std::string(t[i])];
@@ -169,13 +159,13 @@ TextEvaluation evaluateTyping(const TypingModel& model, const ContextTyping& typ
           // full code's place matters.
           place = ranked.size();
           for (auto entry = list->second.begin();
-               entry != at && (last || place < kEvaluationPageSize); ++entry) {
+               entry != at && (last || place < CandidatePanel::kPageSize); ++entry) {
             if (std::find(ranked.begin(), ranked.end(), *entry) == ranked.end()) ++place;
           }
         }
-        if (place >= kEvaluationPageSize && !last) continue;
-        const bool first = place % kEvaluationPageSize == 0;
-        const size_t keys = digits + place / kEvaluationPageSize + (first ? 1 : 2);
+        if (place >= CandidatePanel::kPageSize && !last) continue;
+        const bool first = place % CandidatePanel::kPageSize == 0;
+        const size_t keys = digits + place / CandidatePanel::kPageSize + (first ? 1 : 2);
         if (keys < best || (keys == best && first && !bestBySpace)) {
           best = keys;
           bestBySpace = first;
@@ -216,7 +206,7 @@ AssociationEvaluation evaluateAssociations(const TypingModel& model, const Conte
       if (list != model.associations.end() && !list->second.empty()) {
         ++result.offered;
         head.clear();
-        for (size_t k = 0; k < list->second.size() && k < kEvaluationPageSize; ++k) {
+        for (size_t k = 0; k < list->second.size() && k < CandidatePanel::kPageSize; ++k) {
           head.push_back(list->second[k]);
         }
         ranked.clear();
@@ -234,7 +224,7 @@ AssociationEvaluation evaluateAssociations(const TypingModel& model, const Conte
         // The shown page: the ranked entries, then the list without them.
         std::vector<std::string_view> page(ranked.begin(), ranked.end());
         for (const std::string& entry : list->second) {
-          if (page.size() >= kEvaluationPageSize) break;
+          if (page.size() >= CandidatePanel::kPageSize) break;
           if (std::find(ranked.begin(), ranked.end(), entry) == ranked.end()) page.push_back(entry);
         }
         result.first += page.front() == character;

@@ -8,6 +8,7 @@
 #include <set>
 #include <unordered_set>
 
+#include "platform/candidate_panel.h"
 #include "tools/tablegen/cantonese_vocabulary.h"
 #include "tools/tablegen/codes.h"
 #include "tools/tablegen/drawn_first_pages.h"
@@ -64,8 +65,7 @@ std::set<std::string> charactersOf(const Vocabulary& vocabulary) {
   return {used.begin(), used.end()};
 }
 
-// A page of the default panel, and the codes whose first page a reader sees most.
-constexpr size_t kPageRows = 9;
+// The codes whose first page a reader sees most.
 constexpr size_t kShortCode = 4;
 
 FirstPageMoves keepFirstPagesDrawn(const std::vector<std::string>& fonts, const StrokeData& strokes,
@@ -81,7 +81,7 @@ FirstPageMoves keepFirstPagesDrawn(const std::vector<std::string>& fonts, const 
   };
   return keepUndrawnOffFirstPages(
       rows, [&](const std::string& character) { return coverage.draws(character); }, fullCode,
-      kPageRows, kShortCode);
+      CandidatePanel::kPageSize, kShortCode);
 }
 
 std::string share(double part) {

@@ -5,6 +5,7 @@
 #include <initializer_list>
 #include <set>
 
+#include "platform/candidate_panel.h"
 #include "tools/tablegen/utf8.h"
 
 namespace numberinput::tablegen {
@@ -59,7 +60,7 @@ FirstPage measureFirstPage(const ReadingLists& lists, const std::vector<std::str
     const auto at = std::find(list->second.begin(), list->second.end(), character);
     if (at == list->second.end()) {
       ++out.absent;
-    } else if (at - list->second.begin() < 9) {
+    } else if (at - list->second.begin() < static_cast<ptrdiff_t>(CandidatePanel::kPageSize)) {
       ++out.onFirstPage;
     }
   }

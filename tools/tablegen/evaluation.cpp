@@ -7,6 +7,7 @@
 #include <memory>
 #include <stdexcept>
 
+#include "platform/candidate_panel.h"
 #include "tools/tablegen/utf8.h"
 
 namespace numberinput::tablegen {
@@ -50,7 +51,7 @@ size_t decodeReference(std::string_view html, size_t at, std::string& out) {
     if (v < 0 || cp > 0x10FFFF) return 0;
     cp = cp * (hex ? 16 : 10) + static_cast<char32_t>(v);
   }
-  const std::string encoded = encodeCodePoint(cp);
+  const std::string encoded = utf8::encode(cp);
   if (encoded.empty()) return 0;
   out += encoded;
   return end - at + 1;
@@ -115,22 +116,13 @@ bool isHanCharacter(char32_t cp) {
 }
 
 std::optional<std::string> characterAt(std::string_view text, size_t at) {
-  const auto lead = static_cast<unsigned char>(text[at]);
-  const size_t len = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-  auto points = splitCodePoints(text.substr(at, std::min(len, text.size() - at)));
-  if (!points || points->size() != 1) return std::nullopt;
-  return std::move(points->front());
+  const size_t length = utf8::decode(text, at).length;
+  if (length == 0) return std::nullopt;
+  return std::string(text.substr(at, length));
 }
 
 bool isHanText(std::string_view character) {
-  if (character.empty()) return false;
-  const auto lead = static_cast<unsigned char>(character[0]);
-  if (character.size() == 1) return isHanCharacter(lead);
-  char32_t cp = lead & (0x7F >> character.size());
-  for (size_t i = 1; i < character.size(); ++i) {
-    cp = (cp << 6) | (static_cast<unsigned char>(character[i]) & 0x3F);
-  }
-  return isHanCharacter(cp);
+  return isHanCharacter(utf8::codePointOf(character));
 }
 
 std::vector<CodeCandidates> loadCharacterCandidates(const std::string& tablePath) {
@@ -172,8 +164,8 @@ std::unordered_map<std::string, KeyCost> cheapestKeys(const std::vector<CodeCand
   std::unordered_map<std::string, KeyCost> costs;
   for (const auto& [code, candidates] : codes) {
     for (size_t i = 0; i < candidates.size(); ++i) {
-      const bool first = i % kEvaluationPageSize == 0;
-      const KeyCost cost{code.size() + i / kEvaluationPageSize + (first ? 1 : 2), first};
+      const bool first = i % CandidatePanel::kPageSize == 0;
+      const KeyCost cost{code.size() + i / CandidatePanel::kPageSize + (first ? 1 : 2), first};
       auto [it, added] = costs.emplace(candidates[i], cost);
       if (!added && (cost.keys < it->second.keys ||
                      (cost.keys == it->second.keys && cost.bySpace && !it->second.bySpace))) {

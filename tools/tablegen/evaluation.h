@@ -41,9 +41,6 @@ struct CodeCandidates {
 // Throws std::runtime_error when the file is not a readable code table.
 std::vector<CodeCandidates> loadCharacterCandidates(const std::string& tablePath);
 
-// Candidates per page on the default (vertical) panel.
-inline constexpr size_t kEvaluationPageSize = 9;
-
 struct KeyCost {
   size_t keys = 0;
   bool bySpace = false;  // the cheapest sequence ends with Space, not "," and a digit

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "platform/candidate_panel.h"
 #include "tools/tablegen/utf8.h"
 
 namespace numberinput::tablegen {
@@ -10,7 +11,7 @@ namespace numberinput::tablegen {
 std::unordered_set<std::string> firstPageCharacters(const std::vector<CodeCandidates>& codes) {
   std::unordered_set<std::string> out;
   for (const auto& code : codes) {
-    const size_t n = std::min(code.candidates.size(), kEvaluationPageSize);
+    const size_t n = std::min(code.candidates.size(), CandidatePanel::kPageSize);
     out.insert(code.candidates.begin(), code.candidates.begin() + static_cast<std::ptrdiff_t>(n));
   }
   return out;

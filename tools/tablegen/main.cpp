@@ -189,13 +189,15 @@ Options parseOptions(int argc, char** argv) {
       options.quiet = flag();
     } else if (name == "--edition") {
       const std::string edition = value();
-      if (edition == "simplified") {
-        options.settings.edition = nt::Edition::kSimplified;
-      } else if (edition == "traditional") {
-        options.settings.edition = nt::Edition::kTraditional;
-      } else if (edition == "hongkong") {
-        options.settings.edition = nt::Edition::kHongKong;
-      } else {
+      bool named = false;
+      for (nt::Edition known :
+           {nt::Edition::kSimplified, nt::Edition::kTraditional, nt::Edition::kHongKong}) {
+        if (edition == nt::editionName(known)) {
+          options.settings.edition = known;
+          named = true;
+        }
+      }
+      if (!named) {
         throw UsageError{"--edition is simplified, traditional or hongkong, not '" + edition + "'"};
       }
       editionGiven = true;

@@ -70,7 +70,7 @@ std::string characterOf(std::string_view field) {
   unsigned long cp = 0;
   const auto [end, ec] = std::from_chars(field.data() + 2, field.data() + field.size(), cp, 16);
   if (ec != std::errc() || end != field.data() + field.size()) return {};
-  return encodeCodePoint(static_cast<char32_t>(cp));
+  return utf8::encode(static_cast<char32_t>(cp));
 }
 
 std::string keyOf(const Reading& reading, bool toned) {

@@ -3,6 +3,7 @@
 
 #include <memory>
 
+#include "store/packed_list.h"
 #include "store/reading_key.h"
 #include "store/stroke_shapes.h"
 #include "tools/tablegen/readings.h"
@@ -73,11 +74,10 @@ void writeReadingLists(sqlite3* db, const std::string& path,
       packed.clear();
       codes.clear();
       for (const std::string& character : characters) {
-        packed += character;
-        packed.push_back('\0');
+        lists::append(packed, character);
         const auto found = codesOf.find(character);
-        if (found != codesOf.end()) codes += found->second;
-        codes.push_back('\0');
+        lists::append(
+            codes, found != codesOf.end() ? std::string_view(found->second) : std::string_view());
       }
       const int64_t id = readings::key(script, key);
       // Keys the engine could never ask for are not written.

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <limits>
 
+#include "platform/candidate_panel.h"
 #include "tools/tablegen/codes.h"
 #include "tools/tablegen/utf8.h"
 
@@ -72,7 +73,7 @@ PageIndex::PageIndex(const std::vector<Row>& rows, const std::unordered_set<std:
     position = (i > 0 && rows[i - 1].srm == rows[i].srm) ? position + 1 : 0;
     if (only && !only->count(rows[i].hz)) continue;
     placements_[rows[i].hz].push_back(
-        {rows[i].srm, digitCount(rows[i].srm), position, position < kPageSize});
+        {rows[i].srm, digitCount(rows[i].srm), position, position < CandidatePanel::kPageSize});
   }
 }
 

@@ -17,11 +17,9 @@
 
 namespace numberinput::tablegen {
 
-inline constexpr size_t kPageSize = 9;
-
 struct Reach {
   size_t asked = 0;        // how many of the most frequent were measured
-  size_t onFirstPage = 0;  // shown within the first kPageSize rows of one of their codes
+  size_t onFirstPage = 0;  // shown within the first page of one of their codes
   size_t absent = 0;       // not in the table at all (no stroke code, not in the set)
   double meanDigits = 0;   // over those in the table
 };
@@ -38,7 +36,7 @@ struct Placement {
   int64_t srm;       // the code
   size_t digits;     // length of the code
   size_t position;   // 0 for the code's first row
-  bool onFirstPage;  // within the code's first kPageSize rows
+  bool onFirstPage;  // within the code's first page
 };
 
 // Every code each text is stored under, built once per table.

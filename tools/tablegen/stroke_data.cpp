@@ -5,6 +5,7 @@
 
 #include "tools/tablegen/codes.h"
 #include "tools/tablegen/input_error.h"
+#include "tools/tablegen/rime_rows.h"
 #include "tools/tablegen/utf8.h"
 
 namespace numberinput::tablegen {
@@ -15,23 +16,13 @@ namespace {
 // is something else.
 constexpr double kMaxMalformedShare = 0.01;
 
-void stripCarriageReturn(std::string& line) {
-  if (!line.empty() && line.back() == '\r') line.pop_back();
-}
-
 }  // namespace
 
 StrokeData parseStrokeDict(std::istream& in, const std::string& name) {
   StrokeData data;
   std::string line;
   bool inBody = false;
-  while (std::getline(in, line)) {
-    stripCarriageReturn(line);
-    if (!inBody) {
-      inBody = line == "...";
-      continue;
-    }
-    if (line.empty() || line[0] == '#') continue;
+  while (nextRimeRow(in, line, inBody)) {
     ++data.rows;
     const size_t tab = line.find('\t');
     if (tab == std::string::npos || line.find('\t', tab + 1) != std::string::npos) {

@@ -6,6 +6,7 @@
 #include <tuple>
 #include <unordered_map>
 
+#include "platform/candidate_panel.h"
 #include "tools/tablegen/codes.h"
 #include "tools/tablegen/utf8.h"
 
@@ -35,9 +36,6 @@ std::map<std::string, int64_t> characterWeights(const Vocabulary& vocabulary,
 }
 
 namespace {
-
-// Rows of a page on the default (vertical) panel.
-constexpr size_t kPageRows = 9;
 
 struct Member {
   const std::string* character;
@@ -170,7 +168,8 @@ std::vector<Row> buildCharacterRows(const std::set<std::string>& ranked,
     }
     for (size_t i = 0; i < order.size(); ++i) {
       // The digits, "=" per page turned, then Space or "," and a digit.
-      const size_t keys = n + i / kPageRows + (i % kPageRows == 0 ? 1 : 2);
+      const size_t keys =
+          n + i / CandidatePanel::kPageSize + (i % CandidatePanel::kPageSize == 0 ? 1 : 2);
       auto [it, added] = cheapest.emplace(order[i], keys);
       if (!added) it->second = std::min(it->second, keys);
     }

@@ -1,5 +1,6 @@
 #include "tools/tablegen/table_writer.h"
 
+#include "store/packed_list.h"
 #include "store/wildcard_order.h"
 #include "tools/tablegen/utf8.h"
 
@@ -162,12 +163,11 @@ void insertLists(sqlite3* db, const std::string& table, const std::string& path,
       if (!text) continue;
       std::string_view entry(text, static_cast<size_t>(sqlite3_column_bytes(lookup.get(), 0)));
       if (entry.find('\0') != std::string_view::npos || !splitCodePoints(entry)) continue;
-      packed.append(entry);
-      packed.push_back('\0');
+      lists::append(packed, entry);
       if (fullCodes) {
         const auto found = fullCodes->find(prefix + std::string(entry));
-        if (found != fullCodes->end()) packedCodes.append(found->second);
-        packedCodes.push_back('\0');
+        lists::append(packedCodes, found != fullCodes->end() ? std::string_view(found->second)
+                                                             : std::string_view());
       }
     }
     sqlite3_reset(lookup.get());
@@ -231,8 +231,7 @@ void insertWildcardLists(sqlite3* db, bool words, const std::string& path) {
       WildcardList& list = lists[pattern];
       if (list.count >= wildcard::kMaxResults || !list.seen.insert(text->second).second) continue;
       ++list.count;
-      list.texts.append(text->second);
-      list.texts.push_back('\0');
+      lists::append(list.texts, text->second);
       list.codes.append(wildcard::parse(std::to_string(pattern)).wildcardDigits(row.code));
     }
   }

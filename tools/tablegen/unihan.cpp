@@ -24,7 +24,7 @@ UnihanSets parseUnihan(std::istream& in, const std::vector<std::string>& fields)
     unsigned long cp = 0;
     const auto [end, ec] = std::from_chars(line.data() + 2, line.data() + tab1, cp, 16);
     if (ec != std::errc() || end != line.data() + tab1) continue;
-    std::string character = encodeCodePoint(static_cast<char32_t>(cp));
+    std::string character = utf8::encode(static_cast<char32_t>(cp));
     if (!character.empty()) found->second.insert(std::move(character));
   }
   return sets;

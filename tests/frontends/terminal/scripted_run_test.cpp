@@ -12,6 +12,7 @@
 #include <functional>
 #include <thread>
 
+#include "platform/candidate_panel.h"
 #include "platform/text.h"
 #include "tests/frontends/terminal/json_reader.h"
 #include "tests/frontends/terminal/run_numberinput.h"
@@ -96,7 +97,7 @@ TEST_F(Scripted, CodeShowsItsCharacterOnTheFirstPageAndSpaceCommitsTheFirstEntry
   EXPECT_EQ(code["page"].integer(), 1);
   std::vector<std::string> page = code["candidates"].strings();
   ASSERT_TRUE(contains(page, "中")) << ::testing::PrintToString(page);
-  EXPECT_LE(page.size(), 9u);
+  EXPECT_LE(page.size(), CandidatePanel::kPageSize);
 
   const Json& space = lines[4];
   EXPECT_EQ(space["key"].str(), " ");
@@ -115,7 +116,7 @@ TEST_F(Scripted, CommaAndDigitCommitThatEntryOfTheShownPage) {
   EXPECT_EQ(type("2512,2"), page[1]);
   EXPECT_EQ(type("2512," + std::to_string(zhong + 1)), "中");
   // Past the end of the page nothing is committed and the code stays.
-  if (page.size() < 9) {
+  if (page.size() < CandidatePanel::kPageSize) {
     std::vector<Json> lines = trace("2512,9");
     EXPECT_EQ(lines[5]["committed"].str(), "");
     EXPECT_EQ(lines[5]["marked"].str(), "2512");

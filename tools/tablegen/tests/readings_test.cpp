@@ -187,7 +187,7 @@ TEST(Readings, ASyllableThatBeginsOthersListsEachCharacterOnce) {
   std::map<std::string, CharacterFacts> facts;
   ReadingsOf readings;
   for (int i = 0; i < 40; ++i) {
-    const std::string character = encodeCodePoint(static_cast<char32_t>(0x4E00 + i));
+    const std::string character = utf8::encode(static_cast<char32_t>(0x4E00 + i));
     facts[character] = {100 - i, {"1"}};
     // Every third character is read both ways.
     if (i % 3 == 0 || i < 20) readings[character].push_back({"ba", '1', 1});
@@ -198,14 +198,14 @@ TEST(Readings, ASyllableThatBeginsOthersListsEachCharacterOnce) {
   EXPECT_EQ(std::set<std::string>(ba.begin(), ba.end()).size(), ba.size());
   EXPECT_EQ(ba.size(), 40u);
   // The syllable's own come first, heaviest first.
-  EXPECT_EQ(ba.front(), encodeCodePoint(0x4E00));
-  EXPECT_EQ(ba[26], encodeCodePoint(0x4E00 + 39));  // the last of its own
-  EXPECT_EQ(ba[27], encodeCodePoint(0x4E00 + 20));  // the first of "ban" alone
-  EXPECT_EQ(ba.back(), encodeCodePoint(0x4E00 + 38));
+  EXPECT_EQ(ba.front(), utf8::encode(0x4E00));
+  EXPECT_EQ(ba[26], utf8::encode(0x4E00 + 39));  // the last of its own
+  EXPECT_EQ(ba[27], utf8::encode(0x4E00 + 20));  // the first of "ban" alone
+  EXPECT_EQ(ba.back(), utf8::encode(0x4E00 + 38));
   // A beginning only: every character by weight, once.
   const std::vector<std::string>& b = lists.at("b");
   ASSERT_EQ(b.size(), 40u);
-  for (int i = 0; i < 40; ++i) EXPECT_EQ(b[static_cast<size_t>(i)], encodeCodePoint(0x4E00 + i));
+  for (int i = 0; i < 40; ++i) EXPECT_EQ(b[static_cast<size_t>(i)], utf8::encode(0x4E00 + i));
 }
 
 }  // namespace

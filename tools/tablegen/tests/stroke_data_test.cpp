@@ -21,8 +21,7 @@ constexpr size_t kFillerRows = 500;
 // stay under the malformed-row threshold.
 std::string fillerRows() {
   std::string rows;
-  for (char32_t cp = 0x5000; cp < 0x5000 + kFillerRows; ++cp)
-    rows += encodeCodePoint(cp) + "\thsp\n";
+  for (char32_t cp = 0x5000; cp < 0x5000 + kFillerRows; ++cp) rows += utf8::encode(cp) + "\thsp\n";
   return rows;
 }
 
