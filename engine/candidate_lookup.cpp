@@ -3,11 +3,10 @@
 #include <map>
 
 #include "engine/number_input_controller.h"
+#include "engine/services.h"
 #include "platform/log.h"
 #include "platform/text.h"
-#include "store/learned_store.h"
 #include "store/user_word_index.h"
-#include "store/wildcard_lookup.h"
 
 namespace numberinput {
 namespace {
@@ -72,7 +71,7 @@ std::vector<std::string> NumberInputController::learnedFor(const char* kind,
                        : edition == TableEdition::kTaiwan   ? "t:"
                                                             : "h:";
   listKey_ = std::string(script) + kind + key;
-  return LearnedStore::shared().chosen(listKey_, kLearnedPerList);
+  return services_.learned.chosen(listKey_, kLearnedPerList);
 }
 
 void NumberInputController::bringLearnedForward(std::vector<std::string> chosen,
@@ -221,8 +220,8 @@ void NumberInputController::updateCodeCandidates() {
   bool isPacked = false;
   if (WildcardLookup::hasWildcard(enteredText_)) {
     std::vector<int64_t> matched;
-    rows = WildcardLookup::lookup(edition, words, enteredText_, WildcardLookup::Method::kAuto,
-                                  hints ? &matched : nullptr);
+    rows = services_.wildcards.lookup(edition, words, enteredText_, WildcardLookup::Method::kAuto,
+                                      hints ? &matched : nullptr);
     if (hints) codes = fullCodes(edition, words, rows, matched);
   } else if (!enteredText_.empty()) {
     // The code is digits only: bound as the number the code column holds. Words are listed

@@ -2,13 +2,10 @@
 #include <cstdlib>
 
 #include "engine/number_input_controller.h"
+#include "engine/services.h"
 #include "engine/stroke_hints.h"
 #include "platform/log.h"
 #include "platform/text.h"
-#include "store/context_followers.h"
-#include "store/learned_store.h"
-#include "store/sync/sync_service.h"
-#include "store/user_words.h"
 
 namespace numberinput {
 namespace {
@@ -53,13 +50,14 @@ std::string asciiDigits(const std::string& digits) {
 
 }  // namespace
 
-NumberInputController::NumberInputController(Server& server, Client& client)
-    : InputController(server, client) {
+NumberInputController::NumberInputController(Server& server, Client& client,
+                                             Services& services)
+    : InputController(server, client), services_(services) {
   NI_LOG("init");
 }
 
 NumberInputController::~NumberInputController() {
-  LearnedStore::flushShared();
+  services_.learned.makeDurable();
 }
 
 SettingsWindowController& NumberInputController::settingsStore() {
@@ -67,6 +65,7 @@ SettingsWindowController& NumberInputController::settingsStore() {
     NI_LOG("create new window");
     settingsWindowController_ = std::make_unique<SettingsWindowController>(server().userDefaults(),
                                                                            server().windowSystem());
+    settingsWindowController_->useServices(services_.learned, services_.words, services_.sync);
   }
   return *settingsWindowController_;
 }
@@ -93,7 +92,7 @@ void NumberInputController::activateServer(Client&) {
   }
   if (!sythesizer_) sythesizer_ = server().createSpeechSynthesizer();
   // What other hosts learned meanwhile is read now, before the first key needs it.
-  if (learningOn()) LearnedStore::shared().refreshSoon();
+  if (learningOn()) services_.learned.refreshSoon();
   // The tables too, should a package upgrade have replaced them meanwhile; and the word list,
   // should another process have changed it.
   DatabaseManager& tables = DatabaseManager::getInstance();
@@ -101,13 +100,12 @@ void NumberInputController::activateServer(Client&) {
   // And the context order's model, read into memory off this thread.
   if (settingsStore().getBool(settings::kContextOrder)) {
     const TableEdition edition = tableEdition();
-    context::Followers::shared().model(edition, tables.tablePath(edition), tables.generation());
+    services_.followers.model(edition, tables.tablePath(edition), tables.generation());
   }
-  UserWords::shared().refreshSoon(tables.tablePath(true), tables.tablePath(false));
+  services_.words.refreshSoon(tables.tablePath(true), tables.tablePath(false));
   // The sync folder as the defaults name it now (nothing is read or watched without one); what
   // a sync writes into the list is read at once.
-  sync::SyncService::configureShared(sync::syncFolderSetting(server().userDefaults()),
-                                     [] { UserWords::shared().refreshAgain(); });
+  services_.sync.configure(sync::syncFolderSetting(server().userDefaults()));
 }
 
 void NumberInputController::deactivateServer(Client& sender) {
@@ -115,7 +113,7 @@ void NumberInputController::deactivateServer(Client& sender) {
   clearContext();
   candidateWindow_.reset();
   sythesizer_.reset();
-  LearnedStore::flushShared();
+  services_.learned.makeDurable();
   InputController::deactivateServer(sender);
 }
 
@@ -133,7 +131,7 @@ bool NumberInputController::handleEvent(const KeyEvent& event, Client&) {
 
 bool NumberInputController::handleKey(const KeyEvent& event) {
   // The choice the last key made is in the file before this key is handled.
-  LearnedStore::flushShared();
+  services_.learned.makeDurable();
   if (event.keyCode == KeyEvent::kShift) {
     if (event.type == KeyEvent::kKeyDown) {
       shiftAlone_ = true;

@@ -19,6 +19,7 @@
 namespace numberinput {
 
 class UserWordIndex;
+struct Services;
 namespace context {
 class FollowersModel;
 }
@@ -34,7 +35,8 @@ class NumberInputController : public InputController {
   static constexpr const char* kStrokeModeLabel = "中";
   static constexpr const char* kDirectModeLabel = "A";
 
-  NumberInputController(Server& server, Client& client);
+  // services: the host's, shared by all its controllers, outliving them.
+  NumberInputController(Server& server, Client& client, Services& services);
   ~NumberInputController() override;
 
   // Platform calls.
@@ -187,6 +189,7 @@ class NumberInputController : public InputController {
   void bringLearnedForward(std::vector<std::string> chosen, std::vector<std::string>& front,
                            std::vector<std::string>& excluded);
 
+  Services& services_;
   CandidatePages pages_;
   std::unique_ptr<CandidatePanel> candidateWindow_;
   std::unique_ptr<Menu> settingMenu_;

@@ -1,7 +1,7 @@
 // Selection, commit and read-aloud.
 #include "engine/number_input_controller.h"
+#include "engine/services.h"
 #include "platform/log.h"
-#include "store/learned_store.h"
 
 namespace numberinput {
 
@@ -22,7 +22,7 @@ void NumberInputController::forgetEntryAtIndex(uint64_t index) {
   if (!page || index >= page->size() || listKey_.empty() || !learningOn()) return;
   // The full text, as the choice was recorded.
   const std::string text((*page)[index]);
-  bool forgotten = LearnedStore::shared().forget(listKey_, text);
+  bool forgotten = services_.learned.forget(listKey_, text);
   forgotten = forgetMadeByUse(text.substr(0, text.find('{'))) || forgotten;
   NI_LOG("forget entry %lu: %s", static_cast<unsigned long>(index + 1),
          forgotten ? "forgotten" : "nothing learned");
@@ -57,7 +57,7 @@ void NumberInputController::candidateSelected2(const std::string& chosen) {
   NI_LOG("candidateSelected %s", chosen.c_str());
   // The typed digits are no entry of the table: nothing to learn from them.
   if (!listKey_.empty() && chosen != enteredText_ && learningOn()) {
-    LearnedStore::shared().record(listKey_, chosen);
+    services_.learned.record(listKey_, chosen);
   }
   std::string text = chosen;
   // A commit ends a lookup by reading; associations then follow it as any commit.

@@ -134,7 +134,7 @@ void SettingsWindowController::clearLearned() {
   Window* shown = window();
   if (!shown) return;
   shown->confirm(tr(kClearLearnedQuestion), [this] {
-    if (forgetLearning()) return;
+    if (learned_ && userWords_ && forgetLearning(*learned_, *userWords_)) return;
     if (Window* asked = window()) asked->tell(tr(kClearLearnedFailed));
   });
 }
@@ -179,7 +179,9 @@ void SettingsWindowController::showWords(bool redraw, bool tellProblem) {
   Window* shown = isWindowLoaded() ? window() : nullptr;
   ListBox* list = shown ? shown->listBoxWithTag(kWordListTag) : nullptr;
   if (!list) return;  // a layout without the word list
-  if (!words_) words_ = std::make_unique<UserWordsSection>(UserWords::defaultPath());
+  if (!words_)
+    words_ = std::make_unique<UserWordsSection>(userWords_ ? userWords_->path()
+                                                           : UserWords::defaultPath());
   std::string problem;
   if (!words_->reload(&problem) && !redraw) return;
   list->setRows(words_->rows(getBool(settings::kStrokeHints), tr(kMadeByUse)));

@@ -20,6 +20,12 @@
 
 namespace numberinput {
 
+class LearnedStore;
+class UserWords;
+namespace sync {
+class SyncSlot;
+}
+
 namespace settings {
 inline constexpr const char* kSwitchSimplified = "switchSimplified";
 inline constexpr const char* kSwitchHorizontal = "switchHorizontal";
@@ -87,6 +93,14 @@ class SettingsWindowController : public WindowController {
 
   // windowSystem may be null: the store then works without a window.
   SettingsWindowController(UserDefaults& defaults, WindowSystem* windowSystem);
+
+  // The host's learned store, word list and sync, for the window's actions that clear
+  // learning, edit the list and sync; without them those actions do nothing.
+  void useServices(LearnedStore& learned, UserWords& words, sync::SyncSlot& sync) {
+    learned_ = &learned;
+    userWords_ = &words;
+    sync_ = &sync;
+  }
 
   const std::array<std::string, kCount>& name() const { return name_; }
   const std::array<State, kCount>& states() const { return states_; }
@@ -174,9 +188,12 @@ class SettingsWindowController : public WindowController {
   // Fills the sync folder's entry from the defaults.
   void showSyncFolder();
   // A word of the user's own goes to the sync folder at once (when this process syncs).
-  static void syncSoonAfterEdit(const WordEdit& edit);
+  void syncSoonAfterEdit(const WordEdit& edit);
 
   UserDefaults& defaults_;
+  LearnedStore* learned_ = nullptr;
+  UserWords* userWords_ = nullptr;
+  sync::SyncSlot* sync_ = nullptr;
   std::array<std::string, kCount> name_;
   std::array<State, kCount> states_;
   SettingValues values_;

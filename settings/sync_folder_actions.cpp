@@ -4,7 +4,6 @@
 #include "platform/translation.h"
 #include "settings/settings_window_controller.h"
 #include "store/sync/sync_service.h"
-#include "store/user_words.h"
 
 namespace numberinput {
 namespace {
@@ -19,7 +18,7 @@ std::string trimmed(const std::string& text) {
 
 void SettingsWindowController::syncSoonAfterEdit(const WordEdit& edit) {
   if (edit.status != WordEdit::Status::kDone) return;
-  if (sync::SyncService* service = sync::SyncService::shared()) service->syncSoon();
+  if (sync::SyncService* service = sync_ ? sync_->service() : nullptr) service->syncSoon();
 }
 
 void SettingsWindowController::showSyncFolder() {
@@ -60,11 +59,11 @@ void SettingsWindowController::chooseSyncFolder() {
 void SettingsWindowController::syncNow() {
   setSyncFolder();
   const std::string folder = sync::syncFolderSetting(defaults_);
-  if (folder.empty()) return;
+  if (folder.empty() || !sync_) return;
   // This process's sync (the host's, or the settings program's own while it runs): the sync
   // runs on its thread, and what it writes into the list the window shows when it is read.
-  sync::SyncService::configureShared(folder, [] { UserWords::shared().refreshAgain(); });
-  if (sync::SyncService* service = sync::SyncService::shared()) service->syncSoon(true);
+  sync_->configure(folder);
+  if (sync::SyncService* service = sync_->service()) service->syncSoon(true);
 }
 
 }  // namespace numberinput

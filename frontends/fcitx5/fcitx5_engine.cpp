@@ -10,8 +10,6 @@
 #include "frontends/fcitx5/key_mapping.h"
 #include "platform/log.h"
 #include "store/database_manager.h"
-#include "store/learned_store.h"
-#include "store/sync/sync_service.h"
 
 namespace numberinput::fcitx5 {
 
@@ -69,11 +67,9 @@ NumberInputEngine::~NumberInputEngine() {
   filesWatcher_.reset();
   capabilityWatcher_.reset();
   DatabaseManager::getInstance().closeDatabase();
-  // The last sync, the learned counts with it; a later engine starts its own.
-  sync::SyncService::stopShared();
-  // What was learned is folded into the file now; a later engine of this process (a restart
-  // of the addon) opens the file of its own environment again.
-  LearnedStore::resetShared();
+  // The server ends with the engine, its services with it: the last sync (the learned counts
+  // with it), what was learned folded into the file. A later engine of this process (a
+  // restart of the addon) makes its own.
 }
 
 ContextState* NumberInputEngine::stateOf(fcitx::InputContext* inputContext) {

@@ -18,10 +18,10 @@
 #include "platform/install_paths.h"
 #include "platform/log.h"
 #include "platform/translation.h"
+#include "engine/services.h"
 #include "settings/file_user_defaults.h"
 #include "settings/settings_window_controller.h"
 #include "store/database_manager.h"
-#include "store/sync/sync_service.h"
 
 namespace numberinput {
 namespace {
@@ -32,6 +32,8 @@ struct Program {
   std::string layoutDir;
   std::unique_ptr<FileUserDefaults> defaults;
   std::unique_ptr<WindowSystem> windows;
+  // The learned store, word list and sync the window's actions work on.
+  std::unique_ptr<Services> services;
   std::unique_ptr<SettingsWindowController> store;
   int status = 0;
 };
@@ -54,8 +56,11 @@ void activate(GtkApplication* application, gpointer data) {
     }
     program.defaults = std::make_unique<FileUserDefaults>(FileUserDefaults::defaultPath());
     program.windows = createGtkWindowSystem(program.layoutDir);
+    program.services = std::make_unique<Services>();
     program.store =
         std::make_unique<SettingsWindowController>(*program.defaults, program.windows.get());
+    program.store->useServices(program.services->learned, program.services->words,
+                               program.services->sync);
     Window* window = program.store->window();
     GtkWindow* shown = window ? gtk::gtkWindowOf(*window) : nullptr;
     if (!shown) {
@@ -126,7 +131,7 @@ int main(int argc, char** argv) {
   program.store.reset();
   program.windows.reset();
   // "Sync now" may have started this program's own sync: its last run ends before the exit.
-  numberinput::sync::SyncService::stopShared();
+  program.services.reset();
   g_object_unref(application);
   NI_LOG("exit %d", status != 0 ? status : program.status);
   return status != 0 ? status : program.status;
