@@ -56,21 +56,18 @@ void addContextModel(const std::filesystem::path& file) {
 class ContextOrderEngine : public ::testing::Test {
  protected:
   ContextOrderEngine() {
-    setenv("XDG_DATA_HOME", data.path().c_str(), 1);
-    LearnedStore::resetShared();
     writeCodeTable(tables.path() / "QorUsb.db", contextFixture());
     addContextModel(tables.path() / "QorUsb.db");
     writeCodeTable(tables.path() / "Qor_CHT.dat", Edition{});
     openTablesIn(tables.path());
   }
-  ~ContextOrderEngine() override {
-    DatabaseManager::getInstance().closeDatabase();
-    LearnedStore::resetShared();
-    unsetenv("XDG_DATA_HOME");
-  }
+  ~ContextOrderEngine() override { DatabaseManager::getInstance().closeDatabase(); }
 
   TempDir data;
   TempDir tables;
+  // Shared by the engines of a test, as a host's contexts share them: the model read into
+  // memory for one serves the next.
+  Services services{ServicePaths::in(data.path().string())};
 };
 
 const Texts kTablesOrder25 = {"里", "日", "县", "回", "水", "同", "电", "明", "山"};
@@ -138,7 +135,7 @@ TEST_F(ContextOrderEngine, WhatWasWrittenBeforeRanksTheNextList) {
     SCOPED_TRACE(pass);
     for (const Case& c : cases) {
       SCOPED_TRACE(c.name);
-      Engine e;
+      Engine e(services);
       for (const auto& [key, value] : c.settings) e.set(key, value);
       e.restart();
       if (c.before) c.before(e);
@@ -148,10 +145,10 @@ TEST_F(ContextOrderEngine, WhatWasWrittenBeforeRanksTheNextList) {
       EXPECT_EQ(Texts(shown.begin(), shown.begin() + static_cast<long>(c.shownFirst.size())),
                 c.shownFirst);
     }
-    context::Followers::shared().waitIdle();
+    services.followers.waitIdle();
     DatabaseManager& manager = DatabaseManager::getInstance();
-    ASSERT_TRUE(context::Followers::shared().model(TableEdition::kSimplified,
-                                                   manager.tablePath(true), manager.generation()));
+    ASSERT_TRUE(services.followers.model(TableEdition::kSimplified, manager.tablePath(true),
+                                         manager.generation()));
   }
 }
 

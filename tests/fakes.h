@@ -2,13 +2,17 @@
 #pragma once
 
 #include <algorithm>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "engine/number_input_controller.h"
+#include "engine/services.h"
 #include "platform/input_controller.h"
 #include "platform/log.h"
 
@@ -161,13 +165,34 @@ class WarningCapture {
   std::vector<std::string> lines_;
 };
 
+// A folder of its own, removed with what it holds at the end.
+class ScratchFolder {
+ public:
+  ScratchFolder() {
+    std::random_device random;
+    path_ = std::filesystem::temp_directory_path() /
+            ("numberinput-services-" + std::to_string(random()) + std::to_string(random()));
+    std::filesystem::create_directories(path_);
+  }
+  ~ScratchFolder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+  }
+  ScratchFolder(const ScratchFolder&) = delete;
+  ScratchFolder& operator=(const ScratchFolder&) = delete;
+  std::string path() const { return path_.string(); }
+
+ private:
+  std::filesystem::path path_;
+};
+
 class FakeServer : public Server {
  public:
-  FakeServer()
-      : Server("NumberInput_1_Connection", "org.numberinput.test",
-               [](Server& server, Client& client) -> std::unique_ptr<InputController> {
-                 return std::make_unique<NumberInputController>(server, client);
-               }) {}
+  // The services' files at paths, or in a folder of the server's own.
+  explicit FakeServer(const std::optional<ServicePaths>& paths = std::nullopt)
+      : FakeServer(paths, nullptr) {}
+  // The test's own services, which outlive the server.
+  explicit FakeServer(Services& given) : FakeServer(std::nullopt, &given) {}
 
   std::unique_ptr<CandidatePanel> createCandidatePanel(Client&, int panelType) override {
     auto record = std::make_shared<PanelRecord>();
@@ -186,6 +211,23 @@ class FakeServer : public Server {
   PanelRecord& panel() { return *panels.back(); }
 
   MemoryUserDefaults defaults;
+
+ private:
+  FakeServer(const std::optional<ServicePaths>& paths, Services* given)
+      : Server("NumberInput_1_Connection", "org.numberinput.test",
+               [this](Server& server, Client& client) -> std::unique_ptr<InputController> {
+                 return std::make_unique<NumberInputController>(server, client, services);
+               }),
+        owned_(
+            given ? nullptr
+                  : std::make_unique<Services>(paths ? *paths : ServicePaths::in(scratch_.path()))),
+        services(given ? *given : *owned_) {}
+
+  ScratchFolder scratch_;
+  std::unique_ptr<Services> owned_;
+
+ public:
+  Services& services;
   std::vector<std::shared_ptr<PanelRecord>> panels;
   std::vector<Utterance> spoken;
   int synthesizersCreated = 0;

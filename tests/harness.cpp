@@ -111,7 +111,11 @@ Edition traditionalFixture() {
   return e;
 }
 
-Engine::Engine() {
+Engine::Engine(const std::optional<ServicePaths>& paths) : server(paths) {
+  restart();
+}
+
+Engine::Engine(Services& given) : server(given) {
   restart();
 }
 
@@ -141,7 +145,7 @@ std::vector<bool> Engine::type(const std::string& script) {
 
 void Engine::restart() {
   if (controller) controller->deactivateServer(client);
-  controller = std::make_unique<NumberInputController>(server, client);
+  controller = std::make_unique<NumberInputController>(server, client, server.services);
   controller->activateServer(client);
 }
 
