@@ -50,8 +50,7 @@ std::string asciiDigits(const std::string& digits) {
 
 }  // namespace
 
-NumberInputController::NumberInputController(Server& server, Client& client,
-                                             Services& services)
+NumberInputController::NumberInputController(Server& server, Client& client, Services& services)
     : InputController(server, client), services_(services) {
   NI_LOG("init");
 }

@@ -1,7 +1,7 @@
 // The user's own words: the newest index of the list, and words made by use.
 #include "engine/number_input_controller.h"
-#include "platform/log.h"
 #include "engine/services.h"
+#include "platform/log.h"
 
 namespace numberinput {
 namespace {

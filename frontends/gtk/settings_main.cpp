@@ -12,13 +12,13 @@
 #include <memory>
 #include <string>
 
+#include "engine/services.h"
 #include "frontends/gtk/gtk_widgets.h"
 #include "frontends/gtk/gtk_window_system.h"
 #include "platform/bundle.h"
 #include "platform/install_paths.h"
 #include "platform/log.h"
 #include "platform/translation.h"
-#include "engine/services.h"
 #include "settings/file_user_defaults.h"
 #include "settings/settings_window_controller.h"
 #include "store/database_manager.h"

@@ -45,7 +45,6 @@ class SyncService {
   size_t runs() const;
   SyncOutcome lastOutcome() const;
 
-
  private:
   struct State;
   std::shared_ptr<State> state_;
