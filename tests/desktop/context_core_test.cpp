@@ -159,7 +159,8 @@ class ContextCoreTest : public ::testing::Test {
  protected:
   ContextCoreTest()
       : tables(testing::simplifiedFixture(), testing::traditionalFixture()),
-        server(std::make_unique<MemoryUserDefaults>(), nullptr),
+        server(std::make_unique<MemoryUserDefaults>(), nullptr,
+               ServicePaths::in((home.path() / "numberinput").string())),
         core(server, output) {}
 
   MemoryUserDefaults& defaults() { return static_cast<MemoryUserDefaults&>(server.userDefaults()); }
@@ -167,6 +168,7 @@ class ContextCoreTest : public ::testing::Test {
     for (char c : keys) core.key(KeyEvent{KeyEvent::kKeyDown, std::string(1, c)}, false);
   }
 
+  testing::TempDir home;  // the user's files: never the real ones
   FixtureTables tables;
   DesktopServer server;
   RecordingOutput output;
