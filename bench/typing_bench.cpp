@@ -366,14 +366,16 @@ int run(bool callgrind, bool callgrindLearning, Kind kind, bool learningOnly,
     std::filesystem::remove(logFile);
   }
   {
-    // Commit each character with associations on: the commit and the association lookup.
+    // Commit each character's code with associations on: Space, the commit and the association
+    // lookup (the code typed beforehand, untimed).
     BenchEngine e(BenchEngine::Settings{{"autoComplete", "1"}});
     std::vector<double> samples;
     for (int round = 0; round < 3; ++round) {
       for (const TypedCharacter& c : characters) {
         e.controller->resetEnteredText();
+        for (char digit : c.code) e.key(std::string(1, digit));
         auto start = Clock::now();
-        e.controller->candidateSelected2(c.text);
+        e.key(" ", KeyEvent::kSpace);
         samples.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
       }
     }

@@ -3,6 +3,7 @@
 #include <map>
 
 #include "engine/number_input_controller.h"
+#include "engine/numerals.h"
 #include "engine/services.h"
 #include "platform/log.h"
 #include "platform/text.h"

@@ -330,30 +330,4 @@ bool NumberInputController::isNumeric(const std::string& characters) {
   return numeric;
 }
 
-bool NumberInputController::isLetter(const std::string& characters) {
-  // Letters here: ASCII letters and the letters and ideographs beyond ASCII, that is any
-  // character above U+007F that is neither a digit nor punctuation or a blank.
-  auto letter = [](std::string_view character) {
-    unsigned char c = static_cast<unsigned char>(character[0]);
-    if (c < 0x80) return std::isalpha(c) != 0;
-    if (text::decimalDigitValue(character) >= 0) return false;
-    std::string_view punctuation[] = {"\u00A0", "\u3000", "\u3001", "\u3002", "\uFF0C",
-                                      "\uFF01", "\uFF1F", "\uFF1A", "\uFF1B"};
-    for (auto p : punctuation) {
-      if (character == p) return false;
-    }
-    return true;
-  };
-  std::vector<std::string_view> characterList;
-  forEachCharacter(characters, [&](std::string_view character) {
-    characterList.push_back(character);
-    return true;
-  });
-  size_t begin = 0;
-  size_t end = characterList.size();
-  while (begin < end && letter(characterList[begin])) ++begin;
-  while (end > begin && letter(characterList[end - 1])) --end;
-  return begin == end;
-}
-
 }  // namespace numberinput

@@ -24,13 +24,9 @@ namespace context {
 class FollowersModel;
 }
 
+// Its public part is what the hosts call.
 class NumberInputController : public InputController {
  public:
-  static constexpr const char* kMenuTitle = "澄溪输入法设置";
-  static constexpr const char* kSpeechLanguage = "zh-CN";
-  // The Hong Kong edition reads aloud in Cantonese where a voice for it exists.
-  static constexpr const char* kCantoneseSpeechLanguage = "yue-HK";
-  static constexpr float kSpeechRate = 0.5f;
   // What the hosts show for the input mode.
   static constexpr const char* kStrokeModeLabel = "中";
   static constexpr const char* kDirectModeLabel = "A";
@@ -46,44 +42,16 @@ class NumberInputController : public InputController {
   Menu* menu() override;
   void candidateClicked(size_t index) override;
 
-  // Composition (key handling).
+  // Ends the composition (the client reset its text).
   void resetEnteredText();
-  void updateMarkedText();
-  // The code changed: shows it and looks it up.
-  void lookUpCode();
-  static bool isNumeric(const std::string& text);
-  static bool isLetter(const std::string& text);
-
-  // Lookup.
-  bool updateCandidate();
-
-  // Chinese numerals of a code: everyday form, then financial form; 零 alone for zeros.
-  static std::vector<std::string> numberToChinese(const std::string& code);
-  static std::string _numberToChinese0(const std::string& digits);
-  static std::string _numberToChinese1(const std::string& digits);
 
   // Paging and display. Divides a whole list into pages, which become the pages shown.
   std::vector<Page> dividePage(std::vector<std::string> list);
-  void updateCandidateWindow();
-
-  // Selection and commit.
-  void candidateSelected(const std::string& shownText);
-  void candidateSelectedAtIndex(uint64_t index);
-  void candidateSelected2(const std::string& text);
-  // With learning on: forgets what was learned of entry index of the shown page (forward
-  // Delete, then its number); nothing when nothing was.
-  void forgetEntryAtIndex(uint64_t index);
-  void insertText(const std::string& text);
-
-  // Settings window and menu.
-  void openSettings();
 
   // Direct mode: every key goes to the application untouched. Shift pressed and released
-  // alone toggles it (handleEvent sees both, as KeyEvent::kShift); hosts may also set it, from
-  // a status-area action for instance. Switching commits a code in progress as its digits.
-  // The mode belongs to the server, so every controller of the process shares it.
-  bool isDirectMode() const { return server().directInput(); }
-  void setDirectMode(bool direct);
+  // alone toggles it (handleEvent sees both, as KeyEvent::kShift); hosts may also toggle it,
+  // from a status-area action for instance. Switching commits a code in progress as its
+  // digits. The mode belongs to the server, so every controller of the process shares it.
   void toggleDirectMode() { setDirectMode(!isDirectMode()); }
   const char* inputModeLabel() const {
     return isDirectMode() ? kDirectModeLabel : kStrokeModeLabel;
@@ -112,8 +80,6 @@ class NumberInputController : public InputController {
   // State, readable for hosts and tests.
   // Every page of the list (building the pages not yet built).
   const std::vector<Page>& candidates() const { return pages_.pages(); }
-  CandidatePanel* candidateWindow() const { return candidateWindow_.get(); }
-  SpeechSynthesizer* sythesizer() const { return sythesizer_.get(); }
   SettingsWindowController* settingsWindowController() const {
     return settingsWindowController_.get();
   }
@@ -124,7 +90,6 @@ class NumberInputController : public InputController {
   // Forward Delete was typed: the next digit names the entry to forget.
   bool forgetState() const { return forgetState_; }
   uint64_t pageNumber() const { return pageNumber_; }
-  uint64_t maxCandidatesPerPage() const { return maxCandidatesPerPage_; }
   uint64_t maxPage() const { return pages_.pageCount(); }
   bool isComposing() const {
     return !enteredText_.empty() || !autoText_.empty() || !reading_.empty();
@@ -135,6 +100,32 @@ class NumberInputController : public InputController {
   Page shownPage() const;
 
  private:
+  static constexpr const char* kMenuTitle = "澄溪输入法设置";
+  static constexpr const char* kSpeechLanguage = "zh-CN";
+  // The Hong Kong edition reads aloud in Cantonese where a voice for it exists.
+  static constexpr const char* kCantoneseSpeechLanguage = "yue-HK";
+  static constexpr float kSpeechRate = 0.5f;
+
+  // Composition (key handling).
+  void updateMarkedText();
+  // The code changed: shows it and looks it up.
+  void lookUpCode();
+  static bool isNumeric(const std::string& text);
+  // Lookup.
+  bool updateCandidate();
+  void updateCandidateWindow();
+  // Selection and commit.
+  void candidateSelectedAtIndex(uint64_t index);
+  void candidateSelected2(const std::string& text);
+  // With learning on: forgets what was learned of entry index of the shown page (forward
+  // Delete, then its number); nothing when nothing was.
+  void forgetEntryAtIndex(uint64_t index);
+  void insertText(const std::string& text);
+  // The settings window, from the input menu.
+  void openSettings();
+  bool isDirectMode() const { return server().directInput(); }
+  void setDirectMode(bool direct);
+
   SettingsWindowController& settingsStore();
   bool handleKey(const KeyEvent& event);
   // The user's own words (own_words.cpp): the newest index of the list, null before its first

@@ -41,18 +41,6 @@ void NumberInputController::candidateClicked(size_t index) {
   candidateSelected2(std::string((*page)[index]));
 }
 
-void NumberInputController::candidateSelected(const std::string& shownText) {
-  // A panel that reports the text it shows: map a shortened entry back to its full text.
-  const Page* page = currentPage();
-  Page shown = shownPage();
-  for (size_t i = 0; isComposing() && page && i < shown.size(); ++i) {
-    if (shown[i] == shownText || (*page)[i] == shownText) {
-      return candidateSelected2(std::string((*page)[i]));
-    }
-  }
-  NI_LOG("selection of %s ignored: not on the page shown", shownText.c_str());
-}
-
 void NumberInputController::candidateSelected2(const std::string& chosen) {
   NI_LOG("candidateSelected %s", chosen.c_str());
   // The typed digits are no entry of the table: nothing to learn from them.

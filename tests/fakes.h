@@ -83,7 +83,11 @@ struct Utterance {
 
 class RecordingSpeech : public SpeechSynthesizer {
  public:
-  explicit RecordingSpeech(std::vector<Utterance>& spoken) : spoken_(spoken) {}
+  // alive counts the synthesizers not yet dropped.
+  RecordingSpeech(std::vector<Utterance>& spoken, int& alive) : spoken_(spoken), alive_(alive) {
+    ++alive_;
+  }
+  ~RecordingSpeech() override { --alive_; }
   void speak(const std::string& text, const std::string& language, float rate) override {
     spoken_.push_back({text, language, rate});
   }
@@ -91,6 +95,7 @@ class RecordingSpeech : public SpeechSynthesizer {
 
  private:
   std::vector<Utterance>& spoken_;
+  int& alive_;
 };
 
 class MemoryUserDefaults : public UserDefaults {
@@ -202,7 +207,7 @@ class FakeServer : public Server {
   }
   std::unique_ptr<SpeechSynthesizer> createSpeechSynthesizer() override {
     ++synthesizersCreated;
-    return std::make_unique<RecordingSpeech>(spoken);
+    return std::make_unique<RecordingSpeech>(spoken, speechAlive);
   }
   UserDefaults& userDefaults() override { return defaults; }
   WindowSystem* windowSystem() override { return windows; }
@@ -231,6 +236,7 @@ class FakeServer : public Server {
   std::vector<std::shared_ptr<PanelRecord>> panels;
   std::vector<Utterance> spoken;
   int synthesizersCreated = 0;
+  int speechAlive = 0;  // synthesizers made and not dropped yet
   WindowSystem* windows = nullptr;
 };
 

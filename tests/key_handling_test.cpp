@@ -182,9 +182,8 @@ TEST_F(KeyHandling, ActivationStartsAfreshWithThePanelOfTheCurrentOrientation) {
   EXPECT_EQ(e.server.synthesizersCreated, 1);
   e.set("switchHorizontal", "横排");  // written by some other client's window
   e.c().deactivateServer(e.client);
-  EXPECT_EQ(e.c().candidateWindow(), nullptr);
-  EXPECT_EQ(e.c().sythesizer(), nullptr);
   EXPECT_TRUE(e.server.panel().destroyed);
+  EXPECT_EQ(e.server.speechAlive, 0);
   e.c().activateServer(e.client);
   EXPECT_EQ(e.c().enteredText(), "");
   EXPECT_EQ(e.c().selectState(), 0u);

@@ -108,9 +108,13 @@ TEST_F(Lookup, AssociationEndsWhenNothingContinuesTheCommit) {
 
 TEST_F(Lookup, CommittedTextThatLooksLikeSqlChangesNothing) {
   auto e = engine({{"autoComplete", "1"}});
-  e->type("2");
-  e->c().candidateSelected2("' OR 1=1 --");
-  EXPECT_EQ(e->client.inserted, Texts{"' OR 1=1 --"});
+  // A quote in the committed text is bound as a value, never spliced into the statement: its
+  // continuation is found as for any text.
+  e->type("4444. ");
+  EXPECT_EQ(e->client.inserted, Texts{"it's"});
+  EXPECT_EQ(e->shown(), Texts{" fine"});
+  e->type(" ");
+  EXPECT_EQ(e->client.inserted, (Texts{"it's", " fine"}));
   EXPECT_FALSE(e->c().isComposing());  // no word begins with it
 }
 

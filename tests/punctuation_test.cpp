@@ -116,7 +116,7 @@ TEST_F(Punctuation, WhileComposingAndWithAssociations) {
     if (!c.composing) {
       EXPECT_FALSE(e->server.panel().visible);
     }
-    e->c().setDirectMode(false);
+    if (e->server.directInput()) e->c().toggleDirectMode();
   }
 }
 

@@ -77,7 +77,7 @@ TEST_F(SettingsWindowTest, OpeningBeforeTheFirstActivationCreatesTheStore) {
   NumberInputController controller(server, *clients.back(), server.services);
   ASSERT_EQ(controller.settingsWindowController(), nullptr);
   LogCapture log;
-  controller.openSettings();
+  openFromMenu(controller);
   EXPECT_TRUE(log.contains("create new window"));
   ASSERT_NE(controller.settingsWindowController(), nullptr);
   EXPECT_EQ(system.windows.size(), 1u);
@@ -106,7 +106,7 @@ TEST_F(SettingsWindowTest, AChangeReachesItsStoreAndLaterStoresButNotExistingOth
     a.activateServer(clientA);
     b.activateServer(clientB);
     const std::string before = b.settingsWindowController()->getText(c.key);
-    a.openSettings();
+    openFromMenu(a);
     ASSERT_EQ(localSystem.windows.size(), 1u);
     FakeWindow& window = *localSystem.windows.front();
     int synchronized = localServer.defaults.synchronizeCount;
@@ -200,7 +200,7 @@ TEST_F(SettingsWindowTest, WithoutAWindowOpenSettingsLogsAndReturns) {
     EXPECT_EQ(controller.settingsWindowController()->getText("switchSimplified"), "简体");
 
     log.lines.clear();
-    controller.openSettings();
+    openFromMenu(controller);
     EXPECT_FALSE(log.containsText("cannot load window"));
     EXPECT_EQ(failing.calls.size(), haveSystem ? 1u : 0u);
   }
