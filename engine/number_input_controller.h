@@ -84,11 +84,6 @@ class NumberInputController : public InputController {
     return settingsWindowController_.get();
   }
   const std::string& enteredText() const { return enteredText_; }
-  const std::string& autoText() const { return autoText_; }
-  uint64_t candidatesState() const { return candidatesState_; }
-  uint64_t selectState() const { return selectState_; }
-  // Forward Delete was typed: the next digit names the entry to forget.
-  bool forgetState() const { return forgetState_; }
   uint64_t pageNumber() const { return pageNumber_; }
   uint64_t maxPage() const { return pages_.pageCount(); }
   bool isComposing() const {
@@ -189,6 +184,7 @@ class NumberInputController : public InputController {
   std::unique_ptr<SettingsWindowController> settingsWindowController_;
   uint64_t candidatesState_ = 0;
   uint64_t selectState_ = 0;
+  // Forward Delete was typed: the next digit names the entry to forget.
   bool forgetState_ = false;
   uint64_t pageNumber_ = 0;
   uint64_t maxCandidatesPerPage_ = 9;

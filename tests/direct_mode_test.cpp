@@ -64,7 +64,9 @@ TEST_F(DirectMode, ShiftIsConsumedOnlyWhileComposingAndSwitchingClosesAssociatio
   e.set("autoComplete", "1");
   e.restart();
   e.type("2 ");
-  ASSERT_FALSE(e.c().autoText().empty());
+  // Associations show: a composition with nothing marked.
+  ASSERT_TRUE(e.c().isComposing());
+  ASSERT_EQ(e.client.markedText, "");
   EXPECT_EQ(e.type("<Shift>"), (std::vector<bool>{true, false}));  // pressed while composing
   EXPECT_EQ(e.client.inserted, Texts{"中"});  // nothing more: associations are not text
   EXPECT_FALSE(e.c().isComposing());

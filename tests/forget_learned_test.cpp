@@ -34,6 +34,13 @@ class ForgetLearned : public ::testing::Test {
     return e;
   }
 
+  // Forward Delete is no longer pending: the next digit types a stroke, as any digit does.
+  static void expectNoForgetPending(Engine& e) {
+    const std::string before = e.client.markedText;
+    e.type("1");
+    EXPECT_EQ(e.client.markedText, before + "1");
+  }
+
   // The services every engine of the test shares, made at first use.
   Services& services() {
     if (!services_) services_.emplace(ServicePaths::in((data.path() / "numberinput").string()));
@@ -123,7 +130,7 @@ TEST_F(ForgetLearned, DeleteThenANumberForgetsThatEntryAndNothingElse) {
     if (c.composing) {
       EXPECT_EQ(e->shown(), c.shown);
     }
-    EXPECT_FALSE(e->c().forgetState());
+    expectNoForgetPending(*e);
     EXPECT_EQ(services().learned.chosen(kCode4Key, 10), c.learned);
     // And so it stays for the next engine, once the file holds it.
     services().learned.flush();
@@ -142,14 +149,14 @@ TEST_F(ForgetLearned, WithLearningOffDeleteIsWhatItWas) {
   std::vector<bool> consumed = e->type("<Del>2");
   EXPECT_EQ(consumed, (std::vector<bool>{true, true}));
   EXPECT_EQ(e->c().enteredText(), "42");
-  EXPECT_FALSE(e->c().forgetState());
+  expectNoForgetPending(*e);
   e->type("<Esc>");
   e->c().resetEnteredText();
   EXPECT_EQ(e->type("<Del>"), std::vector<bool>{false});
   // With learning on and nothing composed it is still the application's.
   auto learning = engine(true);
   EXPECT_EQ(learning->type("<Del>"), std::vector<bool>{false});
-  EXPECT_FALSE(learning->c().forgetState());
+  expectNoForgetPending(*learning);
 }
 
 TEST_F(ForgetLearned, AnAssociationLearnedIsForgottenInItsList) {

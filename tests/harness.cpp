@@ -143,6 +143,12 @@ std::vector<bool> Engine::type(const std::string& script) {
   return consumed;
 }
 
+bool Engine::digitPicks() {
+  const size_t before = client.inserted.size();
+  type("1");
+  return client.inserted.size() > before;
+}
+
 void Engine::restart() {
   if (controller) controller->deactivateServer(client);
   controller = std::make_unique<NumberInputController>(server, client, server.services);

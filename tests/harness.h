@@ -81,6 +81,9 @@ class Engine {
   // A new controller, activated, that reads the defaults as they are now.
   void restart();
   std::vector<std::string> shown() { return server.panel().candidates; }
+  // Types the digit 1: true when it picked an entry of the page (a commit) rather than typing
+  // a stroke, as it does after "," (the selecting state).
+  bool digitPicks();
 
   FakeServer server;
   Services& services = server.services;

@@ -115,7 +115,11 @@ TEST_F(ReadingLookup, AfterACommitAssociationsFollowAsForAnyCommit) {
   e.restart();
   e.type("`zhong ");
   EXPECT_EQ(e.client.inserted, (Texts{"中"}));
-  EXPECT_EQ(e.c().autoText(), "中");
+  // The associations of 中: nothing marked, 中国's 国 first.
+  EXPECT_TRUE(e.c().isComposing());
+  EXPECT_EQ(e.client.markedText, "");
+  ASSERT_FALSE(e.shown().empty());
+  EXPECT_EQ(e.shown().front(), "国");
   EXPECT_TRUE(e.c().reading().empty());
 }
 

@@ -140,8 +140,9 @@ TEST_F(Selection, WithoutAssociationsEveryCommitEndsComposition) {
   e.type("251251. ");
   EXPECT_EQ(e.client.inserted, Texts{"中国"});
   EXPECT_FALSE(e.c().isComposing());
-  EXPECT_EQ(e.c().candidatesState(), 0u);
   EXPECT_EQ(e.client.markedText, "");
+  e.type("2");  // the next code is one of characters again
+  EXPECT_EQ(e.shown(), (Texts{"中", "和"}));
 }
 
 }  // namespace
