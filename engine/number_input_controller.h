@@ -73,7 +73,6 @@ class NumberInputController : public InputController {
   // Whether a host should hand the text before the cursor over: the setting is on and the
   // field is not private.
   bool wantsTextBeforeCursor();
-  const std::string& context() const { return context_; }
   // Learning: on by setting, never in private fields or direct mode.
   bool learningOn();
 
