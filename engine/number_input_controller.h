@@ -24,7 +24,7 @@ namespace context {
 class FollowersModel;
 }
 
-// Its public part is what the hosts call.
+// Its public part is what the hosts call, and a few readers the tests use.
 class NumberInputController : public InputController {
  public:
   // What the hosts show for the input mode.
@@ -44,9 +44,6 @@ class NumberInputController : public InputController {
 
   // Ends the composition (the client reset its text).
   void resetEnteredText();
-
-  // Paging and display. Divides a whole list into pages, which become the pages shown.
-  std::vector<Page> dividePage(std::vector<std::string> list);
 
   // Direct mode: every key goes to the application untouched. Shift pressed and released
   // alone toggles it (handleEvent sees both, as KeyEvent::kShift); hosts may also toggle it,
@@ -76,9 +73,7 @@ class NumberInputController : public InputController {
   // Learning: on by setting, never in private fields or direct mode.
   bool learningOn();
 
-  // State, readable for hosts and tests.
-  // Every page of the list (building the pages not yet built).
-  const std::vector<Page>& candidates() const { return pages_.pages(); }
+  // State the hosts read.
   SettingsWindowController* settingsWindowController() const {
     return settingsWindowController_.get();
   }
@@ -88,10 +83,16 @@ class NumberInputController : public InputController {
   bool isComposing() const {
     return !enteredText_.empty() || !autoText_.empty() || !reading_.empty();
   }
-  // A lookup by reading in progress: the backtick and what follows it; empty otherwise.
-  const std::string& reading() const { return reading_; }
+
+  // For the tests (paging, and the fuzz target's invariants). Divides a whole list into
+  // pages, which become the pages shown.
+  std::vector<Page> dividePage(std::vector<std::string> list);
+  // Every page of the list (building the pages not yet built).
+  const std::vector<Page>& candidates() const { return pages_.pages(); }
   // The page as the panel shows it (long entries shortened on a horizontal panel).
   Page shownPage() const;
+  // A lookup by reading in progress: the backtick and what follows it; empty otherwise.
+  const std::string& reading() const { return reading_; }
 
  private:
   static constexpr const char* kMenuTitle = "澄溪输入法设置";
