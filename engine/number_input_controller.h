@@ -91,8 +91,6 @@ class NumberInputController : public InputController {
   const std::vector<Page>& candidates() const { return pages_.pages(); }
   // The page as the panel shows it (long entries shortened on a horizontal panel).
   Page shownPage() const;
-  // A lookup by reading in progress: the backtick and what follows it; empty otherwise.
-  const std::string& reading() const { return reading_; }
 
  private:
   static constexpr const char* kMenuTitle = "澄溪输入法设置";
@@ -211,6 +209,7 @@ class NumberInputController : public InputController {
   bool handleReadingKey(const KeyEvent& event);
   void lookUpReading();
   void leaveReading();
+  // The backtick and what follows it while a lookup by reading is in progress; else empty.
   std::string reading_;
   // The context order: the last characters written here, and the followers last looked up
   // (for which context and table).

@@ -23,6 +23,7 @@ class RecordingClient : public Client {
   Range markedRange() override { return marked; }
   void setMarkedText(const std::string& text, Range selection, Range replacement) override {
     markedText = text;
+    engineMarked = text;
     selectionRange = selection;
     replacementRange = replacement;
     marked = text.empty() ? Range{} : Range{0, selection.length};
@@ -31,10 +32,14 @@ class RecordingClient : public Client {
     inserted.push_back(text);
     insertReplacementRanges.push_back(replacement);
     markedText.clear();
+    engineMarked.clear();
     marked = Range{};
   }
 
   std::string markedText;
+  // The marked text as the engine last set it: a test that clears markedText as a platform
+  // does at a focus change leaves this one.
+  std::string engineMarked;
   Range marked;
   Range selectionRange;
   Range replacementRange;

@@ -105,7 +105,7 @@ TEST_F(ReadingLookup, WithTheSettingOffOrMidCompositionTheBacktickIsWhatItWas) {
   e.restart();
   e.type("25`z");
   EXPECT_EQ(e.c().enteredText(), "25");
-  EXPECT_TRUE(e.c().reading().empty());
+  EXPECT_EQ(e.client.markedText, "25");  // no backtick: no lookup by reading
 }
 
 TEST_F(ReadingLookup, AfterACommitAssociationsFollowAsForAnyCommit) {
@@ -120,7 +120,6 @@ TEST_F(ReadingLookup, AfterACommitAssociationsFollowAsForAnyCommit) {
   EXPECT_EQ(e.client.markedText, "");
   ASSERT_FALSE(e.shown().empty());
   EXPECT_EQ(e.shown().front(), "国");
-  EXPECT_TRUE(e.c().reading().empty());
 }
 
 // A traditional edition's own forms lead the readings of the characters they replace, ordered

@@ -74,7 +74,8 @@ class Session {
     }
     allowed.push_back(engine_.c().enteredText());
     // Return in a lookup by reading types its letters.
-    if (engine_.c().reading().size() > 1) allowed.push_back(engine_.c().reading().substr(1));
+    if (const std::string reading = readingShown(); reading.size() > 1)
+      allowed.push_back(reading.substr(1));
     auto* store = engine_.c().settingsWindowController();
     if (store && store->getBool("chinesePunctuation")) {
       for (const char* form : {"，", "。", "“", "”", "‘", "’", "「", "」", "『", "』"}) {
@@ -94,6 +95,12 @@ class Session {
   }
 
  private:
+  // A lookup by reading in progress, as the engine marks it: the backtick and its letters.
+  std::string readingShown() const {
+    const std::string& marked = engine_.client.engineMarked;
+    return !marked.empty() && marked[0] == '`' ? marked : std::string();
+  }
+
   std::vector<std::string> pageShown() {
     const auto& pages = engine_.c().candidates();
     uint64_t page = engine_.c().pageNumber();
@@ -172,6 +179,7 @@ class Session {
           engine_.restart();
           active_ = true;
           engine_.client.markedText.clear();
+          engine_.client.engineMarked.clear();  // the new controller has set nothing yet
           engine_.client.marked = Range{};
         } else {
           // A late or stray report from the panel.
@@ -190,9 +198,10 @@ class Session {
     }
     // While inactive the platform owns the client's composition.
     // In a lookup by reading the marked text is the backtick and its letters.
-    const std::string& marked = c.reading().empty() ? code : c.reading();
+    const std::string reading = readingShown();
+    const std::string& marked = reading.empty() ? code : reading;
     if (active_ && engine_.client.markedText != marked) fail("marked text differs from the code");
-    if (!c.reading().empty() && !code.empty()) fail("a code and a reading at once");
+    if (!reading.empty() && !code.empty()) fail("a code and a reading at once");
     if (c.isComposing() && active_ && !c.candidates().empty() &&
         c.pageNumber() >= c.candidates().size())
       fail("shown page does not exist");
