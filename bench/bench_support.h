@@ -81,14 +81,17 @@ inline bool openTables() {
 // One engine with its settings.
 struct BenchEngine {
   using Settings = std::vector<std::pair<std::string, std::string>>;
-  explicit BenchEngine(Settings settings = {}) {
+  // The services' files at paths (the user's by default, as a host has them).
+  explicit BenchEngine(Settings settings = {}, const ServicePaths& paths = ServicePaths::user())
+      : services(paths) {
     for (auto& [key, value] : settings) server.defaults.values[key] = value;
-    controller = std::make_unique<NumberInputController>(server, client);
+    controller = std::make_unique<NumberInputController>(server, client, services);
     controller->activateServer(client);
   }
   bool key(const std::string& characters, uint16_t code = KeyEvent::kOther) {
     return controller->handleEvent(KeyEvent{KeyEvent::kKeyDown, characters, code}, client);
   }
+  Services services;
   NullServer server;
   NullClient client;
   std::unique_ptr<NumberInputController> controller;

@@ -62,7 +62,7 @@ void BM_Commit(benchmark::State& state) {
   }
 }
 
-// A commit followed by the association lookup of what was committed.
+// Space on a typed code: the commit, and the association lookup of what was committed.
 void BM_CommitWithAssociations(benchmark::State& state) {
   BenchEngine e(BenchEngine::Settings{{"autoComplete", "1"}});
   const auto& characters = common();
@@ -70,8 +70,9 @@ void BM_CommitWithAssociations(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     e.controller->resetEnteredText();
+    for (char digit : characters[c].code) e.key(std::string(1, digit));
     state.ResumeTiming();
-    e.controller->candidateSelected2(characters[c].text);
+    e.key(" ", KeyEvent::kSpace);
     c = (c + 1) % characters.size();
   }
 }

@@ -61,8 +61,8 @@ bool writeRows(const std::string& file, long rows) {
 
 int firstKey(long rows, int runs) {
   std::string data = fs::temp_directory_path() / ("numberinput-bench-" + std::to_string(getpid()));
-  setenv("XDG_DATA_HOME", data.c_str(), 1);
-  std::string file = LearnedStore::defaultPath();
+  const ServicePaths paths = ServicePaths::in(data + "/numberinput");
+  std::string file = paths.learnedFile;
   std::vector<double> keys, reads;
   for (int run = 0; run < runs; ++run) {
     fs::remove_all(data);
@@ -76,12 +76,12 @@ int firstKey(long rows, int runs) {
     if (child == 0) {
       // A fresh process: the host has started, the tables are open, no key yet.
       if (!openTables()) _exit(1);
-      BenchEngine engine(BenchEngine::Settings{{"learning", "1"}});
+      BenchEngine engine(BenchEngine::Settings{{"learning", "1"}}, paths);
       auto start = Clock::now();
       engine.key("2");
       double figures[2] = {msSince(start), 0};
       start = Clock::now();
-      LearnedStore::shared().waitOpen();
+      engine.services.learned.waitOpen();
       figures[1] = msSince(start);
       if (write(pipeFds[1], figures, sizeof figures) != sizeof figures) _exit(1);
       _exit(0);
@@ -110,17 +110,17 @@ int firstKey(long rows, int runs) {
 int locked(int commits) {
   std::string data = fs::temp_directory_path() / ("numberinput-bench-" + std::to_string(getpid()));
   fs::remove_all(data);
-  setenv("XDG_DATA_HOME", data.c_str(), 1);
+  const ServicePaths paths = ServicePaths::in(data + "/numberinput");
   if (!openTables()) return 1;
-  std::string file = LearnedStore::defaultPath();
+  std::string file = paths.learnedFile;
   double slowest = 0;
   double total = 0;
   {
-    BenchEngine engine(BenchEngine::Settings{{"learning", "1"}});
+    BenchEngine engine(BenchEngine::Settings{{"learning", "1"}}, paths);
     engine.key("2");
     engine.key(" ", KeyEvent::kSpace);
-    LearnedStore::shared().waitOpen();
-    LearnedStore::shared().flush();
+    engine.services.learned.waitOpen();
+    engine.services.learned.flush();
     sqlite3* holder = nullptr;
     sqlite3_open(file.c_str(), &holder);
     if (sqlite3_exec(holder, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) return 1;
@@ -135,8 +135,7 @@ int locked(int commits) {
     total = msSince(run);
     sqlite3_exec(holder, "ROLLBACK", nullptr, nullptr, nullptr);
     sqlite3_close(holder);
-  }
-  LearnedStore::resetShared();
+  }  // the host ends: what waits is written
   int64_t inFile = 0;
   {
     LearnedStore next(file);

@@ -129,8 +129,8 @@ int main(int argc, char** argv) {
   std::printf("  sync again (nothing new):    %.3f s\n", bestAgain);
 
   // Keys with sync off and on (the host's service on the same folder), alternating rounds.
-  setenv("XDG_DATA_HOME", (root / "typing").c_str(), 1);
-  setenv("XDG_CACHE_HOME", (root / "cache").c_str(), 1);
+  ServicePaths paths = ServicePaths::in((root / "typing" / "numberinput").string());
+  paths.wordCacheFile = (root / "cache" / "numberinput" / "words.index").string();
   if (!bench::openTables()) {
     std::printf("no code tables in %s: the key figures are skipped\n",
                 bench::resourceDir().c_str());
@@ -138,10 +138,11 @@ int main(int argc, char** argv) {
     return 0;
   }
   std::vector<bench::TypedCharacter> typed = bench::mostFrequentCharacters(2000);
-  bench::BenchEngine off;
-  bench::BenchEngine on({{"syncFolder", folder.string()}});
-  if (sync::SyncService* service = sync::SyncService::shared()) service->waitIdle();
-  UserWords::shared().waitIdle();
+  bench::BenchEngine off({}, paths);
+  bench::BenchEngine on({{"syncFolder", folder.string()}}, paths);
+  if (sync::SyncService* service = on.services.sync.service()) service->waitIdle();
+  off.services.words.waitIdle();
+  on.services.words.waitIdle();
   std::vector<double> offKeys, onKeys;
   for (int round = 0; round < 2 * rounds + 1; ++round) {
     offKeys.push_back(keyRound(off, typed));
@@ -151,7 +152,7 @@ int main(int argc, char** argv) {
   std::sort(onKeys.begin(), onKeys.end());
   std::printf("a key (median of %zu rounds of %zu characters): sync off %.0f ns, sync on %.0f ns\n",
               offKeys.size(), typed.size(), offKeys[offKeys.size() / 2], onKeys[onKeys.size() / 2]);
-  sync::SyncService::stopShared();
+  on.services.sync.stop();
   fs::remove_all(root);
   return 0;
 }

@@ -120,10 +120,9 @@ void learningOverhead(const std::vector<TypedCharacter>& characters) {
   std::filesystem::path data = std::filesystem::temp_directory_path() / "numberinput-bench-data";
   for (auto pause : {std::chrono::microseconds(0), std::chrono::microseconds(1000)}) {
     std::filesystem::remove_all(data);
-    setenv("XDG_DATA_HOME", data.c_str(), 1);
-    LearnedStore::resetShared();
-    BenchEngine off;
-    BenchEngine on(BenchEngine::Settings{{"learning", "1"}});
+    const ServicePaths paths = ServicePaths::in((data / "numberinput").string());
+    BenchEngine off({}, paths);
+    BenchEngine on(BenchEngine::Settings{{"learning", "1"}}, paths);
     typeWorkload(off, characters, nullptr);  // warm-up; the store now holds a round of choices
     typeWorkload(on, characters, nullptr);
     std::vector<double> offKeys;
@@ -140,7 +139,7 @@ void learningOverhead(const std::vector<TypedCharacter>& characters) {
     std::printf(
         "learning on / off: median %.2fx   p99 %.2fx   mean %.2fx   (%zu entries learned)\n",
         onFigures.median / offFigures.median, onFigures.p99 / offFigures.p99,
-        onFigures.mean / offFigures.mean, LearnedStore::shared().size());
+        onFigures.mean / offFigures.mean, on.services.learned.size());
     // Where it goes: the first stroke (the key after a choice), the other strokes of a code,
     // and Space (the choice); and what learning adds to each, in absolute terms.
     std::vector<double> byKind[2][3];
@@ -169,9 +168,7 @@ void learningOverhead(const std::vector<TypedCharacter>& characters) {
                   figures[1].mean - figures[0].mean);
     }
   }
-  LearnedStore::resetShared();
   std::filesystem::remove_all(data);
-  unsetenv("XDG_DATA_HOME");
 }
 
 // A full learned store (kMaxEntries entries): opening it (every entry is read into memory),
@@ -227,8 +224,7 @@ void fullLearnedStore() {
 // The key that completes a wildcard code, and "." on it (the word lookup), timed.
 void wildcard(const std::vector<TypedCharacter>& characters) {
   for (bool words : {false, true}) {
-    WildcardLookup::clear();
-    BenchEngine e;
+    BenchEngine e;  // its wildcard indexes not built yet
     auto start = Clock::now();
     e.key("6");
     for (int i = 0; i < 4; ++i) e.key("6");
@@ -297,43 +293,39 @@ int callgrindWorkload(const std::vector<TypedCharacter>& characters, bool learni
                       BenchEngine::Settings settings = {}) {
   std::filesystem::path data =
       std::filesystem::temp_directory_path() / "numberinput-bench-callgrind";
+  ServicePaths paths = ServicePaths::user();
   if (learning) {
     std::filesystem::remove_all(data);
-    setenv("XDG_DATA_HOME", data.c_str(), 1);
-    LearnedStore::resetShared();
+    paths = ServicePaths::in((data / "numberinput").string());
   }
   const char* words = std::getenv("NUMBERINPUT_BENCH_WORDS");
   std::filesystem::path wordsData =
       std::filesystem::temp_directory_path() / "numberinput-bench-words";
   if (words) {
     std::filesystem::remove_all(wordsData);
-    if (!learning) setenv("XDG_DATA_HOME", wordsData.c_str(), 1);
-    setenv("XDG_CACHE_HOME", (wordsData / "cache").c_str(), 1);  // the list's cache
-    UserWords::resetShared();
-    writeWordList(UserWords::defaultPath(), characters,
+    if (!learning) paths.wordsFile = (wordsData / "numberinput" / "words.txt").string();
+    paths.wordCacheFile = (wordsData / "cache" / "numberinput" / "words.index").string();
+    writeWordList(paths.wordsFile, characters,
                   static_cast<size_t>(std::strtoul(words, nullptr, 10)));
   }
   size_t keys = 0;
   {
     if (learning) settings.push_back({"learning", "1"});
-    BenchEngine e(settings);
-    UserWords::shared().waitIdle();
+    BenchEngine e(settings, paths);
+    e.services.words.waitIdle();
     if (words) {
-      auto index = UserWords::shared().index();
+      auto index = e.services.words.index();
       std::printf("own words %zu\n", index ? index->size() : 0);
     }
     typeWorkload(e, characters, nullptr);  // warm the page cache, the statements, the store
     // The context order's model is in memory by now in a running host (read at activation).
-    context::Followers::shared().waitIdle();
+    e.services.followers.waitIdle();
     CALLGRIND_START_INSTRUMENTATION;
     keys = typeWorkload(e, characters, nullptr, std::chrono::microseconds(0), kind);
     CALLGRIND_STOP_INSTRUMENTATION;
   }
   std::printf("keys %zu\n", keys);
-  if (learning) {
-    LearnedStore::resetShared();
-    std::filesystem::remove_all(data);
-  }
+  if (learning) std::filesystem::remove_all(data);
   return 0;
 }
 
@@ -374,14 +366,16 @@ int run(bool callgrind, bool callgrindLearning, Kind kind, bool learningOnly,
     std::filesystem::remove(logFile);
   }
   {
-    // Commit each character with associations on: the commit and the association lookup.
+    // Commit each character's code with associations on: Space, the commit and the association
+    // lookup (the code typed beforehand, untimed).
     BenchEngine e(BenchEngine::Settings{{"autoComplete", "1"}});
     std::vector<double> samples;
     for (int round = 0; round < 3; ++round) {
       for (const TypedCharacter& c : characters) {
         e.controller->resetEnteredText();
+        for (char digit : c.code) e.key(std::string(1, digit));
         auto start = Clock::now();
-        e.controller->candidateSelected2(c.text);
+        e.key(" ", KeyEvent::kSpace);
         samples.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
       }
     }

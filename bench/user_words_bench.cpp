@@ -78,12 +78,12 @@ std::filesystem::path scratch() {
   return std::filesystem::temp_directory_path() / "numberinput-bench-own-words";
 }
 
-// A list of `count` words in a scratch data folder, read by the shared list.
+// A list of `count` words in a scratch data folder, where the environment names the user's
+// files from now on.
 std::vector<std::string> prepareList(const std::vector<TypedCharacter>& characters, size_t count) {
   std::filesystem::remove_all(scratch());
   setenv("XDG_DATA_HOME", scratch().c_str(), 1);
   setenv("XDG_CACHE_HOME", (scratch() / "cache").c_str(), 1);
-  UserWords::resetShared();
   return writeWordList(UserWords::defaultPath(), characters, count);
 }
 
@@ -118,8 +118,8 @@ int callgrind(const std::vector<TypedCharacter>& characters, size_t count) {
   prepareList(characters, count);
   size_t keys = 0;
   {
-    BenchEngine e;
-    UserWords::shared().waitIdle();
+    BenchEngine e;  // the list of the scratch folder the environment names now
+    e.services.words.waitIdle();
     typeWords(e, codes);  // warm
     CALLGRIND_START_INSTRUMENTATION;
     keys = typeWords(e, codes);
@@ -242,8 +242,8 @@ int times(const std::vector<TypedCharacter>& characters) {
   std::vector<std::string> codes = codesOf(words, 2000);
   for (size_t count : {size_t{0}, kWords}) {
     prepareList(characters, count);
-    BenchEngine e;
-    UserWords::shared().waitIdle();
+    BenchEngine e;  // the list of the scratch folder the environment names now
+    e.services.words.waitIdle();
     typeWords(e, codes);
     start = Clock::now();
     size_t keys = typeWords(e, codes);
@@ -329,7 +329,6 @@ int main(int argc, char** argv) {
                : argc > 2 && std::strcmp(argv[1], "--callgrind-cached") == 0
                    ? callgrindCached(characters, count)
                    : times(characters);
-  numberinput::UserWords::resetShared();
   std::filesystem::remove_all(scratch());
   return status;
 }

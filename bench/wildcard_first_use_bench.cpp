@@ -98,7 +98,7 @@ int measureOne(const Code& code) {
     times.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
   }
   if (e.controller->shownPage().empty()) std::fprintf(stderr, "%s: nothing shown\n", code.keys);
-  context::Followers::shared().waitIdle();
+  e.services.followers.waitIdle();
   for (double t : times) std::printf("%.3f ", t);
   std::printf("| %ld %ld %ld |", rssBefore, statusKib("VmRSS"), statusKib("VmHWM"));
   for (double t : cpu) std::printf(" %.3f", t);

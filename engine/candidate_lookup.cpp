@@ -3,6 +3,8 @@
 #include <map>
 
 #include "engine/number_input_controller.h"
+#include "engine/numerals.h"
+#include "engine/services.h"
 #include "platform/log.h"
 #include "platform/text.h"
 #include "store/learning/learned_store.h"
@@ -73,7 +75,7 @@ std::vector<std::string> NumberInputController::learnedFor(const char* kind,
                        : edition == TableEdition::kTaiwan   ? "t:"
                                                             : "h:";
   listKey_ = std::string(script) + kind + key;
-  return LearnedStore::shared().chosen(listKey_, kLearnedPerList);
+  return services_.learned.chosen(listKey_, kLearnedPerList);
 }
 
 void NumberInputController::bringLearnedForward(std::vector<std::string> chosen,
@@ -222,8 +224,8 @@ void NumberInputController::updateCodeCandidates() {
   bool isPacked = false;
   if (WildcardLookup::hasWildcard(enteredText_)) {
     std::vector<int64_t> matched;
-    rows = WildcardLookup::lookup(edition, words, enteredText_, WildcardLookup::Method::kAuto,
-                                  hints ? &matched : nullptr);
+    rows = services_.wildcards.lookup(edition, words, enteredText_, WildcardLookup::Method::kAuto,
+                                      hints ? &matched : nullptr);
     if (hints) codes = fullCodes(edition, words, rows, matched);
   } else if (!enteredText_.empty()) {
     // The code is digits only: bound as the number the code column holds. Words are listed

@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "engine/number_input_controller.h"
+#include "engine/services.h"
 #include "platform/log.h"
 #include "platform/utf8.h"
 #include "store/context_followers.h"
@@ -78,8 +79,8 @@ std::string_view NumberInputController::contextFollowers() {
         second < context_.size() ? context::contextKey(context_.substr(second)) : both;
     // From memory once the edition's model is read (on a thread of its own); until then, and
     // where it cannot be read, from the table.
-    followersModel_ = context::Followers::shared().model(edition, tables.tablePath(edition),
-                                                         followersGeneration_);
+    followersModel_ =
+        services_.followers.model(edition, tables.tablePath(edition), followersGeneration_);
     if (followersModel_) {
       followersRow_ = followersModel_->find(both);
       if (followersRow_.empty() && last != both) followersRow_ = followersModel_->find(last);

@@ -2,6 +2,7 @@
 #include <cstdlib>
 
 #include "engine/number_input_controller.h"
+#include "engine/services.h"
 #include "engine/stroke_hints.h"
 #include "engine/user_data_actions.h"
 #include "platform/log.h"
@@ -49,21 +50,19 @@ std::string asciiDigits(const std::string& digits) {
 
 }  // namespace
 
-NumberInputController::NumberInputController(Server& server, Client& client)
-    : InputController(server, client) {
+NumberInputController::NumberInputController(Server& server, Client& client, Services& services)
+    : InputController(server, client), services_(services) {
   NI_LOG("init");
 }
 
 NumberInputController::~NumberInputController() {
-  LearnedStore::flushShared();
+  services_.learned.makeDurable();
 }
 
 SettingsWindowController& NumberInputController::makeSettingsStore() {
   NI_LOG("create new window");
-  // The process's word list and learned store (the terminal's form edits them in process).
-  UserWords& words = UserWords::shared();
-  userData_ = std::make_unique<StoreUserData>(
-      words, LearnedStore::shared(), DatabaseManager::getInstance(), processSyncHooks(words));
+  // The host's word list and learned store (the terminal's form edits them in process).
+  userData_ = std::make_unique<StoreUserData>(services_, DatabaseManager::getInstance());
   settingsWindowController_ = std::make_unique<SettingsWindowController>(
       server().userDefaults(), server().windowSystem(), userData_->actions());
   return *settingsWindowController_;
@@ -91,7 +90,7 @@ void NumberInputController::activateServer(Client&) {
   }
   if (!sythesizer_) sythesizer_ = server().createSpeechSynthesizer();
   // What other hosts learned meanwhile is read now, before the first key needs it.
-  if (learningOn()) LearnedStore::shared().refreshSoon();
+  if (learningOn()) services_.learned.refreshSoon();
   // The tables too, should a package upgrade have replaced them meanwhile; and the word list,
   // should another process have changed it.
   DatabaseManager& tables = DatabaseManager::getInstance();
@@ -99,13 +98,12 @@ void NumberInputController::activateServer(Client&) {
   // And the context order's model, read into memory off this thread.
   if (settingsStore().values().contextOrder) {
     const TableEdition edition = tableEdition();
-    context::Followers::shared().model(edition, tables.tablePath(edition), tables.generation());
+    services_.followers.model(edition, tables.tablePath(edition), tables.generation());
   }
-  UserWords::shared().refreshSoon(tables.tablePath(true), tables.tablePath(false));
+  services_.words.refreshSoon(tables.tablePath(true), tables.tablePath(false));
   // The sync folder as the defaults name it now (nothing is read or watched without one); what
   // a sync writes into the list is read at once.
-  sync::SyncService::configureShared(settings::syncFolder(server().userDefaults()),
-                                     [] { UserWords::shared().refreshAgain(); });
+  services_.sync.configure(settings::syncFolder(server().userDefaults()));
 }
 
 void NumberInputController::deactivateServer(Client& sender) {
@@ -113,7 +111,7 @@ void NumberInputController::deactivateServer(Client& sender) {
   clearContext();
   candidateWindow_.reset();
   sythesizer_.reset();
-  LearnedStore::flushShared();
+  services_.learned.makeDurable();
   InputController::deactivateServer(sender);
 }
 
@@ -131,7 +129,7 @@ bool NumberInputController::handleEvent(const KeyEvent& event, Client&) {
 
 bool NumberInputController::handleKey(const KeyEvent& event) {
   // The choice the last key made is in the file before this key is handled.
-  LearnedStore::flushShared();
+  services_.learned.makeDurable();
   if (event.keyCode == KeyEvent::kShift) {
     if (event.type == KeyEvent::kKeyDown) {
       shiftAlone_ = true;
@@ -329,32 +327,6 @@ bool NumberInputController::isNumeric(const std::string& characters) {
     return numeric;
   });
   return numeric;
-}
-
-bool NumberInputController::isLetter(const std::string& characters) {
-  // Letters here: ASCII letters and the letters and ideographs beyond ASCII, that is any
-  // character above U+007F that is neither a digit nor punctuation or a blank.
-  auto letter = [](std::string_view character) {
-    unsigned char c = static_cast<unsigned char>(character[0]);
-    if (c < 0x80) return std::isalpha(c) != 0;
-    if (text::decimalDigitValue(character) >= 0) return false;
-    std::string_view punctuation[] = {"\u00A0", "\u3000", "\u3001", "\u3002", "\uFF0C",
-                                      "\uFF01", "\uFF1F", "\uFF1A", "\uFF1B"};
-    for (auto p : punctuation) {
-      if (character == p) return false;
-    }
-    return true;
-  };
-  std::vector<std::string_view> characterList;
-  forEachCharacter(characters, [&](std::string_view character) {
-    characterList.push_back(character);
-    return true;
-  });
-  size_t begin = 0;
-  size_t end = characterList.size();
-  while (begin < end && letter(characterList[begin])) ++begin;
-  while (end > begin && letter(characterList[end - 1])) --end;
-  return begin == end;
 }
 
 }  // namespace numberinput

@@ -20,22 +20,20 @@ namespace numberinput {
 
 class UserWordIndex;
 class StoreUserData;
+struct Services;
 namespace context {
 class FollowersModel;
 }
 
+// Its public part is what the hosts call, and a few readers the tests use.
 class NumberInputController : public InputController {
  public:
-  static constexpr const char* kMenuTitle = "澄溪输入法设置";
-  static constexpr const char* kSpeechLanguage = "zh-CN";
-  // The Hong Kong edition reads aloud in Cantonese where a voice for it exists.
-  static constexpr const char* kCantoneseSpeechLanguage = "yue-HK";
-  static constexpr float kSpeechRate = 0.5f;
   // What the hosts show for the input mode.
   static constexpr const char* kStrokeModeLabel = "中";
   static constexpr const char* kDirectModeLabel = "A";
 
-  NumberInputController(Server& server, Client& client);
+  // services: the host's, shared by all its controllers, outliving them.
+  NumberInputController(Server& server, Client& client, Services& services);
   ~NumberInputController() override;
 
   // Platform calls.
@@ -45,37 +43,8 @@ class NumberInputController : public InputController {
   Menu* menu() override;
   void candidateClicked(size_t index) override;
 
-  // Composition (key handling).
+  // Ends the composition (the client reset its text).
   void resetEnteredText();
-  void updateMarkedText();
-  // The code changed: shows it and looks it up.
-  void lookUpCode();
-  static bool isNumeric(const std::string& text);
-  static bool isLetter(const std::string& text);
-
-  // Lookup.
-  bool updateCandidate();
-
-  // Chinese numerals of a code: everyday form, then financial form; 零 alone for zeros.
-  static std::vector<std::string> numberToChinese(const std::string& code);
-  static std::string _numberToChinese0(const std::string& digits);
-  static std::string _numberToChinese1(const std::string& digits);
-
-  // Paging and display. Divides a whole list into pages, which become the pages shown.
-  std::vector<Page> dividePage(std::vector<std::string> list);
-  void updateCandidateWindow();
-
-  // Selection and commit.
-  void candidateSelected(const std::string& shownText);
-  void candidateSelectedAtIndex(uint64_t index);
-  void candidateSelected2(const std::string& text);
-  // With learning on: forgets what was learned of entry index of the shown page (forward
-  // Delete, then its number); nothing when nothing was.
-  void forgetEntryAtIndex(uint64_t index);
-  void insertText(const std::string& text);
-
-  // Settings window and menu.
-  void openSettings();
   // Settings another process wrote, taken by this live controller: what it holds for its
   // client (its context, its run of commits, its menu) stays. A new orientation gets a new
   // panel at once; the other settings count from their next use (a new script at the next
@@ -83,11 +52,9 @@ class NumberInputController : public InputController {
   void applySettings(const SettingValues& values);
 
   // Direct mode: every key goes to the application untouched. Shift pressed and released
-  // alone toggles it (handleEvent sees both, as KeyEvent::kShift); hosts may also set it, from
-  // a status-area action for instance. Switching commits a code in progress as its digits.
-  // The mode belongs to the server, so every controller of the process shares it.
-  bool isDirectMode() const { return server().directInput(); }
-  void setDirectMode(bool direct);
+  // alone toggles it (handleEvent sees both, as KeyEvent::kShift); hosts may also toggle it,
+  // from a status-area action for instance. Switching commits a code in progress as its
+  // digits. The mode belongs to the server, so every controller of the process shares it.
   void toggleDirectMode() { setDirectMode(!isDirectMode()); }
   const char* inputModeLabel() const {
     return isDirectMode() ? kDirectModeLabel : kStrokeModeLabel;
@@ -109,36 +76,55 @@ class NumberInputController : public InputController {
   // Whether a host should hand the text before the cursor over: the setting is on and the
   // field is not private.
   bool wantsTextBeforeCursor();
-  const std::string& context() const { return context_; }
   // Learning: on by setting, never in private fields or direct mode.
   bool learningOn();
 
-  // State, readable for hosts and tests.
-  // Every page of the list (building the pages not yet built).
-  const std::vector<Page>& candidates() const { return pages_.pages(); }
-  CandidatePanel* candidateWindow() const { return candidateWindow_.get(); }
-  SpeechSynthesizer* sythesizer() const { return sythesizer_.get(); }
+  // State the hosts read.
   SettingsWindowController* settingsWindowController() const {
     return settingsWindowController_.get();
   }
   const std::string& enteredText() const { return enteredText_; }
-  const std::string& autoText() const { return autoText_; }
-  uint64_t candidatesState() const { return candidatesState_; }
-  uint64_t selectState() const { return selectState_; }
-  // Forward Delete was typed: the next digit names the entry to forget.
-  bool forgetState() const { return forgetState_; }
   uint64_t pageNumber() const { return pageNumber_; }
-  uint64_t maxCandidatesPerPage() const { return maxCandidatesPerPage_; }
   uint64_t maxPage() const { return pages_.pageCount(); }
   bool isComposing() const {
     return !enteredText_.empty() || !autoText_.empty() || !reading_.empty();
   }
-  // A lookup by reading in progress: the backtick and what follows it; empty otherwise.
-  const std::string& reading() const { return reading_; }
+
+  // For the tests (paging, and the fuzz target's invariants). Divides a whole list into
+  // pages, which become the pages shown.
+  std::vector<Page> dividePage(std::vector<std::string> list);
+  // Every page of the list (building the pages not yet built).
+  const std::vector<Page>& candidates() const { return pages_.pages(); }
   // The page as the panel shows it (long entries shortened on a horizontal panel).
   Page shownPage() const;
 
  private:
+  static constexpr const char* kMenuTitle = "澄溪输入法设置";
+  static constexpr const char* kSpeechLanguage = "zh-CN";
+  // The Hong Kong edition reads aloud in Cantonese where a voice for it exists.
+  static constexpr const char* kCantoneseSpeechLanguage = "yue-HK";
+  static constexpr float kSpeechRate = 0.5f;
+
+  // Composition (key handling).
+  void updateMarkedText();
+  // The code changed: shows it and looks it up.
+  void lookUpCode();
+  static bool isNumeric(const std::string& text);
+  // Lookup.
+  bool updateCandidate();
+  void updateCandidateWindow();
+  // Selection and commit.
+  void candidateSelectedAtIndex(uint64_t index);
+  void candidateSelected2(const std::string& text);
+  // With learning on: forgets what was learned of entry index of the shown page (forward
+  // Delete, then its number); nothing when nothing was.
+  void forgetEntryAtIndex(uint64_t index);
+  void insertText(const std::string& text);
+  // The settings window, from the input menu.
+  void openSettings();
+  bool isDirectMode() const { return server().directInput(); }
+  void setDirectMode(bool direct);
+
   // Read at every key: the store is made once (at the first activation, or when the settings
   // window is asked for first), out of line.
   SettingsWindowController& settingsStore() {
@@ -198,6 +184,7 @@ class NumberInputController : public InputController {
   void bringLearnedForward(std::vector<std::string> chosen, std::vector<std::string>& front,
                            std::vector<std::string>& excluded);
 
+  Services& services_;
   CandidatePages pages_;
   std::unique_ptr<CandidatePanel> candidateWindow_;
   std::unique_ptr<Menu> settingMenu_;
@@ -208,6 +195,7 @@ class NumberInputController : public InputController {
   std::unique_ptr<SettingsWindowController> settingsWindowController_;
   uint64_t candidatesState_ = 0;
   uint64_t selectState_ = 0;
+  // Forward Delete was typed: the next digit names the entry to forget.
   bool forgetState_ = false;
   uint64_t pageNumber_ = 0;
   uint64_t maxCandidatesPerPage_ = CandidatePanel::kPageSize;
@@ -234,6 +222,7 @@ class NumberInputController : public InputController {
   bool handleReadingKey(const KeyEvent& event);
   void lookUpReading();
   void leaveReading();
+  // The backtick and what follows it while a lookup by reading is in progress; else empty.
   std::string reading_;
   // The context order: the last characters written here, and the followers last looked up
   // (for which context and table).

@@ -1,5 +1,5 @@
 // Chinese numerals of a typed number: everyday (一百二十三) and financial (壹佰贰拾叁).
-#include "engine/number_input_controller.h"
+#include "engine/numerals.h"
 
 namespace numberinput {
 namespace {
@@ -42,23 +42,23 @@ std::string convert(const std::string& digits, const NumeralTables& tables) {
   return result;
 }
 
+std::string _numberToChinese0(const std::string& digits) {
+  return convert(digits, kEveryday);
+}
+
+std::string _numberToChinese1(const std::string& digits) {
+  return convert(digits, kFinancial);
+}
+
 }  // namespace
 
-std::vector<std::string> NumberInputController::numberToChinese(const std::string& code) {
+std::vector<std::string> numberToChinese(const std::string& code) {
   if (code.empty()) return {};
   size_t first = code.find_first_not_of('0');
   // "0", and any run of zeros, is zero.
   if (first == std::string::npos) return {kZero};
   std::string digits = code.substr(first);
   return {_numberToChinese0(digits), _numberToChinese1(digits)};
-}
-
-std::string NumberInputController::_numberToChinese0(const std::string& digits) {
-  return convert(digits, kEveryday);
-}
-
-std::string NumberInputController::_numberToChinese1(const std::string& digits) {
-  return convert(digits, kFinancial);
 }
 
 }  // namespace numberinput

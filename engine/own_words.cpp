@@ -1,5 +1,6 @@
 // The user's own words: the newest index of the list, and words made by use.
 #include "engine/number_input_controller.h"
+#include "engine/services.h"
 #include "platform/log.h"
 #include "store/learning/learned_store.h"
 #include "store/user_words/user_words.h"
@@ -17,7 +18,7 @@ constexpr char kTableWordSql[] = "SELECT 1 FROM cimb WHERE HZ = ?1 LIMIT 1";
 }  // namespace
 
 const UserWordIndex* NumberInputController::ownWords() {
-  UserWords& list = UserWords::shared();
+  UserWords& list = services_.words;
   // One atomic read while nothing changed: the index is taken only when a new one was built.
   if (const uint64_t version = list.version(); version != ownWordsVersion_) {
     ownWords_ = list.index();
@@ -38,9 +39,9 @@ bool NumberInputController::forgetMadeByUse(const std::string& word) {
   const UserWordIndex* own = ownWords();
   if (word.empty() || !own || !own->holds(word)) return false;
   // The list's thread removes it only when the list marks it as made by use.
-  UserWords::shared().forgetMadeByUse(word);
+  services_.words.forgetMadeByUse(word);
   // Else a run typed once more would make it again at once.
-  LearnedStore::shared().forget(kRunKey + word, word);
+  services_.learned.forget(kRunKey + word, word);
   return true;
 }
 
@@ -55,7 +56,7 @@ void NumberInputController::endRun() {
   const UserWordIndex* own = ownWords();
   if (own && own->holds(word)) return;
   if (!query(kTableWordSql, {word}).empty()) return;
-  LearnedStore& learned = LearnedStore::shared();
+  LearnedStore& learned = services_.learned;
   const std::string key = kRunKey + word;
   if (learned.chosen(key, 1).empty()) {
     // The first time: remembered for as long as the learned store keeps it.
@@ -63,7 +64,7 @@ void NumberInputController::endRun() {
     return;
   }
   NI_LOG("run typed again: a word made by use");
-  UserWords::shared().addMadeByUse(word);
+  services_.words.addMadeByUse(word);
 }
 
 }  // namespace numberinput

@@ -1,5 +1,6 @@
 // Selection, commit and read-aloud.
 #include "engine/number_input_controller.h"
+#include "engine/services.h"
 #include "platform/log.h"
 #include "store/learning/learned_store.h"
 
@@ -22,7 +23,7 @@ void NumberInputController::forgetEntryAtIndex(uint64_t index) {
   if (!page || index >= page->size() || listKey_.empty() || !learningOn()) return;
   // The full text, as the choice was recorded.
   const std::string text((*page)[index]);
-  bool forgotten = LearnedStore::shared().forget(listKey_, text);
+  bool forgotten = services_.learned.forget(listKey_, text);
   forgotten = forgetMadeByUse(text.substr(0, text.find('{'))) || forgotten;
   NI_LOG("forget entry %lu: %s", static_cast<unsigned long>(index + 1),
          forgotten ? "forgotten" : "nothing learned");
@@ -41,23 +42,11 @@ void NumberInputController::candidateClicked(size_t index) {
   candidateSelected2(std::string((*page)[index]));
 }
 
-void NumberInputController::candidateSelected(const std::string& shownText) {
-  // A panel that reports the text it shows: map a shortened entry back to its full text.
-  const Page* page = currentPage();
-  Page shown = shownPage();
-  for (size_t i = 0; isComposing() && page && i < shown.size(); ++i) {
-    if (shown[i] == shownText || (*page)[i] == shownText) {
-      return candidateSelected2(std::string((*page)[i]));
-    }
-  }
-  NI_LOG("selection of %s ignored: not on the page shown", shownText.c_str());
-}
-
 void NumberInputController::candidateSelected2(const std::string& chosen) {
   NI_LOG("candidateSelected %s", chosen.c_str());
   // The typed digits are no entry of the table: nothing to learn from them.
   if (!listKey_.empty() && chosen != enteredText_ && learningOn()) {
-    LearnedStore::shared().record(listKey_, chosen);
+    services_.learned.record(listKey_, chosen);
   }
   std::string text = chosen;
   // A commit ends a lookup by reading; associations then follow it as any commit.

@@ -14,24 +14,17 @@ bool StoreLearningReset::clearLearned() {
 }
 
 void StoreSync::syncSoon() {
-  if (sync::SyncService* service = hooks_.service ? hooks_.service() : nullptr) service->syncSoon();
+  if (sync::SyncService* service = slot_.service()) service->syncSoon();
 }
 
 void StoreSync::syncNow(const std::string& folder) {
-  if (hooks_.configure) hooks_.configure(folder);
-  if (sync::SyncService* service = hooks_.service ? hooks_.service() : nullptr)
-    service->syncSoon(true);
+  slot_.configure(folder);
+  if (sync::SyncService* service = slot_.service()) service->syncSoon(true);
 }
 
-StoreUserData::StoreUserData(UserWords& words, LearnedStore& learned, const DatabaseManager& tables,
-                             StoreSync::Hooks sync)
-    : words_(words.path(), tables), learning_(learned, words), sync_(std::move(sync)) {}
-
-StoreSync::Hooks processSyncHooks(UserWords& words) {
-  return {[&words](const std::string& folder) {
-            sync::SyncService::configureShared(folder, [&words] { words.refreshAgain(); });
-          },
-          [] { return sync::SyncService::shared(); }};
-}
+StoreUserData::StoreUserData(Services& services, const DatabaseManager& tables)
+    : words_(services.words.path(), tables),
+      learning_(services.learned, services.words),
+      sync_(services.sync) {}
 
 }  // namespace numberinput

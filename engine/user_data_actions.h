@@ -3,16 +3,13 @@
 // window hands it these (UserDataActions); each takes the objects it works on from its maker.
 #pragma once
 
-#include <functional>
 #include <string>
 
+#include "engine/services.h"
 #include "engine/user_words_section.h"
 #include "settings/setting_table.h"
 #include "settings/user_data.h"
 #include "store/database_manager.h"
-#include "store/learning/learned_store.h"
-#include "store/sync/sync_service.h"
-#include "store/user_words/user_words.h"
 
 namespace numberinput {
 
@@ -27,29 +24,22 @@ class StoreLearningReset : public LearningReset {
   UserWords& words_;
 };
 
-// The process's sync as its host holds it.
+// The host's sync.
 class StoreSync : public SyncAction {
  public:
-  struct Hooks {
-    // Starts the sync for a folder (anew for another one, stops it for none).
-    std::function<void(const std::string& folder)> configure;
-    // The running service; null while sync is off.
-    std::function<sync::SyncService*()> service;
-  };
-  explicit StoreSync(Hooks hooks) : hooks_(std::move(hooks)) {}
+  explicit StoreSync(sync::SyncSlot& slot) : slot_(slot) {}
   void syncSoon() override;
   void syncNow(const std::string& folder) override;
 
  private:
-  Hooks hooks_;
+  sync::SyncSlot& slot_;
 };
 
 // The three together, for one settings window.
 class StoreUserData {
  public:
-  // All outlive this.
-  StoreUserData(UserWords& words, LearnedStore& learned, const DatabaseManager& tables,
-                StoreSync::Hooks sync);
+  // Both outlive this.
+  StoreUserData(Services& services, const DatabaseManager& tables);
   UserDataActions actions() { return {&words_, &learning_, &sync_}; }
 
  private:
@@ -57,8 +47,5 @@ class StoreUserData {
   StoreLearningReset learning_;
   StoreSync sync_;
 };
-
-// The sync of the process-wide service, whose word list reads what a sync wrote at once.
-StoreSync::Hooks processSyncHooks(UserWords& words);
 
 }  // namespace numberinput

@@ -18,11 +18,6 @@ std::string_view FollowersModel::find(int64_t key) const {
   return std::string_view(packed_).substr(found->offset, found->length);
 }
 
-Followers& Followers::shared() {
-  static Followers followers;
-  return followers;
-}
-
 Followers::~Followers() {
   {
     std::lock_guard<std::mutex> lock(mutex_);

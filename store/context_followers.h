@@ -37,8 +37,7 @@ class FollowersModel {
 
 class Followers {
  public:
-  // The process's one reader.
-  static Followers& shared();
+  // The host's reader serves all its controllers.
   Followers() = default;
   ~Followers();
   Followers(const Followers&) = delete;

@@ -26,27 +26,33 @@ struct Index {
   std::vector<int64_t> rowids;  // same order
 };
 
-struct Cache {
+}  // namespace
+
+struct WildcardLookup::Cache {
   uint64_t generation = 0;
   std::map<std::pair<TableEdition, bool>, Index> indexes;
   std::map<std::pair<TableEdition, bool>, bool> weights;
 };
 
-Cache& cache() {
-  static Cache instance;
+namespace {
+
+using Cache = WildcardLookup::Cache;
+
+// The cache, emptied when the tables were opened anew since it was filled.
+Cache& current(Cache& cache) {
   DatabaseManager& store = DatabaseManager::getInstance();
-  if (instance.generation != store.generation()) {
-    instance.indexes.clear();
-    instance.weights.clear();
-    instance.generation = store.generation();
+  if (cache.generation != store.generation()) {
+    cache.indexes.clear();
+    cache.weights.clear();
+    cache.generation = store.generation();
   }
-  return instance;
+  return cache;
 }
 
 // Whether the table ranks its rows across codes by WT: character tables keep the weight there
 // and use PD for the order within a code; word tables, and tables without WT, rank by PD.
-bool hasWeight(TableEdition edition, bool words) {
-  Cache& c = cache();
+bool hasWeight(Cache& cache, TableEdition edition, bool words) {
+  Cache& c = current(cache);
   auto found = c.weights.find({edition, words});
   if (found != c.weights.end()) return found->second;
   bool weight = !words && DatabaseManager::getInstance().forEachRow(
@@ -58,8 +64,8 @@ bool hasWeight(TableEdition edition, bool words) {
 // Reading a whole word table takes up to a second on a busy machine; still bounded.
 constexpr std::chrono::milliseconds kIndexScanTimeLimit{10000};
 
-const Index& indexFor(TableEdition edition, bool words) {
-  Cache& c = cache();
+const Index& indexFor(Cache& cache, TableEdition edition, bool words) {
+  Cache& c = current(cache);
   DatabaseManager& store = DatabaseManager::getInstance();
   auto found = c.indexes.find({edition, words});
   if (found != c.indexes.end()) return found->second;
@@ -74,7 +80,7 @@ const Index& indexFor(TableEdition edition, bool words) {
         rows.reserve(static_cast<size_t>(std::clamp<int64_t>(row.integer(0), 0, 1 << 22)));
       });
   store.forEachRow(
-      edition, wildcard::mergeRowsSql(words, hasWeight(edition, words)), {},
+      edition, wildcard::mergeRowsSql(words, hasWeight(c, edition, words)), {},
       [&](const DatabaseManager::RowReader& row) {
         rows.add(row.integer(0), row.integer(1), row.integer(2));
       },
@@ -110,9 +116,9 @@ void add(std::string_view text, int64_t code, std::vector<std::string>& out,
   if (codes) codes->push_back(code);
 }
 
-std::vector<std::string> fromIndex(TableEdition edition, bool words, const Pattern& pattern,
-                                   std::vector<int64_t>* codes) {
-  const Index& index = indexFor(edition, words);
+std::vector<std::string> fromIndex(Cache& cache, TableEdition edition, bool words,
+                                   const Pattern& pattern, std::vector<int64_t>* codes) {
+  const Index& index = indexFor(cache, edition, words);
   DatabaseManager& store = DatabaseManager::getInstance();
   std::string sql = std::string(codes ? "SELECT HZ, SRM FROM " : "SELECT HZ FROM ") + table(words) +
                     " WHERE rowid = ?1";
@@ -149,8 +155,8 @@ bool fromStored(TableEdition edition, bool words, const Pattern& pattern,
   return true;
 }
 
-std::vector<std::string> fromEachCode(TableEdition edition, bool words, const Pattern& pattern,
-                                      std::vector<int64_t>* matched) {
+std::vector<std::string> fromEachCode(Cache& cache, TableEdition edition, bool words,
+                                      const Pattern& pattern, std::vector<int64_t>* matched) {
   // Every code the pattern stands for, smallest first.
   std::vector<int64_t> codes{0};
   for (char digit : pattern.digits) {
@@ -166,7 +172,7 @@ std::vector<std::string> fromEachCode(TableEdition edition, bool words, const Pa
   }
   DatabaseManager& store = DatabaseManager::getInstance();
   // The same rows, in the same order, as the exact lookup; a code adds at most a full result.
-  std::string sql = std::string("SELECT HZ, ") + (hasWeight(edition, words) ? "WT" : "PD") +
+  std::string sql = std::string("SELECT HZ, ") + (hasWeight(cache, edition, words) ? "WT" : "PD") +
                     " FROM " + table(words) + " WHERE SRM = ?1 LIMIT ?2";
   wildcard::MergeOrder rows;
   std::vector<std::string> texts;
@@ -187,6 +193,10 @@ std::vector<std::string> fromEachCode(TableEdition edition, bool words, const Pa
 }
 
 }  // namespace
+
+WildcardLookup::WildcardLookup() : cache_(std::make_unique<Cache>()) {}
+
+WildcardLookup::~WildcardLookup() = default;
 
 bool WildcardLookup::hasWildcard(const std::string& code) {
   return code.find(kWildcard) != std::string::npos;
@@ -212,13 +222,13 @@ std::vector<std::string> WildcardLookup::lookup(TableEdition edition, bool words
     fromStored(edition, words, pattern, out, codes);
     return out;
   }
-  return method == Method::kEachCode ? fromEachCode(edition, words, pattern, codes)
-                                     : fromIndex(edition, words, pattern, codes);
+  return method == Method::kEachCode ? fromEachCode(*cache_, edition, words, pattern, codes)
+                                     : fromIndex(*cache_, edition, words, pattern, codes);
 }
 
 void WildcardLookup::clear() {
-  cache().indexes.clear();
-  cache().weights.clear();
+  cache_->indexes.clear();
+  cache_->weights.clear();
 }
 
 }  // namespace numberinput

@@ -9,11 +9,13 @@
 // for it (zimb_wildcards, cimb_wildcards). A table without those lists (an older or hand-made
 // one, or one whose rows were edited) is answered from an index built on its first use, per
 // edition and table: every row's code and position, most frequent first, scanned until
-// kMaxResults rows match; the rows it names are then read by rowid.
+// kMaxResults rows match; the rows it names are then read by rowid. Each lookup object keeps
+// its own indexes (the host's one serves all its controllers); one thread at a time uses it.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -36,20 +38,30 @@ class WildcardLookup {
   // kStored: only the table's stored list (nothing when the table has none).
   enum class Method { kAuto, kEachCode, kIndex, kStored };
 
+  WildcardLookup();
+  ~WildcardLookup();
+  WildcardLookup(const WildcardLookup&) = delete;
+  WildcardLookup& operator=(const WildcardLookup&) = delete;
+
   static bool hasWildcard(const std::string& code);
   // The matching rows of the character table (words false) or the word table of the simplified
   // (true) or traditional edition, or of `edition` of the open tables. Empty when nothing matches.
   // With `codes`, also the code of each text's row (what the wildcards stood for there).
-  static std::vector<std::string> lookup(TableEdition edition, bool words, const std::string& code,
-                                         Method method = Method::kAuto,
-                                         std::vector<int64_t>* codes = nullptr);
-  static std::vector<std::string> lookup(bool simplified, bool words, const std::string& code,
-                                         Method method = Method::kAuto,
-                                         std::vector<int64_t>* codes = nullptr) {
+  std::vector<std::string> lookup(TableEdition edition, bool words, const std::string& code,
+                                  Method method = Method::kAuto,
+                                  std::vector<int64_t>* codes = nullptr);
+  std::vector<std::string> lookup(bool simplified, bool words, const std::string& code,
+                                  Method method = Method::kAuto,
+                                  std::vector<int64_t>* codes = nullptr) {
     return lookup(tableEditionFor(simplified), words, code, method, codes);
   }
   // Drops the indexes built so far (they are rebuilt when the tables change anyway).
-  static void clear();
+  void clear();
+
+  struct Cache;
+
+ private:
+  std::unique_ptr<Cache> cache_;
 };
 
 }  // namespace numberinput

@@ -10,13 +10,14 @@
 namespace numberinput::desktop {
 
 DesktopServer::DesktopServer(std::unique_ptr<UserDefaults> defaults,
-                             std::unique_ptr<SettingsProgram> settings)
+                             std::unique_ptr<SettingsProgram> settings, const ServicePaths& paths)
     : Server(kConnectionName, kBundleIdentifier,
-             [](Server& server, Client& client) -> std::unique_ptr<InputController> {
-               return std::make_unique<NumberInputController>(server, client);
+             [this](Server& server, Client& client) -> std::unique_ptr<InputController> {
+               return std::make_unique<NumberInputController>(server, client, services_);
              }),
       defaults_(std::move(defaults)),
-      settings_(std::move(settings)) {}
+      settings_(std::move(settings)),
+      services_(paths) {}
 
 DesktopServer::~DesktopServer() = default;
 
@@ -43,7 +44,7 @@ void DesktopServer::watchedFilesChanged() {
   if (changed[1]) {
     NI_LOG("word list changed: read again");
     DatabaseManager& tables = DatabaseManager::getInstance();
-    UserWords::shared().refreshSoon(tables.tablePath(true), tables.tablePath(false));
+    services_.words.refreshSoon(tables.tablePath(true), tables.tablePath(false));
   }
 }
 

@@ -1,11 +1,12 @@
 // The process-wide server of a desktop engine (the IBus engine process, the Fcitx5 addon):
-// makes panels, speech and controllers, and holds the user defaults and the settings program
-// for every context.
+// makes panels, speech and controllers, and holds the user defaults, the settings program and
+// the services (learned store, word list, caches, sync) for every context.
 #pragma once
 
 #include <cstdint>
 #include <memory>
 
+#include "engine/services.h"
 #include "frontends/desktop/file_watch.h"
 #include "frontends/desktop/settings_program.h"
 #include "platform/input_controller.h"
@@ -17,8 +18,10 @@ inline constexpr const char* kBundleIdentifier = "org.numberinput.NumberInput";
 
 class DesktopServer : public Server {
  public:
-  // settings may be null: the settings window then cannot open.
-  DesktopServer(std::unique_ptr<UserDefaults> defaults, std::unique_ptr<SettingsProgram> settings);
+  // settings may be null: the settings window then cannot open. The services' files are at
+  // paths.
+  DesktopServer(std::unique_ptr<UserDefaults> defaults, std::unique_ptr<SettingsProgram> settings,
+                const ServicePaths& paths = ServicePaths::user());
   ~DesktopServer() override;
 
   // client must be a desktop ContextOutput: the panel draws into that context's list.
@@ -27,6 +30,7 @@ class DesktopServer : public Server {
   UserDefaults& userDefaults() override { return *defaults_; }
   WindowSystem* windowSystem() override { return settings_.get(); }
   SettingsProgram* settingsProgram() { return settings_.get(); }
+  Services& services() { return services_; }
   // The settings window asked for without a context's menu (the panel's menu has the focus
   // before any context made one); false when it cannot open.
   bool openSettings();
@@ -53,6 +57,8 @@ class DesktopServer : public Server {
   std::unique_ptr<SettingsProgram> settings_;
   std::unique_ptr<FileWatch> watch_;
   uint64_t defaultsGeneration_ = 0;
+  // Ends after the contexts (their controllers use it), before the defaults.
+  Services services_;
 };
 
 }  // namespace numberinput::desktop

@@ -69,11 +69,9 @@ NumberInputEngine::~NumberInputEngine() {
   filesWatcher_.reset();
   capabilityWatcher_.reset();
   DatabaseManager::getInstance().closeDatabase();
-  // The last sync, the learned counts with it; a later engine starts its own.
-  sync::SyncService::stopShared();
-  // What was learned is folded into the file now; a later engine of this process (a restart
-  // of the addon) opens the file of its own environment again.
-  LearnedStore::resetShared();
+  // The server ends with the engine, its services with it: the last sync (the learned counts
+  // with it), what was learned folded into the file. A later engine of this process (a
+  // restart of the addon) makes its own.
 }
 
 ContextState* NumberInputEngine::stateOf(fcitx::InputContext* inputContext) {

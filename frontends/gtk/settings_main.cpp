@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/services.h"
 #include "engine/user_data_actions.h"
 #include "frontends/gtk/gtk_widgets.h"
 #include "frontends/gtk/gtk_window_system.h"
@@ -35,8 +36,8 @@ struct Program {
   std::string layoutDir;
   std::unique_ptr<FileUserDefaults> defaults;
   std::unique_ptr<WindowSystem> windows;
-  // What the window edits beside the settings: this process's word list, learned store and
-  // sync.
+  // The learned store, word list and sync the window's actions work on, and those actions.
+  std::unique_ptr<Services> services;
   std::unique_ptr<StoreUserData> userData;
   std::unique_ptr<SettingsWindowController> store;
   int status = 0;
@@ -60,9 +61,9 @@ void activate(GtkApplication* application, gpointer data) {
     }
     program.defaults = std::make_unique<FileUserDefaults>(FileUserDefaults::defaultPath());
     program.windows = createGtkWindowSystem(program.layoutDir);
-    UserWords& words = UserWords::shared();
-    program.userData = std::make_unique<StoreUserData>(
-        words, LearnedStore::shared(), DatabaseManager::getInstance(), processSyncHooks(words));
+    program.services = std::make_unique<Services>();
+    program.userData =
+        std::make_unique<StoreUserData>(*program.services, DatabaseManager::getInstance());
     program.store = std::make_unique<SettingsWindowController>(
         *program.defaults, program.windows.get(), program.userData->actions());
     Window* window = program.store->window();
@@ -135,7 +136,8 @@ int main(int argc, char** argv) {
   program.store.reset();
   program.windows.reset();
   // "Sync now" may have started this program's own sync: its last run ends before the exit.
-  numberinput::sync::SyncService::stopShared();
+  program.userData.reset();
+  program.services.reset();
   g_object_unref(application);
   NI_LOG("exit %d", status != 0 ? status : program.status);
   return status != 0 ? status : program.status;

@@ -102,7 +102,7 @@ int run(const Options& options, const std::string& program) {
               NUMBERINPUT_BUILD_PROGRAM_DIR, NUMBERINPUT_BUILD_SETTINGS_PROGRAM,
               NUMBERINPUT_SETTINGS_FROM_PROGRAM, NUMBERINPUT_SETTINGS_PROGRAM_TEXT)),
           options.resourceDir, &startDetached));
-  server->watchFiles(defaultsPath, UserWords::defaultPath());
+  server->watchFiles(defaultsPath, server->services().paths.wordsFile);
   guint watch = server->watchDescriptor() < 0 ? 0
                                               : g_unix_fd_add(server->watchDescriptor(), G_IO_IN,
                                                               watchedFilesChanged, server.get());
@@ -146,9 +146,8 @@ int run(const Options& options, const std::string& program) {
   g_signal_handlers_disconnect_by_data(bus, loop);
   g_main_loop_unref(loop);
   if (watch) g_source_remove(watch);
+  // The last sync, the learned counts with it, and the last choices written.
   server.reset();
-  // The last sync, the learned counts with it, while everything it uses is still there.
-  numberinput::sync::SyncService::stopShared();
   g_object_unref(bus);
   DatabaseManager::getInstance().closeDatabase();
   NI_LOG("exit %d", status);

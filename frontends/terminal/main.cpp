@@ -122,10 +122,10 @@ int runScripted(const CliOptions& options, const std::string& resourceDir,
   // A script's keys come at once, sooner than any person's: its output must not depend on
   // whether the word list was read yet, so the run starts once it is (the list's own reading,
   // begun at activation; no key waits on it in any host).
-  UserWords::shared().waitIdle();
+  host.server().services().words.waitIdle();
   // So is the learned order, with learning on (the store's opening, begun at activation; the
   // wait is bounded, and a file that cannot be opened now leaves the tables' order).
-  if (host.controller().learningOn()) LearnedStore::shared().waitOpen();
+  if (host.controller().learningOn()) host.server().services().learned.waitOpen();
   ScriptedRun run(host, options.trace, &forms, std::cout, std::cerr, isatty(STDOUT_FILENO) != 0);
   std::string error;
   InputEnd end = InputEnd::kEnd;
@@ -292,8 +292,6 @@ int run(int argc, char** argv) {
 int main(int argc, char** argv) {
   try {
     int status = numberinput::run(argc, argv);
-    // The last sync (the learned counts with it) while everything it uses is still there.
-    numberinput::sync::SyncService::stopShared();
     // Everything is written and closed by now: what sent the signal sees it as our end.
     numberinput::stop_signals::endProcessIfAsked();
     return status;

@@ -6,13 +6,14 @@
 namespace numberinput {
 
 TerminalServer::TerminalServer(std::string bundleIdentifier, std::string defaultsPath,
-                               WindowSystem* windowSystem)
+                               WindowSystem* windowSystem, const ServicePaths& paths)
     : Server(kConnectionName, std::move(bundleIdentifier),
-             [](Server& server, Client& client) -> std::unique_ptr<InputController> {
-               return std::make_unique<NumberInputController>(server, client);
+             [this](Server& server, Client& client) -> std::unique_ptr<InputController> {
+               return std::make_unique<NumberInputController>(server, client, services_);
              }),
       defaults_(std::move(defaultsPath)),
-      windowSystem_(windowSystem) {}
+      windowSystem_(windowSystem),
+      services_(paths) {}
 
 std::unique_ptr<CandidatePanel> TerminalServer::createCandidatePanel(Client&, int panelType) {
   return std::make_unique<TerminalPanel>(panelView_, panelType);

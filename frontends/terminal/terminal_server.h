@@ -1,10 +1,11 @@
 // The terminal host's server: one per process, it makes the controller and what each
-// controller asks for (panels, speech, the user defaults, windows).
+// controller asks for (panels, speech, the user defaults, windows, the services).
 #pragma once
 
 #include <memory>
 #include <string>
 
+#include "engine/services.h"
 #include "frontends/terminal/terminal_panel.h"
 #include "platform/input_controller.h"
 #include "settings/file_user_defaults.h"
@@ -15,15 +16,17 @@ class TerminalServer : public Server {
  public:
   static constexpr const char* kConnectionName = "NumberInput_1_Connection";
 
-  // windowSystem may be null (no settings window) and is not owned.
-  TerminalServer(std::string bundleIdentifier, std::string defaultsPath,
-                 WindowSystem* windowSystem);
+  // windowSystem may be null (no settings window) and is not owned. The services' files are
+  // at paths.
+  TerminalServer(std::string bundleIdentifier, std::string defaultsPath, WindowSystem* windowSystem,
+                 const ServicePaths& paths = ServicePaths::user());
 
   std::unique_ptr<CandidatePanel> createCandidatePanel(Client& client, int panelType) override;
   std::unique_ptr<SpeechSynthesizer> createSpeechSynthesizer() override;
   UserDefaults& userDefaults() override { return defaults_; }
   WindowSystem* windowSystem() override { return windowSystem_; }
   void setWindowSystem(WindowSystem* windowSystem) { windowSystem_ = windowSystem; }
+  Services& services() { return services_; }
 
   // What the panel of the active controller shows.
   const PanelView& panelView() const { return *panelView_; }
@@ -32,6 +35,7 @@ class TerminalServer : public Server {
   FileUserDefaults defaults_;
   WindowSystem* windowSystem_;
   std::shared_ptr<PanelView> panelView_ = std::make_shared<PanelView>();
+  Services services_;
 };
 
 }  // namespace numberinput

@@ -5,10 +5,10 @@
 
 namespace numberinput {
 
-bool forgetLearning() {
-  const bool choices = LearnedStore::shared().clear();
-  const bool words = UserWords::removeMadeByUse(UserWords::shared().path());
-  return choices && words;
+bool forgetLearning(LearnedStore& learned, UserWords& words) {
+  const bool choices = learned.clear();
+  const bool madeByUse = UserWords::removeMadeByUse(words.path());
+  return choices && madeByUse;
 }
 
 }  // namespace numberinput

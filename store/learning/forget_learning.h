@@ -4,7 +4,10 @@
 
 namespace numberinput {
 
+class LearnedStore;
+class UserWords;
+
 // False when something could not be forgotten (logged).
-bool forgetLearning();
+bool forgetLearning(LearnedStore& learned, UserWords& words);
 
 }  // namespace numberinput

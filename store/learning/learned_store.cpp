@@ -21,11 +21,6 @@ void applyTo(LearnedLists& lists, const ChoiceJournal::Choice& choice) {
   }
 }
 
-std::unique_ptr<LearnedStore>& sharedInstance() {
-  static std::unique_ptr<LearnedStore> instance;
-  return instance;
-}
-
 }  // namespace
 
 void (*LearnedStore::faultPoint)(const char* moment) = nullptr;
@@ -35,26 +30,15 @@ std::string LearnedStore::defaultPath() {
       .string();
 }
 
-LearnedStore& LearnedStore::shared() {
-  auto& instance = sharedInstance();
-  if (!instance) instance = std::make_unique<LearnedStore>(defaultPath(), true);
-  return *instance;
-}
-
-void LearnedStore::resetShared() {
-  sharedInstance().reset();
-}
-
-void LearnedStore::flushShared() {
-  auto& instance = sharedInstance();
-  if (!instance || instance->notDurable_ == 0) return;
+void LearnedStore::makeDurable() {
+  if (notDurable_ == 0) return;
   // Only choices no journal holds (none could be made): written now if another host does not
   // hold the file. The one case where a key waits, for the file to open.
-  instance->waitOpen();
-  std::lock_guard<std::mutex> db(instance->dbMutex_);
-  instance->file_.setWaiting(false);
-  instance->writeQueued();
-  instance->file_.setWaiting(true);
+  waitOpen();
+  std::lock_guard<std::mutex> db(dbMutex_);
+  file_.setWaiting(false);
+  writeQueued();
+  file_.setWaiting(true);
 }
 
 LearnedStore::LearnedStore(std::string path, bool openInBackground)

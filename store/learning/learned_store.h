@@ -73,15 +73,6 @@ class LearnedStore {
 
   // $XDG_DATA_HOME/numberinput/learned.db, or ~/.local/share/numberinput/learned.db.
   static std::string defaultPath();
-  // The store of defaultPath() as it was at the first call after start or reset, opened on
-  // first use, in the background.
-  static LearnedStore& shared();
-  // Tests: the next shared() reads the path again.
-  static void resetShared();
-  // Makes sure that every choice the shared store (if made) recorded survives a crash of this
-  // process: at once when a journal holds them, the usual case; else by writing them now if
-  // that needs no wait.
-  static void flushShared();
   // Tests: called at named moments ("folded": a fold committed, its journal not marked yet).
   static void (*faultPoint)(const char* moment);
 
@@ -111,6 +102,9 @@ class LearnedStore {
   // Returns when every choice recorded so far is in the file (or failed, logged); at once
   // when none is waiting.
   void flush();
+  // Makes sure that every choice recorded survives a crash of this process: at once when a
+  // journal holds them, the usual case; else by writing them now if that needs no wait.
+  void makeDurable();
   // Has the store's thread look for other hosts' changes now (a host's activation), so that
   // they are in memory by the next key.
   void refreshSoon();

@@ -39,15 +39,6 @@ std::string learnedStamp(const SyncPaths& paths) {
   return UserWords::fileStamp(paths.learnedFile) + UserWords::fileStamp(paths.learnedFile + "-wal");
 }
 
-std::mutex& sharedMutex() {
-  static std::mutex mutex;
-  return mutex;
-}
-std::unique_ptr<SyncService>& sharedSlot() {
-  static std::unique_ptr<SyncService> slot;
-  return slot;
-}
-
 }  // namespace
 
 std::string syncFolderSetting(const UserDefaults& defaults) {
@@ -171,28 +162,51 @@ SyncOutcome SyncService::lastOutcome() const {
   return state_->last;
 }
 
-void SyncService::configureShared(const std::string& folder, std::function<void()> wordsChanged) {
-  std::lock_guard<std::mutex> lock(sharedMutex());
-  std::unique_ptr<SyncService>& slot = sharedSlot();
-  if (slot && slot->paths().folder == folder) return;
+struct SyncSlot::Callback {
+  std::mutex mutex;  // held while the call runs
+  std::function<void()> call;
+
+  void operator()() {
+    std::lock_guard<std::mutex> lock(mutex);
+    if (call) call();
+  }
+};
+
+SyncSlot::SyncSlot(SyncPaths paths, std::function<void()> wordsChanged)
+    : paths_(std::move(paths)), wordsChanged_(std::make_shared<Callback>()) {
+  wordsChanged_->call = std::move(wordsChanged);
+}
+
+SyncSlot::~SyncSlot() {
+  stop();
+  std::lock_guard<std::mutex> lock(wordsChanged_->mutex);
+  wordsChanged_->call = nullptr;
+}
+
+void SyncSlot::configure(const std::string& folder) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (service_ && service_->paths().folder == folder) return;
   // The folder changed (an activation saw the setting): the old service's last sync must not
   // hold the caller, which may be about to take keys.
-  if (slot) std::thread([old = std::shared_ptr<SyncService>(std::move(slot))] {}).detach();
+  if (service_) std::thread([old = std::shared_ptr<SyncService>(std::move(service_))] {}).detach();
   if (folder.empty()) return;
   NI_LOG("sync: through %s", folder.c_str());
-  slot = std::make_unique<SyncService>(defaultPaths(folder), std::move(wordsChanged));
+  SyncPaths paths = paths_;
+  paths.folder = folder;
+  service_ = std::make_unique<SyncService>(std::move(paths),
+                                           [callback = wordsChanged_] { (*callback)(); });
 }
 
-SyncService* SyncService::shared() {
-  std::lock_guard<std::mutex> lock(sharedMutex());
-  return sharedSlot().get();
+SyncService* SyncSlot::service() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return service_.get();
 }
 
-void SyncService::stopShared() {
+void SyncSlot::stop() {
   std::unique_ptr<SyncService> stopped;
   {
-    std::lock_guard<std::mutex> lock(sharedMutex());
-    stopped = std::move(sharedSlot());
+    std::lock_guard<std::mutex> lock(mutex_);
+    stopped = std::move(service_);
   }
 }
 

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 
 #include "platform/user_defaults.h"
@@ -44,17 +45,36 @@ class SyncService {
   size_t runs() const;
   SyncOutcome lastOutcome() const;
 
-  // The process's service, following the setting: started for a folder, started anew for
-  // another, stopped for none (the old one's last sync on a thread of its own, never the
-  // caller's). wordsChanged as above.
-  static void configureShared(const std::string& folder, std::function<void()> wordsChanged);
-  // Null while sync is off.
-  static SyncService* shared();
-  static void stopShared();
-
  private:
   struct State;
   std::shared_ptr<State> state_;
+};
+
+// A host's service, following the setting: started for a folder, started anew for another,
+// stopped for none (the old one's last sync on a thread of its own, never the caller's).
+class SyncSlot {
+ public:
+  // Each service syncs paths (its folder aside); wordsChanged as for SyncService.
+  SyncSlot(SyncPaths paths, std::function<void()> wordsChanged);
+  // Stops the service, its last sync included.
+  ~SyncSlot();
+  SyncSlot(const SyncSlot&) = delete;
+  SyncSlot& operator=(const SyncSlot&) = delete;
+
+  void configure(const std::string& folder);
+  // Null while sync is off.
+  SyncService* service();
+  // Ends the service now (a host's exit), its last sync included.
+  void stop();
+
+ private:
+  // What a service left to end on a thread of its own may still call after this slot (and
+  // what wordsChanged reaches) is gone: the call goes through this, cut off at the end.
+  struct Callback;
+  SyncPaths paths_;
+  std::shared_ptr<Callback> wordsChanged_;
+  std::mutex mutex_;  // guards service_
+  std::unique_ptr<SyncService> service_;
 };
 
 }  // namespace numberinput::sync

@@ -17,20 +17,6 @@
 namespace numberinput {
 namespace fs = std::filesystem;
 
-namespace {
-
-std::unique_ptr<UserWords>& sharedSlot() {
-  static std::unique_ptr<UserWords> list;
-  return list;
-}
-
-std::mutex& sharedMutex() {
-  static std::mutex mutex;
-  return mutex;
-}
-
-}  // namespace
-
 struct UserWords::Stamp {
   std::string file;
   std::string tables;
@@ -56,19 +42,8 @@ std::string UserWords::defaultPath() {
       .string();
 }
 
-UserWords& UserWords::shared() {
-  std::lock_guard<std::mutex> lock(sharedMutex());
-  if (!sharedSlot()) sharedSlot() = std::make_unique<UserWords>(defaultPath());
-  return *sharedSlot();
-}
-
-void UserWords::resetShared() {
-  std::lock_guard<std::mutex> lock(sharedMutex());
-  sharedSlot().reset();
-}
-
-UserWords::UserWords(std::string path)
-    : path_(std::move(path)), cachePath_(UserWordCache::defaultPath()) {
+UserWords::UserWords(std::string path, std::string cachePath)
+    : path_(std::move(path)), cachePath_(std::move(cachePath)) {
   thread_ = std::thread([this] { loop(); });
 }
 

@@ -47,10 +47,6 @@ class UserWords {
 
   // $XDG_DATA_HOME/numberinput/words.txt, or ~/.local/share/numberinput/words.txt.
   static std::string defaultPath();
-  // The list of defaultPath() as it was at the first call after start or reset.
-  static UserWords& shared();
-  // Tests: the next shared() reads the path again.
-  static void resetShared();
   // What tells one version of a file from another without reading it.
   static std::string fileStamp(const std::string& path);
   // What tells one version of the tables from another: the words are coded anew (and the
@@ -58,7 +54,8 @@ class UserWords {
   static std::string tablesStamp(const std::string& simplifiedTable,
                                  const std::string& traditionalTable);
 
-  explicit UserWords(std::string path);
+  // cachePath: where the coded list is kept between runs (UserWordCache).
+  explicit UserWords(std::string path, std::string cachePath = UserWordCache::defaultPath());
   ~UserWords();
   UserWords(const UserWords&) = delete;
   UserWords& operator=(const UserWords&) = delete;

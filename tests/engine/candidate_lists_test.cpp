@@ -92,16 +92,10 @@ struct Setting {
 
 class CandidateLists : public ::testing::Test {
  protected:
-  CandidateLists() {
-    setenv("XDG_DATA_HOME", data.path().c_str(), 1);
-    LearnedStore::resetShared();
-  }
-  ~CandidateLists() override {
-    LearnedStore::resetShared();
-    unsetenv("XDG_DATA_HOME");
-  }
   TempDir data;
   FixtureTables tables{listFixture(), traditionalFixture()};
+  // Every engine of a test learns into the same store, as a host's contexts do.
+  Services services{ServicePaths::in(data.path().string())};
 };
 
 TEST_F(CandidateLists, ShowTheSameAsTheRowsWithEverySetting) {
@@ -136,7 +130,7 @@ TEST_F(CandidateLists, ShowTheSameAsTheRowsWithEverySetting) {
     SCOPED_TRACE(c.name);
     // One key at a time, "\b" standing for Backspace.
     auto run = [&] {
-      Engine e;
+      Engine e(services);
       for (const Setting& s : c.settings) e.set(s.key, s.value);
       e.restart();
       Seen seen;
@@ -149,13 +143,13 @@ TEST_F(CandidateLists, ShowTheSameAsTheRowsWithEverySetting) {
       seen.pageCount = e.c().maxPage();
       return seen;
     };
-    LearnedStore::shared().clear();
+    services.learned.clear();
     Seen fromRows = run();
     Seen fromRowsAgain = run();
     addLists(tables.dir() / "QorUsb.db");
     addLists(tables.dir() / "Qor_CHT.dat");
     openTablesIn(tables.dir());
-    LearnedStore::shared().clear();
+    services.learned.clear();
     Seen fromLists = run();
     Seen fromListsAgain = run();
     EXPECT_TRUE(fromLists == fromRows);

@@ -30,17 +30,17 @@ Edition contextFixture() {
   return e;
 }
 
-// The followers the generator would write for these contexts.
-void addContextModel(const std::filesystem::path& file) {
-  std::string zhong, zhongguo;
-  context::packFollower(zhong, "国", 3, "251112");
-  context::packFollower(zhong, "间", 20, "425112");
-  context::packFollower(zhong, "央", 30, "25134");
-  context::packFollower(zhongguo, "人", 2, "34");
+// Rows of the context order (in a table made first when create): each context with its packed
+// followers.
+void insertContexts(const std::filesystem::path& file,
+                    const std::vector<std::pair<std::string, std::string>>& rows,
+                    bool create = false) {
   sqlite3* db = nullptr;
   ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
-  ASSERT_EQ(sqlite3_exec(db, context::kCreateSql, nullptr, nullptr, nullptr), SQLITE_OK);
-  for (const auto& [key, packed] : {std::pair{"中", zhong}, std::pair{"中国", zhongguo}}) {
+  if (create) {
+    ASSERT_EQ(sqlite3_exec(db, context::kCreateSql, nullptr, nullptr, nullptr), SQLITE_OK);
+  }
+  for (const auto& [key, packed] : rows) {
     sqlite3_stmt* insert = nullptr;
     ASSERT_EQ(
         sqlite3_prepare_v2(db, "INSERT INTO zimb_context VALUES (?1, ?2)", -1, &insert, nullptr),
@@ -53,24 +53,31 @@ void addContextModel(const std::filesystem::path& file) {
   sqlite3_close(db);
 }
 
+// The followers the generator would write for these contexts.
+void addContextModel(const std::filesystem::path& file) {
+  std::string zhong, zhongguo;
+  context::packFollower(zhong, "国", 3, "251112");
+  context::packFollower(zhong, "间", 20, "425112");
+  context::packFollower(zhong, "央", 30, "25134");
+  context::packFollower(zhongguo, "人", 2, "34");
+  insertContexts(file, {{"中", zhong}, {"中国", zhongguo}}, true);
+}
+
 class ContextOrderEngine : public ::testing::Test {
  protected:
   ContextOrderEngine() {
-    setenv("XDG_DATA_HOME", data.path().c_str(), 1);
-    LearnedStore::resetShared();
     writeCodeTable(tables.path() / "QorUsb.db", contextFixture());
     addContextModel(tables.path() / "QorUsb.db");
     writeCodeTable(tables.path() / "Qor_CHT.dat", Edition{});
     openTablesIn(tables.path());
   }
-  ~ContextOrderEngine() override {
-    DatabaseManager::getInstance().closeDatabase();
-    LearnedStore::resetShared();
-    unsetenv("XDG_DATA_HOME");
-  }
+  ~ContextOrderEngine() override { DatabaseManager::getInstance().closeDatabase(); }
 
   TempDir data;
   TempDir tables;
+  // Shared by the engines of a test, as a host's contexts share them: the model read into
+  // memory for one serves the next.
+  Services services{ServicePaths::in(data.path().string())};
 };
 
 const Texts kTablesOrder25 = {"里", "日", "县", "回", "水", "同", "电", "明", "山"};
@@ -138,7 +145,7 @@ TEST_F(ContextOrderEngine, WhatWasWrittenBeforeRanksTheNextList) {
     SCOPED_TRACE(pass);
     for (const Case& c : cases) {
       SCOPED_TRACE(c.name);
-      Engine e;
+      Engine e(services);
       for (const auto& [key, value] : c.settings) e.set(key, value);
       e.restart();
       if (c.before) c.before(e);
@@ -148,10 +155,10 @@ TEST_F(ContextOrderEngine, WhatWasWrittenBeforeRanksTheNextList) {
       EXPECT_EQ(Texts(shown.begin(), shown.begin() + static_cast<long>(c.shownFirst.size())),
                 c.shownFirst);
     }
-    context::Followers::shared().waitIdle();
+    services.followers.waitIdle();
     DatabaseManager& manager = DatabaseManager::getInstance();
-    ASSERT_TRUE(context::Followers::shared().model(TableEdition::kSimplified,
-                                                   manager.tablePath(true), manager.generation()));
+    ASSERT_TRUE(services.followers.model(TableEdition::kSimplified, manager.tablePath(true),
+                                         manager.generation()));
   }
 }
 
@@ -194,25 +201,39 @@ TEST_F(ContextOrderEngine, TheModelInMemoryHoldsEveryContextOfTheTable) {
   EXPECT_FALSE(followers.model(TableEdition::kTaiwan, without, 1));
 }
 
-// The context is the run of Han characters that ends the text before the cursor, two at most.
+// The context is the run of Han characters that ends the text before the cursor, two at most:
+// each context here has a follower of code 25 of its own, which then comes first.
 TEST_F(ContextOrderEngine, TheContextIsTheLastHanCharactersBeforeTheCursor) {
-  Engine e;
+  std::string zaiZhong, extensionZhong;
+  context::packFollower(zaiZhong, "山", 1, "252");
+  context::packFollower(extensionZhong, "明", 1, "2511");
+  insertContexts(tables.path() / "QorUsb.db", {{"在中", zaiZhong}, {"𠀀中", extensionZhong}});
+  openTablesIn(tables.path());
+  // First on 25 for the context 在中, 𠀀中, 中, and none.
+  const char *zai = "山", *extension = "明", *zhong = "国", *none = "里";
+  auto firstOn25 = [](Engine& e, const std::string& before) {
+    e.c().setTextBeforeCursor(before);
+    e.type("25");
+    const std::string first = e.shown().empty() ? "" : e.shown().front();
+    e.type("<Esc>");
+    e.c().resetEnteredText();
+    return first;
+  };
+  Engine e(services);
   e.set("contextOrder", "1");
   e.restart();
   const std::string longText = std::string(100000, 'x') + "我们在中";
   struct Case {
     std::string text;
-    std::string context;
-  } cases[] = {{"我们在中", "在中"}, {"abc中", "中"},  {"中a", ""},        {"中\xE4\xB8", ""},
-               {"中。", ""},         {"𠀀中", "𠀀中"}, {longText, "在中"}, {"", ""}};
+    const char* first;
+  } cases[] = {{"我们在中", zai}, {"abc中", zhong},    {"中a", none},   {"中\xE4\xB8", none},
+               {"中。", none},    {"𠀀中", extension}, {longText, zai}, {"", none}};
   for (const Case& c : cases) {
-    e.c().setTextBeforeCursor(c.text);
-    EXPECT_EQ(e.c().context(), c.context) << c.text.substr(0, 20);
+    EXPECT_EQ(firstOn25(e, c.text), c.first) << c.text.substr(0, 20);
   }
   // Off, nothing is taken.
-  Engine off;
-  off.c().setTextBeforeCursor("我们在中");
-  EXPECT_EQ(off.c().context(), "");
+  Engine off(services);
+  EXPECT_EQ(firstOn25(off, "我们在中"), none);
 }
 
 TEST_F(ContextOrderEngine, ALearnedEntryStaysFirstWhateverTheContext) {
@@ -236,7 +257,7 @@ TEST_F(ContextOrderEngine, SpaceCommitsTheFirstOfTheContextsOrderAndTheContextMo
   e.restart();
   e.type("2512 25 ");
   EXPECT_EQ(e.client.inserted.back(), "国");
-  EXPECT_EQ(e.c().context(), "中国");
+  // The context is 中国 now: its follower 人 leads 34.
   e.type("34");
   EXPECT_EQ(e.shown().front(), "人");
 }

@@ -48,7 +48,7 @@ TEST_F(DirectMode, ShiftAloneSwitchesShiftChordsDoNot) {
     for (bool consumed : e.type(c.script)) {
       (void)consumed;
     }
-    EXPECT_EQ(e.c().isDirectMode(), c.direct);
+    EXPECT_EQ(e.server.directInput(), c.direct);
     EXPECT_EQ(e.c().inputModeLabel(), std::string(c.direct ? "A" : "中"));
     if (*c.then) {
       EXPECT_EQ(e.type(c.then), std::vector<bool>{c.thenConsumed});
@@ -64,7 +64,9 @@ TEST_F(DirectMode, ShiftIsConsumedOnlyWhileComposingAndSwitchingClosesAssociatio
   e.set("autoComplete", "1");
   e.restart();
   e.type("2 ");
-  ASSERT_FALSE(e.c().autoText().empty());
+  // Associations show: a composition with nothing marked.
+  ASSERT_TRUE(e.c().isComposing());
+  ASSERT_EQ(e.client.markedText, "");
   EXPECT_EQ(e.type("<Shift>"), (std::vector<bool>{true, false}));  // pressed while composing
   EXPECT_EQ(e.client.inserted, Texts{"中"});  // nothing more: associations are not text
   EXPECT_FALSE(e.c().isComposing());
@@ -77,11 +79,11 @@ TEST_F(DirectMode, KeptAcrossControllersAndActivations) {
   e.type("<Shift>");
   e.c().deactivateServer(e.client);
   e.c().activateServer(e.client);
-  EXPECT_TRUE(e.c().isDirectMode());
+  EXPECT_STREQ(e.c().inputModeLabel(), "A");
   e.restart();  // another field: a new controller of the same server
-  EXPECT_TRUE(e.c().isDirectMode());
+  EXPECT_STREQ(e.c().inputModeLabel(), "A");
   EXPECT_EQ(e.type("2"), std::vector<bool>{false});
-  e.c().setDirectMode(false);  // as a status-area action does
+  e.c().toggleDirectMode();  // as a status-area action does
   EXPECT_EQ(e.type("2"), std::vector<bool>{true});
 }
 

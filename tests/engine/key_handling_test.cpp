@@ -99,7 +99,7 @@ TEST_F(KeyHandling, StateTable) {
     if (c.panelVisible) {
       EXPECT_EQ(e.shown(), c.shown);
     }
-    EXPECT_EQ(e.c().selectState(), c.selectState);
+    EXPECT_EQ(e.digitPicks(), c.selectState == 1);
   }
 }
 
@@ -126,12 +126,13 @@ TEST_F(KeyHandling, BackspaceAndEscCloseTheAssociationList) {
       e.set("autoComplete", "1");
       e.restart();
       e.type(c.setup);
-      ASSERT_FALSE(e.c().autoText().empty());
+      // Associations show: a composition with nothing marked.
+      ASSERT_TRUE(e.c().isComposing());
+      ASSERT_EQ(e.client.markedText, "");
       ASSERT_EQ(e.client.inserted, c.insertedBefore);
       EXPECT_EQ(e.type(key), std::vector<bool>{true});
       EXPECT_EQ(e.client.inserted, c.insertedBefore);
       EXPECT_FALSE(e.c().isComposing());
-      EXPECT_EQ(e.c().selectState(), 0u);
       EXPECT_FALSE(e.server.panel().visible);
       EXPECT_EQ(e.client.markedText, "");
       // The next digit starts a new code.
@@ -151,8 +152,10 @@ TEST_F(KeyHandling, EscStillDoesNothingWhileACodeIsTypedAndReturnStillWaitsAfter
   EXPECT_EQ(e.client.markedText, "25");
   e.type("<BS><BS>2,1<Return>");
   EXPECT_EQ(e.client.inserted, (Texts{"中"}));
-  EXPECT_EQ(e.c().selectState(), 1u);
-  EXPECT_FALSE(e.c().autoText().empty());
+  // Still selecting, from the associations of 中.
+  EXPECT_EQ(e.shown(), (Texts{"国", "华", "文", "间"}));
+  EXPECT_TRUE(e.digitPicks());
+  EXPECT_EQ(e.client.inserted, (Texts{"中", "国"}));
 }
 
 TEST_F(KeyHandling, MarkedTextSelectsTheWholeCodeAndReplacesThePreviousMarkedRange) {
@@ -182,17 +185,17 @@ TEST_F(KeyHandling, ActivationStartsAfreshWithThePanelOfTheCurrentOrientation) {
   EXPECT_EQ(e.server.synthesizersCreated, 1);
   e.set("switchHorizontal", "横排");  // written by some other client's window
   e.c().deactivateServer(e.client);
-  EXPECT_EQ(e.c().candidateWindow(), nullptr);
-  EXPECT_EQ(e.c().sythesizer(), nullptr);
   EXPECT_TRUE(e.server.panel().destroyed);
+  EXPECT_EQ(e.server.speechAlive, 0);
   e.c().activateServer(e.client);
   EXPECT_EQ(e.c().enteredText(), "");
-  EXPECT_EQ(e.c().selectState(), 0u);
   EXPECT_EQ(e.c().candidates(), (std::vector<Page>{{""}}));
   EXPECT_EQ(e.server.synthesizersCreated, 2);
   // This controller's store read the defaults when it was created, so the panel stays vertical
   // until a new controller reads the changed setting.
   EXPECT_EQ(e.server.panel().panelType, CandidatePanel::kVertical);
+  EXPECT_FALSE(e.digitPicks());  // "," was left behind with the old panel
+  EXPECT_EQ(e.client.markedText, "1");
   e.restart();
   EXPECT_EQ(e.server.panel().panelType, CandidatePanel::kHorizontal);
 }

@@ -26,19 +26,23 @@ using Texts = std::vector<std::string>;
 
 class Learning : public ::testing::Test {
  protected:
-  Learning() {
-    setenv("XDG_DATA_HOME", data.path().c_str(), 1);
-    LearnedStore::resetShared();
-  }
-  ~Learning() override {
-    LearnedStore::resetShared();
-    unsetenv("XDG_DATA_HOME");
-  }
-
   std::string file() const { return (data.path() / "numberinput" / "learned.db").string(); }
 
+  // The services every engine of the test shares, as a host's contexts do; made at first use
+  // (in a child process, the child's own).
+  Services& services() {
+    if (!services_) services_.emplace(ServicePaths::in((dataHome_ / "numberinput").string()));
+    return *services_;
+  }
+  // Ends them, as a host's end does (no engine may be left); the next ones are made in the
+  // data folder dataHome.
+  void endServices(const std::filesystem::path& dataHome) {
+    services_.reset();
+    dataHome_ = dataHome;
+  }
+
   std::unique_ptr<Engine> engine(bool learning = true, bool associations = false) {
-    auto e = std::make_unique<Engine>();
+    auto e = std::make_unique<Engine>(services());
     e->set("learning", learning ? "1" : "0");
     e->set("autoComplete", associations ? "1" : "0");
     e->restart();
@@ -56,6 +60,10 @@ class Learning : public ::testing::Test {
 
   TempDir data;
   FixtureTables tables{simplifiedFixture(), traditionalFixture()};
+
+ private:
+  std::filesystem::path dataHome_ = data.path();
+  std::optional<Services> services_;
 };
 
 const Texts kCode4 = {"甲", "乙", "丙", "丁", "戊", "己", "庚", "辛", "壬"};
@@ -73,7 +81,7 @@ TEST_F(Learning, MostOftenThenMostRecentlyThenTheTable) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(c.chosen));
-    LearnedStore::shared().clear();
+    services().learned.clear();
     auto e = engine();
     for (const char* text : c.chosen) {
       if (std::string(text) == "酉") {
@@ -124,7 +132,7 @@ TEST_F(Learning, PrivateFieldsAndTheTypedDigitsTeachNothing) {
   e->type("0 ");  // the digits themselves, as the only candidate
   e->type("4");
   EXPECT_EQ(e->shown(), kCode4);
-  EXPECT_EQ(LearnedStore::shared().size(), 0u);
+  EXPECT_EQ(services().learned.size(), 0u);
 }
 
 TEST_F(Learning, AnotherStoreReadsTheFileAndTheFilesArePrivate) {
@@ -149,7 +157,8 @@ TEST_F(Learning, AnotherStoreReadsTheFileAndTheFilesArePrivate) {
   sqlite3_finalize(mode);
   sqlite3_close(db);
   // A store that ends writes what waits and takes its journal away.
-  LearnedStore::resetShared();
+  e.reset();
+  endServices(data.path());
   EXPECT_FALSE(std::filesystem::exists(held.front()));
   EXPECT_EQ(countInFile(file(), "s:c:4", "丁"), 1);
 }
@@ -227,8 +236,8 @@ TEST_F(Learning, ACrashKeepsEveryChoiceOnceAndASoundFile) {
     std::filesystem::create_directories(data.path() / "numberinput");
     inChild([&] {
       auto e = engine();
-      e->type("4");                       // the file and the journal exist
-      LearnedStore::shared().waitOpen();  // opened in the background
+      e->type("4");                   // the file and the journal exist
+      services().learned.waitOpen();  // opened in the background
       std::optional<WriteLock> lock;
       if (c.writeLocked) lock.emplace(file());
       choose(*e, "<BS>4", "丙");
@@ -372,8 +381,8 @@ TEST_F(Learning, AChoiceReachesTheFileSoonAndWhenTheStoreEnds) {
   {
     auto e = engine();
     e->type("4");
-    EXPECT_EQ(e->shown(), kCode4);      // the file exists, the writer is running
-    LearnedStore::shared().waitOpen();  // and has opened it
+    EXPECT_EQ(e->shown(), kCode4);  // the file exists, the writer is running
+    services().learned.waitOpen();  // and has opened it
     WriteLock lock(file());
     ASSERT_TRUE(lock.locked());
     choose(*e, "<BS>4", "丙");  // returns while the file is locked
@@ -408,7 +417,7 @@ TEST_F(Learning, ACorruptFileIsKeptAsideAndChoicesWaitInMemoryWhileNoFileCanBeMa
     auto e = engine();
     e->type("4");
     EXPECT_EQ(e->shown(), kCode4);
-    LearnedStore::shared().waitOpen();  // opened in the background
+    services().learned.waitOpen();  // opened in the background
     EXPECT_TRUE(log.containsText("is corrupt")) << ::testing::PrintToString(log.lines);
     choose(*e, "<BS>4", "丙");
     e->type("4");
@@ -423,13 +432,12 @@ TEST_F(Learning, ACorruptFileIsKeptAsideAndChoicesWaitInMemoryWhileNoFileCanBeMa
   // A data folder that cannot exist: a file stands where the folder should be. Learning goes
   // on in memory, and the user hears why it is not kept.
   std::ofstream(data.path() / "blocked") << "";
-  setenv("XDG_DATA_HOME", (data.path() / "blocked").c_str(), 1);
-  LearnedStore::resetShared();
+  endServices(data.path() / "blocked");
   WarningCapture warnings;
   auto e = engine();
   e->type("4");
   EXPECT_EQ(e->shown(), kCode4);
-  LearnedStore::shared().waitOpen();
+  services().learned.waitOpen();
   choose(*e, "<BS>4", "丙");
   e->type("4");
   EXPECT_EQ(e->shown().front(), "丙");

@@ -67,18 +67,17 @@ TEST_F(Lookup, AssociationFiltersByLengthAndFlipsWhenOneKeepsNothing) {
   struct Case {
     const char* name;
     const char* keys;
-    Texts shown;
-    uint64_t candidatesState;
+    Texts shown;  // which filter holds: the next character, or longer words
   } cases[] = {
       // After 中 in character mode: two-character words, shown without 中.
-      {"characters", "2 ", {"国", "华", "文", "间"}, 0},
+      {"characters", "2 ", {"国", "华", "文", "间"}},
       // Longer words after "." while associations show.
-      {"words", "2 .", {"华人民共和国"}, 1},
-      {"after 人", "3,2", {"民"}, 0},
+      {"words", "2 .", {"华人民共和国"}},
+      {"after 人", "3,2", {"民"}},
       // 国 committed in word mode: only two-character words follow, so the list flips to them.
-      {"flip to characters", "12. ", {"家", "际"}, 0},
+      {"flip to characters", "12. ", {"家", "际"}},
       // The quote is data, not SQL.
-      {"apostrophe", "4444. ", {" fine"}, 1},
+      {"apostrophe", "4444. ", {" fine"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -86,9 +85,8 @@ TEST_F(Lookup, AssociationFiltersByLengthAndFlipsWhenOneKeepsNothing) {
     e->type(c.keys);
     EXPECT_EQ(e->shown(), c.shown);
     EXPECT_TRUE(e->server.panel().visible);
-    EXPECT_EQ(e->c().candidatesState(), c.candidatesState);
-    EXPECT_EQ(e->client.markedText, "");
-    EXPECT_FALSE(e->c().autoText().empty());
+    EXPECT_EQ(e->client.markedText, "");  // associations: nothing marked
+    EXPECT_TRUE(e->c().isComposing());
   }
 }
 
@@ -100,17 +98,22 @@ TEST_F(Lookup, AssociationEndsWhenNothingContinuesTheCommit) {
     EXPECT_EQ(e->client.inserted.size(), 1u);
     EXPECT_FALSE(e->c().isComposing());
     EXPECT_FALSE(e->server.panel().visible);
-    EXPECT_EQ(e->c().candidatesState(), 0u);
-    // The next key goes to the application again.
+    // The next key goes to the application again, and a code is one of characters.
     EXPECT_FALSE(e->type("a").front());
+    e->type("2");
+    EXPECT_EQ(e->shown(), (Texts{"中", "和"}));
   }
 }
 
 TEST_F(Lookup, CommittedTextThatLooksLikeSqlChangesNothing) {
   auto e = engine({{"autoComplete", "1"}});
-  e->type("2");
-  e->c().candidateSelected2("' OR 1=1 --");
-  EXPECT_EQ(e->client.inserted, Texts{"' OR 1=1 --"});
+  // A quote in the committed text is bound as a value, never spliced into the statement: its
+  // continuation is found as for any text.
+  e->type("4444. ");
+  EXPECT_EQ(e->client.inserted, Texts{"it's"});
+  EXPECT_EQ(e->shown(), Texts{" fine"});
+  e->type(" ");
+  EXPECT_EQ(e->client.inserted, (Texts{"it's", " fine"}));
   EXPECT_FALSE(e->c().isComposing());  // no word begins with it
 }
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "engine/number_input_controller.h"
+#include "engine/numerals.h"
 
 namespace numberinput {
 namespace {
@@ -13,7 +13,7 @@ struct NumeralCase {
 class Numerals : public ::testing::TestWithParam<NumeralCase> {};
 
 TEST_P(Numerals, ConvertsCodeToEverydayAndFinancialForms) {
-  EXPECT_EQ(NumberInputController::numberToChinese(GetParam().code), GetParam().expected);
+  EXPECT_EQ(numberToChinese(GetParam().code), GetParam().expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(

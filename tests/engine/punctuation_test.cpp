@@ -111,12 +111,12 @@ TEST_F(Punctuation, WhileComposingAndWithAssociations) {
     e->type(c.keys);
     EXPECT_EQ(e->client.inserted, c.inserted);
     EXPECT_EQ(e->client.markedText, c.marked);
-    EXPECT_EQ(e->c().selectState(), c.selectState);
     EXPECT_EQ(e->c().isComposing(), c.composing);
     if (!c.composing) {
       EXPECT_FALSE(e->server.panel().visible);
     }
-    e->c().setDirectMode(false);
+    EXPECT_EQ(e->digitPicks(), c.selectState == 1);
+    if (e->server.directInput()) e->c().toggleDirectMode();
   }
 }
 

@@ -98,7 +98,7 @@ TEST_F(ReadingKeys, ShiftAloneDuringALookupLeavesItAndCommitsNothing) {
   e.type("`zh<ShiftDown><ShiftUp>");
   EXPECT_FALSE(e.c().isComposing());
   EXPECT_TRUE(e.client.inserted.empty());
-  EXPECT_TRUE(e.c().isDirectMode());
+  EXPECT_STREQ(e.c().inputModeLabel(), "A");
 }
 
 TEST(ReadingKeysWithoutReadings, ATableWithoutReadingsShowsNothingLogsAndLetsTheUserLeave) {

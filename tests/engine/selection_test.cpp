@@ -107,25 +107,19 @@ TEST_F(Selection, AClickOnAShortenedEntryCommitsTheFullText) {
   ASSERT_EQ(e.shown(), Texts{"中华人..."});
   e.type("<Click:1>");
   EXPECT_EQ(e.client.inserted, Texts{"中华人民共和国"});
-  // A panel that reports the shown text instead of an index is mapped back as well.
-  e.type("2512.");
-  e.c().candidateSelected("中华人...");
-  EXPECT_EQ(e.client.inserted.back(), "中华人民共和国");
 }
 
 TEST_F(Selection, PanelReportsOfEntriesNotShownCommitNothing) {
   LogCapture log;
   Engine e;
-  // A late click after the composition ended, or a text that is not on the page.
+  // A late click after the composition ended, or one past the entries of the page.
   e.type("<Click:1>");
-  e.c().candidateSelected("中");
-  e.type("2");
-  e.c().candidateSelected("申");
+  e.type("2<Click:3>");
   EXPECT_TRUE(e.client.inserted.empty());
   EXPECT_TRUE(log.containsText("ignored"));
-  EXPECT_EQ(e.c().enteredText(), "2");
-  // The full text of an entry on the page is accepted as well as its shown form.
-  e.c().candidateSelected("和");
+  EXPECT_EQ(e.client.markedText, "2");
+  // An entry on the page is committed.
+  e.type("<Click:2>");
   EXPECT_EQ(e.client.inserted, Texts{"和"});
 }
 
@@ -146,8 +140,9 @@ TEST_F(Selection, WithoutAssociationsEveryCommitEndsComposition) {
   e.type("251251. ");
   EXPECT_EQ(e.client.inserted, Texts{"中国"});
   EXPECT_FALSE(e.c().isComposing());
-  EXPECT_EQ(e.c().candidatesState(), 0u);
   EXPECT_EQ(e.client.markedText, "");
+  e.type("2");  // the next code is one of characters again
+  EXPECT_EQ(e.shown(), (Texts{"中", "和"}));
 }
 
 }  // namespace

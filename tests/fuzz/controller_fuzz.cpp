@@ -53,6 +53,14 @@ std::string committable(const std::string& entry) {
   return brace == std::string::npos ? entry : entry.substr(0, brace);
 }
 
+// The services of the whole run, as a host's live as long as it does: what it learns goes to
+// a folder of its own, never the user's.
+Services& services() {
+  static TempDir data;
+  static Services bundle(ServicePaths::in(data.path().string()));
+  return bundle;
+}
+
 class Session {
  public:
   Session() { engine_.restart(); }
@@ -66,7 +74,8 @@ class Session {
     }
     allowed.push_back(engine_.c().enteredText());
     // Return in a lookup by reading types its letters.
-    if (engine_.c().reading().size() > 1) allowed.push_back(engine_.c().reading().substr(1));
+    if (const std::string reading = readingShown(); reading.size() > 1)
+      allowed.push_back(reading.substr(1));
     auto* store = engine_.c().settingsWindowController();
     if (store && store->getBool("chinesePunctuation")) {
       for (const char* form : {"，", "。", "“", "”", "‘", "’", "「", "」", "『", "』"}) {
@@ -86,6 +95,12 @@ class Session {
   }
 
  private:
+  // A lookup by reading in progress, as the engine marks it: the backtick and its letters.
+  std::string readingShown() const {
+    const std::string& marked = engine_.client.engineMarked;
+    return !marked.empty() && marked[0] == '`' ? marked : std::string();
+  }
+
   std::vector<std::string> pageShown() {
     const auto& pages = engine_.c().candidates();
     uint64_t page = engine_.c().pageNumber();
@@ -150,20 +165,26 @@ class Session {
       case 10:
         if (arg % 2) {
           engine_.c().deactivateServer(engine_.client);
+          active_ = false;
           // The platform ends the client's composition when focus leaves it.
           engine_.client.markedText.clear();
           engine_.client.marked = Range{};
         } else {
           engine_.c().activateServer(engine_.client);
+          active_ = true;
         }
         break;
       case 11:
         if (arg % 8 == 0) {
           engine_.restart();
+          active_ = true;
           engine_.client.markedText.clear();
+          engine_.client.engineMarked.clear();  // the new controller has set nothing yet
           engine_.client.marked = Range{};
-        } else
-          engine_.c().candidateSelected(arg % 2 ? "中华人..." : "nothing shown");
+        } else {
+          // A late or stray report from the panel.
+          engine_.c().candidateClicked(arg % 2 ? 0 : 200);
+        }
         break;
     }
   }
@@ -177,18 +198,19 @@ class Session {
     }
     // While inactive the platform owns the client's composition.
     // In a lookup by reading the marked text is the backtick and its letters.
-    const std::string& marked = c.reading().empty() ? code : c.reading();
-    if (c.candidateWindow() && engine_.client.markedText != marked)
-      fail("marked text differs from the code");
-    if (!c.reading().empty() && !code.empty()) fail("a code and a reading at once");
-    if (c.isComposing() && c.candidateWindow() && !c.candidates().empty() &&
+    const std::string reading = readingShown();
+    const std::string& marked = reading.empty() ? code : reading;
+    if (active_ && engine_.client.markedText != marked) fail("marked text differs from the code");
+    if (!reading.empty() && !code.empty()) fail("a code and a reading at once");
+    if (c.isComposing() && active_ && !c.candidates().empty() &&
         c.pageNumber() >= c.candidates().size())
       fail("shown page does not exist");
     if (c.maxPage() != 0 && c.pageNumber() >= c.maxPage() && c.isComposing())
       fail("page number past the last page");
   }
 
-  Engine engine_;
+  Engine engine_{services()};
+  bool active_ = true;  // activated last, not deactivated
 };
 
 void openTables() {
@@ -205,10 +227,6 @@ void openTables() {
 #else
   static FixtureTables fixture(simplifiedFixture(), traditionalFixture());
 #endif
-  // What it learns goes to a folder of its own, never the user's.
-  static TempDir data;
-  static bool once = [] { return setenv("XDG_DATA_HOME", data.path().c_str(), 1) == 0; }();
-  (void)once;
 }
 
 void runOne(const uint8_t* data, size_t size) {

@@ -42,6 +42,7 @@ Edition traditionalEdition() {
 class Wildcard : public ::testing::Test {
  protected:
   FixtureTables tables{wildcardEdition(), traditionalEdition()};
+  WildcardLookup wildcards;  // indexes of the test's own
 };
 
 TEST_F(Wildcard, PositionsAndCounts) {
@@ -89,13 +90,13 @@ TEST_F(Wildcard, EveryCodeAndIndexGiveTheSameList) {
                            "666666", "2661", "26126"}) {
     for (bool words : {false, true}) {
       SCOPED_TRACE(std::string(code) + (words ? " words" : " characters"));
-      auto each = WildcardLookup::lookup(true, words, code, WildcardLookup::Method::kEachCode);
-      auto index = WildcardLookup::lookup(true, words, code, WildcardLookup::Method::kIndex);
+      auto each = wildcards.lookup(true, words, code, WildcardLookup::Method::kEachCode);
+      auto index = wildcards.lookup(true, words, code, WildcardLookup::Method::kIndex);
       EXPECT_EQ(each, index);
       EXPECT_LE(each.size(), WildcardLookup::kMaxResults);
     }
   }
-  EXPECT_EQ(WildcardLookup::lookup(true, false, "11166", WildcardLookup::Method::kIndex).size(),
+  EXPECT_EQ(wildcards.lookup(true, false, "11166", WildcardLookup::Method::kIndex).size(),
             WildcardLookup::kMaxResults);
 }
 
@@ -114,13 +115,12 @@ TEST_F(Wildcard, NumeralsAndScriptAsForAnyCode) {
 }
 
 TEST_F(Wildcard, TheIndexFollowsTheTablesThatAreOpen) {
-  EXPECT_EQ(WildcardLookup::lookup(true, true, "666666", WildcardLookup::Method::kIndex),
+  EXPECT_EQ(wildcards.lookup(true, true, "666666", WildcardLookup::Method::kIndex),
             (Texts{"中国", "人国"}));
   Edition other;
   other.words = {{111111, "一一", 1}};
   FixtureTables reopened(other, other);
-  EXPECT_EQ(WildcardLookup::lookup(true, true, "666666", WildcardLookup::Method::kIndex),
-            Texts{"一一"});
+  EXPECT_EQ(wildcards.lookup(true, true, "666666", WildcardLookup::Method::kIndex), Texts{"一一"});
 }
 
 // The same editions written by the generator, which stores the lists of the patterns of three
@@ -157,16 +157,6 @@ Edition storedEdition() {
   return e;
 }
 
-class StoredWildcard : public ::testing::Test {
- protected:
-  void SetUp() override {
-    writeGenerated(dir.path(), storedEdition(), traditionalEdition());
-    openTablesIn(dir.path());
-  }
-  void TearDown() override { DatabaseManager::getInstance().closeDatabase(); }
-  TempDir dir;
-};
-
 struct Listed {
   Texts texts;
   std::vector<int64_t> codes;
@@ -176,11 +166,21 @@ struct Listed {
   }
 };
 
-Listed listed(const std::string& code, bool words, WildcardLookup::Method method) {
-  Listed l;
-  l.texts = WildcardLookup::lookup(true, words, code, method, &l.codes);
-  return l;
-}
+class StoredWildcard : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    writeGenerated(dir.path(), storedEdition(), traditionalEdition());
+    openTablesIn(dir.path());
+  }
+  void TearDown() override { DatabaseManager::getInstance().closeDatabase(); }
+  Listed listed(const std::string& code, bool words, WildcardLookup::Method method) {
+    Listed l;
+    l.texts = wildcards.lookup(true, words, code, method, &l.codes);
+    return l;
+  }
+  TempDir dir;
+  WildcardLookup wildcards;  // indexes of the test's own
+};
 
 TEST_F(StoredWildcard, StoredListsEqualEveryCodeLookedUpAndTheIndex) {
   // Looking each code up is the plain way, slow for many wildcards but independent of both.
@@ -265,7 +265,7 @@ TEST_F(StoredWildcard, OlderEditedAndDamagedTablesStillAnswer) {
     e.type("2666");
     EXPECT_EQ(e.shown(), c.shown.empty() ? Texts{"2666"} : c.shown);
     // The word lists of the same file are untouched by an edit of the characters.
-    EXPECT_EQ(WildcardLookup::lookup(true, true, "666666", WildcardLookup::Method::kAuto),
+    EXPECT_EQ(wildcards.lookup(true, true, "666666", WildcardLookup::Method::kAuto),
               (Texts{"一一", "中国", "人国"}));
   }
 }

@@ -2,13 +2,17 @@
 #pragma once
 
 #include <algorithm>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "engine/number_input_controller.h"
+#include "engine/services.h"
 #include "platform/input_controller.h"
 #include "platform/log.h"
 
@@ -19,6 +23,7 @@ class RecordingClient : public Client {
   Range markedRange() override { return marked; }
   void setMarkedText(const std::string& text, Range selection, Range replacement) override {
     markedText = text;
+    engineMarked = text;
     selectionRange = selection;
     replacementRange = replacement;
     marked = text.empty() ? Range{} : Range{0, selection.length};
@@ -27,10 +32,14 @@ class RecordingClient : public Client {
     inserted.push_back(text);
     insertReplacementRanges.push_back(replacement);
     markedText.clear();
+    engineMarked.clear();
     marked = Range{};
   }
 
   std::string markedText;
+  // The marked text as the engine last set it: a test that clears markedText as a platform
+  // does at a focus change leaves this one.
+  std::string engineMarked;
   Range marked;
   Range selectionRange;
   Range replacementRange;
@@ -79,7 +88,11 @@ struct Utterance {
 
 class RecordingSpeech : public SpeechSynthesizer {
  public:
-  explicit RecordingSpeech(std::vector<Utterance>& spoken) : spoken_(spoken) {}
+  // alive counts the synthesizers not yet dropped.
+  RecordingSpeech(std::vector<Utterance>& spoken, int& alive) : spoken_(spoken), alive_(alive) {
+    ++alive_;
+  }
+  ~RecordingSpeech() override { --alive_; }
   void speak(const std::string& text, const std::string& language, float rate) override {
     spoken_.push_back({text, language, rate});
   }
@@ -87,6 +100,7 @@ class RecordingSpeech : public SpeechSynthesizer {
 
  private:
   std::vector<Utterance>& spoken_;
+  int& alive_;
 };
 
 class MemoryUserDefaults : public UserDefaults {
@@ -161,13 +175,34 @@ class WarningCapture {
   std::vector<std::string> lines_;
 };
 
+// A folder of its own, removed with what it holds at the end.
+class ScratchFolder {
+ public:
+  ScratchFolder() {
+    std::random_device random;
+    path_ = std::filesystem::temp_directory_path() /
+            ("numberinput-services-" + std::to_string(random()) + std::to_string(random()));
+    std::filesystem::create_directories(path_);
+  }
+  ~ScratchFolder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+  }
+  ScratchFolder(const ScratchFolder&) = delete;
+  ScratchFolder& operator=(const ScratchFolder&) = delete;
+  std::string path() const { return path_.string(); }
+
+ private:
+  std::filesystem::path path_;
+};
+
 class FakeServer : public Server {
  public:
-  FakeServer()
-      : Server("NumberInput_1_Connection", "org.numberinput.test",
-               [](Server& server, Client& client) -> std::unique_ptr<InputController> {
-                 return std::make_unique<NumberInputController>(server, client);
-               }) {}
+  // The services' files at paths, or in a folder of the server's own.
+  explicit FakeServer(const std::optional<ServicePaths>& paths = std::nullopt)
+      : FakeServer(paths, nullptr) {}
+  // The test's own services, which outlive the server.
+  explicit FakeServer(Services& given) : FakeServer(std::nullopt, &given) {}
 
   std::unique_ptr<CandidatePanel> createCandidatePanel(Client&, int panelType) override {
     auto record = std::make_shared<PanelRecord>();
@@ -177,7 +212,7 @@ class FakeServer : public Server {
   }
   std::unique_ptr<SpeechSynthesizer> createSpeechSynthesizer() override {
     ++synthesizersCreated;
-    return std::make_unique<RecordingSpeech>(spoken);
+    return std::make_unique<RecordingSpeech>(spoken, speechAlive);
   }
   UserDefaults& userDefaults() override { return defaults; }
   WindowSystem* windowSystem() override { return windows; }
@@ -186,9 +221,27 @@ class FakeServer : public Server {
   PanelRecord& panel() { return *panels.back(); }
 
   MemoryUserDefaults defaults;
+
+ private:
+  FakeServer(const std::optional<ServicePaths>& paths, Services* given)
+      : Server("NumberInput_1_Connection", "org.numberinput.test",
+               [this](Server& server, Client& client) -> std::unique_ptr<InputController> {
+                 return std::make_unique<NumberInputController>(server, client, services);
+               }),
+        owned_(
+            given ? nullptr
+                  : std::make_unique<Services>(paths ? *paths : ServicePaths::in(scratch_.path()))),
+        services(given ? *given : *owned_) {}
+
+  ScratchFolder scratch_;
+  std::unique_ptr<Services> owned_;
+
+ public:
+  Services& services;
   std::vector<std::shared_ptr<PanelRecord>> panels;
   std::vector<Utterance> spoken;
   int synthesizersCreated = 0;
+  int speechAlive = 0;  // synthesizers made and not dropped yet
   WindowSystem* windows = nullptr;
 };
 

@@ -111,7 +111,11 @@ Edition traditionalFixture() {
   return e;
 }
 
-Engine::Engine() {
+Engine::Engine(const std::optional<ServicePaths>& paths) : server(paths) {
+  restart();
+}
+
+Engine::Engine(Services& given) : server(given) {
   restart();
 }
 
@@ -139,9 +143,15 @@ std::vector<bool> Engine::type(const std::string& script) {
   return consumed;
 }
 
+bool Engine::digitPicks() {
+  const size_t before = client.inserted.size();
+  type("1");
+  return client.inserted.size() > before;
+}
+
 void Engine::restart() {
   if (controller) controller->deactivateServer(client);
-  controller = std::make_unique<NumberInputController>(server, client);
+  controller = std::make_unique<NumberInputController>(server, client, server.services);
   controller->activateServer(client);
 }
 

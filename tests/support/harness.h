@@ -67,7 +67,10 @@ Edition traditionalFixture();
 
 class Engine {
  public:
-  Engine();
+  // The services' files in a folder of the engine's own, or at paths.
+  explicit Engine(const std::optional<ServicePaths>& paths = std::nullopt);
+  // The test's own services, which outlive the engine.
+  explicit Engine(Services& services);
   // Plays a key script; returns whether each key was consumed.
   std::vector<bool> type(const std::string& script);
   bool key(const KeyEvent& event) { return controller->handleEvent(event, client); }
@@ -78,8 +81,12 @@ class Engine {
   // A new controller, activated, that reads the defaults as they are now.
   void restart();
   std::vector<std::string> shown() { return server.panel().candidates; }
+  // Types the digit 1: true when it picked an entry of the page (a commit) rather than typing
+  // a stroke, as it does after "," (the selecting state).
+  bool digitPicks();
 
   FakeServer server;
+  Services& services = server.services;
   RecordingClient client;
   std::unique_ptr<NumberInputController> controller;
 };

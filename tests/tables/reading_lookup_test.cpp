@@ -105,7 +105,7 @@ TEST_F(ReadingLookup, WithTheSettingOffOrMidCompositionTheBacktickIsWhatItWas) {
   e.restart();
   e.type("25`z");
   EXPECT_EQ(e.c().enteredText(), "25");
-  EXPECT_TRUE(e.c().reading().empty());
+  EXPECT_EQ(e.client.markedText, "25");  // no backtick: no lookup by reading
 }
 
 TEST_F(ReadingLookup, AfterACommitAssociationsFollowAsForAnyCommit) {
@@ -115,8 +115,11 @@ TEST_F(ReadingLookup, AfterACommitAssociationsFollowAsForAnyCommit) {
   e.restart();
   e.type("`zhong ");
   EXPECT_EQ(e.client.inserted, (Texts{"中"}));
-  EXPECT_EQ(e.c().autoText(), "中");
-  EXPECT_TRUE(e.c().reading().empty());
+  // The associations of 中: nothing marked, 中国's 国 first.
+  EXPECT_TRUE(e.c().isComposing());
+  EXPECT_EQ(e.client.markedText, "");
+  ASSERT_FALSE(e.shown().empty());
+  EXPECT_EQ(e.shown().front(), "国");
 }
 
 // A traditional edition's own forms lead the readings of the characters they replace, ordered

@@ -226,7 +226,7 @@ class CodeListEquivalence : public OnRealTables<::testing::TestWithParam<ListRun
   Texts expected(const std::string& code, bool words) {
     Texts rows;
     if (WildcardLookup::hasWildcard(code)) {
-      rows = WildcardLookup::lookup(edition_, words, code);
+      rows = engine_.services.wildcards.lookup(edition_, words, code);
     } else {
       DatabaseManager& store = DatabaseManager::getInstance();
       const std::string sql =
@@ -338,10 +338,10 @@ TEST_P(CodeListEquivalence, StoredWildcardListsEqualTheIndexForEveryPattern) {
       for (bool words : {false, true}) {
         std::vector<int64_t> storedCodes;
         std::vector<int64_t> indexCodes;
-        const Texts stored = WildcardLookup::lookup(edition_, words, p,
-                                                    WildcardLookup::Method::kStored, &storedCodes);
-        const Texts index =
-            WildcardLookup::lookup(edition_, words, p, WildcardLookup::Method::kIndex, &indexCodes);
+        const Texts stored = engine_.services.wildcards.lookup(
+            edition_, words, p, WildcardLookup::Method::kStored, &storedCodes);
+        const Texts index = engine_.services.wildcards.lookup(
+            edition_, words, p, WildcardLookup::Method::kIndex, &indexCodes);
         if ((stored != index || storedCodes != indexCodes) && ++mismatches_ <= 5) {
           ADD_FAILURE() << (words ? "words" : "characters") << " of " << p << ": " << stored.size()
                         << " stored, " << index.size() << " from the index";
@@ -351,7 +351,8 @@ TEST_P(CodeListEquivalence, StoredWildcardListsEqualTheIndexForEveryPattern) {
   }
   // The lists are there: the common patterns are full.
   EXPECT_EQ(
-      WildcardLookup::lookup(edition_, true, "666666", WildcardLookup::Method::kStored).size(),
+      engine_.services.wildcards.lookup(edition_, true, "666666", WildcardLookup::Method::kStored)
+          .size(),
       WildcardLookup::kMaxResults);
   EXPECT_EQ(mismatches_, 0u);
 }

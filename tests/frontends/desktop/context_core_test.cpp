@@ -6,6 +6,8 @@
 #include <memory>
 #include <string>
 #include <variant>
+
+#include <sqlite3.h>
 #include <vector>
 
 #include "engine/number_input_controller.h"
@@ -13,6 +15,7 @@
 #include "frontends/desktop/context_output.h"
 #include "frontends/desktop/desktop_server.h"
 #include "frontends/desktop/key_table.h"
+#include "store/context_order.h"
 #include "tests/support/harness.h"
 
 namespace numberinput::desktop {
@@ -159,14 +162,43 @@ class ContextCoreTest : public ::testing::Test {
  protected:
   ContextCoreTest()
       : tables(testing::simplifiedFixture(), testing::traditionalFixture()),
-        server(std::make_unique<MemoryUserDefaults>(), nullptr),
+        server(std::make_unique<MemoryUserDefaults>(), nullptr,
+               ServicePaths::in((home.path() / "numberinput").string())),
         core(server, output) {}
 
   MemoryUserDefaults& defaults() { return static_cast<MemoryUserDefaults&>(server.userDefaults()); }
+  // The panel type of the last list sent; 0 when none was.
+  int lastListType() const {
+    for (auto it = output.sent.rbegin(); it != output.sent.rend(); ++it) {
+      if (it->rfind("list:", 0) != 0) continue;
+      const size_t bar = it->find('|');
+      return std::stoi(it->substr(bar + 1));
+    }
+    return 0;
+  }
+  // Rows of the context order, in a table made first.
+  static void addContexts(const std::filesystem::path& file,
+                          const std::vector<std::pair<std::string, std::string>>& rows) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, context::kCreateSql, nullptr, nullptr, nullptr), SQLITE_OK);
+    for (const auto& [key, packed] : rows) {
+      sqlite3_stmt* insert = nullptr;
+      ASSERT_EQ(
+          sqlite3_prepare_v2(db, "INSERT INTO zimb_context VALUES (?1, ?2)", -1, &insert, nullptr),
+          SQLITE_OK);
+      sqlite3_bind_int64(insert, 1, context::contextKey(key));
+      sqlite3_bind_blob(insert, 2, packed.data(), static_cast<int>(packed.size()), SQLITE_STATIC);
+      EXPECT_EQ(sqlite3_step(insert), SQLITE_DONE);
+      sqlite3_finalize(insert);
+    }
+    sqlite3_close(db);
+  }
   void type(const std::string& keys) {
     for (char c : keys) core.key(KeyEvent{KeyEvent::kKeyDown, std::string(1, c)}, false);
   }
 
+  testing::TempDir home;  // the user's files: never the real ones
   FixtureTables tables;
   DesktopServer server;
   RecordingOutput output;
@@ -183,7 +215,12 @@ TEST_F(ContextCoreTest, SettingsWrittenElsewhereRenewTheControllerBetweenCodes) 
     return std::get<std::string>(
         core.engineController()->settingsWindowController()->getState("switchHorizontal"));
   };
-  auto panelType = [&] { return core.engineController()->candidateWindow()->panelType(); };
+  auto panelType = [&] {
+    type("2");  // a list shows in the panel the controller holds
+    int shown = lastListType();
+    core.dropComposition();
+    return shown;
+  };
   auto made = [&] { return std::count(log.lines.begin(), log.lines.end(), "init"); };
   core.activate();
   ASSERT_NE(core.engineController(), nullptr);
@@ -219,6 +256,10 @@ TEST_F(ContextCoreTest, SettingsWrittenElsewhereRenewTheControllerBetweenCodes) 
 // what it holds for the field (the context order's context, its menu).
 TEST_F(ContextCoreTest, SettingsWrittenElsewhereKeepTheContextsStateAndCountFromTheNextCode) {
   testing::LogCapture log;
+  // After 中 the context order puts 申 before 中 under 2512.
+  std::string followers;
+  context::packFollower(followers, "申", 1, "2512");
+  addContexts(tables.dir() / "QorUsb.db", {{"中", followers}});
   defaults().values["contextOrder"] = "1";
   core.activate();
   NumberInputController* controller = core.engineController();
@@ -229,36 +270,52 @@ TEST_F(ContextCoreTest, SettingsWrittenElsewhereKeepTheContextsStateAndCountFrom
     return std::vector<std::string>(page.begin(), page.end());
   };
   auto space = [&] { core.key(KeyEvent{KeyEvent::kKeyDown, " ", KeyEvent::kSpace}, false); };
-  type("1");
+  type("2512");
+  server.services().followers.waitIdle();  // the model is read in the background
   space();
-  EXPECT_EQ(controller->context(), "一");
   type("25");
 
-  defaults().values["switchSimplified"] = "繁體";
   defaults().values["switchHorizontal"] = "横排";
   server.defaultsChanged();
   EXPECT_FALSE(core.followSettingsChange());
   type("12");
   EXPECT_EQ(controller->enteredText(), "2512");
-  EXPECT_EQ(shown(), (std::vector<std::string>{"中", "申"}));  // still the simplified edition
-  space();
+  EXPECT_EQ(lastListType(), CandidatePanel::kVertical);  // still the panel it began on
+  EXPECT_EQ(shown(), (std::vector<std::string>{"申", "中"}));
+  type(",2");  // 中 again: the context is 中
   EXPECT_FALSE(core.composing());
 
   EXPECT_TRUE(core.followSettingsChange());
   EXPECT_EQ(core.engineController(), controller);
   EXPECT_EQ(core.menu(), menu);
-  EXPECT_EQ(controller->context(), "一中");
-  EXPECT_EQ(controller->candidateWindow()->panelType(), CandidatePanel::kHorizontal);
+  type("2512");
+  EXPECT_EQ(lastListType(), CandidatePanel::kHorizontal);
+  EXPECT_EQ(shown(), (std::vector<std::string>{"申", "中"})) << "the context stays";
+  space();
+
+  defaults().values["switchSimplified"] = "繁體";
+  server.defaultsChanged();
+  EXPECT_TRUE(core.followSettingsChange());
   type("1");
   EXPECT_EQ(shown(), (std::vector<std::string>{"壹"}));
   EXPECT_EQ(std::count(log.lines.begin(), log.lines.end(), "init"), 1);
+  core.dropComposition();
 
   // The context order turned off elsewhere: nothing of the context is kept.
+  type("2512");
+  defaults().values["switchSimplified"] = "简体";
+  server.defaultsChanged();
   space();
+  ASSERT_TRUE(core.followSettingsChange());
+  type("2512,2");  // 中 (second after 申): a context to drop
   defaults().values["contextOrder"] = "0";
   server.defaultsChanged();
   EXPECT_TRUE(core.followSettingsChange());
-  EXPECT_EQ(controller->context(), "");
+  defaults().values["contextOrder"] = "1";
+  server.defaultsChanged();
+  EXPECT_TRUE(core.followSettingsChange());
+  type("2512");
+  EXPECT_EQ(shown(), (std::vector<std::string>{"中", "申"}));
 }
 
 TEST_F(ContextCoreTest, ShortcutsBelongToTheApplicationUnlessACodeStands) {

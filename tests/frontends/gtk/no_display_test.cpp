@@ -32,7 +32,7 @@ TEST(GtkWithoutDisplay, CreateGivesNullAndOneLogLineAndTheEngineCarriesOn) {
   server.windows = createGtkWindowSystem("/nonexistent").release();
   ASSERT_EQ(server.windows, nullptr);
   RecordingClient client;
-  NumberInputController controller(server, client);
+  NumberInputController controller(server, client, server.services);
   controller.activateServer(client);
   LogCapture log;
   controller.menu()->items().front().activate();

@@ -108,11 +108,11 @@ TEST_F(SettingsWindowE2E, OpensFromTheLayoutFilledFromTheDefaultsFileWithoutWrit
 TEST_F(SettingsWindowE2E, NewSwitchesAndTheClearButtonThatAsksFirst) {
   ReaderLanguage simplified("zh_CN");  // the button's caption as a zh_CN reader sees it
   TempDir data;
-  setenv("XDG_DATA_HOME", data.path().c_str(), 1);
-  LearnedStore::resetShared();
-  ASSERT_TRUE(LearnedStore::shared().record("s:c:2", "中"));
+  Services services(ServicePaths::in(data.path().string()));
+  ASSERT_TRUE(services.learned.record("s:c:2", "中"));
   FileUserDefaults defaults(path_);
-  SettingsWindowController store(defaults, system_, userData_.actions());
+  TestUserData userData(services);
+  SettingsWindowController store(defaults, system_, userData.actions());
   store.showWindow();
   Window* window = store.window();
   ASSERT_NE(window, nullptr);
@@ -141,14 +141,12 @@ TEST_F(SettingsWindowE2E, NewSwitchesAndTheClearButtonThatAsksFirst) {
     settle(200);
     GtkDialog* dialog = openDialog();
     ASSERT_NE(dialog, nullptr);
-    EXPECT_EQ(LearnedStore::shared().size(), 1u);  // nothing before the answer
+    EXPECT_EQ(services.learned.size(), 1u);  // nothing before the answer
     gtk_dialog_response(dialog, response);
     settle(100);
-    EXPECT_EQ(LearnedStore::shared().size(), response == GTK_RESPONSE_OK ? 0u : 1u);
+    EXPECT_EQ(services.learned.size(), response == GTK_RESPONSE_OK ? 0u : 1u);
     EXPECT_EQ(openDialog(), nullptr);
   }
-  LearnedStore::resetShared();
-  unsetenv("XDG_DATA_HOME");
 }
 
 TEST_F(SettingsWindowE2E, EachControlChangesTheDefaultsFileAtOnce) {
@@ -217,7 +215,7 @@ TEST_F(SettingsWindowE2E, TwoClientsMenusOpenTwoWindows) {
   FakeServer server;
   server.windows = system_;
   RecordingClient clientA, clientB;
-  NumberInputController a(server, clientA), b(server, clientB);
+  NumberInputController a(server, clientA, server.services), b(server, clientB, server.services);
   for (NumberInputController* controller : {&a, &b}) {
     controller->menu()->items().front().activate();
   }

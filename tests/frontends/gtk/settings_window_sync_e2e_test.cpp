@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <string>
 
+#include "engine/services.h"
 #include "platform/translation.h"
 #include "settings/file_user_defaults.h"
 #include "settings/settings_window_controller.h"
@@ -26,7 +27,8 @@ TEST(SettingsWindowSyncE2E, TheEntryKeepsAFullPathAndSyncNowSyncsWithIt) {
   std::unique_ptr<WindowSystem> system = openWindows(NUMBERINPUT_RESOURCE_DIR);
   ASSERT_NE(system, nullptr) << "no display: run through run_under_xvfb.sh";
   TempDir data;
-  setenv("XDG_DATA_HOME", data.path().c_str(), 1);
+  // The host's (here the settings program's) own services, its sync among them.
+  Services services(ServicePaths::in((data.path() / "numberinput").string()));
   const std::string first = (data.path() / "First").string();
   const std::string second = (data.path() / "Second").string();
   fs::create_directories(second);
@@ -37,7 +39,7 @@ TEST(SettingsWindowSyncE2E, TheEntryKeepsAFullPathAndSyncNowSyncsWithIt) {
     ASSERT_TRUE(defaults.synchronize());
   }
   FileUserDefaults defaults(FileUserDefaults::defaultPath());
-  TestUserData userData;
+  TestUserData userData(services);
   auto store =
       std::make_unique<SettingsWindowController>(defaults, system.get(), userData.actions());
   Window* window = store->window();
@@ -57,15 +59,14 @@ TEST(SettingsWindowSyncE2E, TheEntryKeepsAFullPathAndSyncNowSyncsWithIt) {
   GtkWidget* syncNow = gtk_widget_get_next_sibling(gtk_widget_get_next_sibling(entry));
   g_signal_emit_by_name(syncNow, "clicked");
   EXPECT_EQ(FileUserDefaults(FileUserDefaults::defaultPath()).stringForKey("syncFolder"), second);
-  ASSERT_NE(sync::SyncService::shared(), nullptr);
-  sync::SyncService::shared()->waitIdle();
-  EXPECT_TRUE(sync::SyncService::shared()->lastOutcome().problems.empty());
-  sync::SyncService::stopShared();
+  ASSERT_NE(services.sync.service(), nullptr);
+  services.sync.service()->waitIdle();
+  EXPECT_TRUE(services.sync.service()->lastOutcome().problems.empty());
+  services.sync.stop();
   EXPECT_TRUE(fs::is_directory(fs::path(second) / "numberinput"));
   EXPECT_EQ(takeDialog(), "");
   store.reset();
   settle(20);
-  unsetenv("XDG_DATA_HOME");
 }
 
 }  // namespace

@@ -18,7 +18,8 @@ class SettingsWindowTest : public ::testing::Test {
   // A controller that has been activated, as the platform does before anything else.
   NumberInputController& activeController() {
     clients.push_back(std::make_unique<RecordingClient>());
-    controllers.push_back(std::make_unique<NumberInputController>(server, *clients.back()));
+    controllers.push_back(
+        std::make_unique<NumberInputController>(server, *clients.back(), server.services));
     controllers.back()->activateServer(*clients.back());
     return *controllers.back();
   }
@@ -73,10 +74,10 @@ TEST_F(SettingsWindowTest, TwoClientsOpenTwoWindowsEachWithItsOwnStore) {
 
 TEST_F(SettingsWindowTest, OpeningBeforeTheFirstActivationCreatesTheStore) {
   clients.push_back(std::make_unique<RecordingClient>());
-  NumberInputController controller(server, *clients.back());
+  NumberInputController controller(server, *clients.back(), server.services);
   ASSERT_EQ(controller.settingsWindowController(), nullptr);
   LogCapture log;
-  controller.openSettings();
+  openFromMenu(controller);
   EXPECT_TRUE(log.contains("create new window"));
   ASSERT_NE(controller.settingsWindowController(), nullptr);
   EXPECT_EQ(system.windows.size(), 1u);
@@ -100,11 +101,12 @@ TEST_F(SettingsWindowTest, AChangeReachesItsStoreAndLaterStoresButNotExistingOth
     FakeServer localServer;
     localServer.windows = &localSystem;
     RecordingClient clientA, clientB, clientC;
-    NumberInputController a(localServer, clientA), b(localServer, clientB);
+    NumberInputController a(localServer, clientA, localServer.services),
+        b(localServer, clientB, localServer.services);
     a.activateServer(clientA);
     b.activateServer(clientB);
     const std::string before = b.settingsWindowController()->getText(c.key);
-    a.openSettings();
+    openFromMenu(a);
     ASSERT_EQ(localSystem.windows.size(), 1u);
     FakeWindow& window = *localSystem.windows.front();
     int synchronized = localServer.defaults.synchronizeCount;
@@ -119,7 +121,7 @@ TEST_F(SettingsWindowTest, AChangeReachesItsStoreAndLaterStoresButNotExistingOth
     EXPECT_EQ(localServer.defaults.values[c.key], c.value);
     EXPECT_GT(localServer.defaults.synchronizeCount, synchronized) << "written out at once";
     EXPECT_EQ(b.settingsWindowController()->getText(c.key), before);
-    NumberInputController later(localServer, clientC);
+    NumberInputController later(localServer, clientC, localServer.services);
     later.activateServer(clientC);
     EXPECT_EQ(later.settingsWindowController()->getText(c.key), c.value);
   }
@@ -186,7 +188,7 @@ TEST_F(SettingsWindowTest, WithoutAWindowOpenSettingsLogsAndReturns) {
     FakeServer localServer;
     localServer.windows = haveSystem ? &failing : nullptr;
     RecordingClient client;
-    NumberInputController controller(localServer, client);
+    NumberInputController controller(localServer, client, localServer.services);
     controller.activateServer(client);
     LogCapture log;
     controller.menu()->items().front().activate();
@@ -198,7 +200,7 @@ TEST_F(SettingsWindowTest, WithoutAWindowOpenSettingsLogsAndReturns) {
     EXPECT_EQ(controller.settingsWindowController()->getText("switchSimplified"), "简体");
 
     log.lines.clear();
-    controller.openSettings();
+    openFromMenu(controller);
     EXPECT_FALSE(log.containsText("cannot load window"));
     EXPECT_EQ(failing.calls.size(), haveSystem ? 1u : 0u);
   }

@@ -102,8 +102,10 @@ class SettingsForm : public ::testing::Test {
 
   testing::TempDir data;
   testing::MemoryUserDefaults defaults;
-  testing::TestUserData userData;
   TerminalWindowSystem forms;
+  // The host's learned store, word list and sync, for the form's actions.
+  Services services{ServicePaths::in((data.path() / "numberinput").string())};
+  testing::TestUserData userData{services};
 };
 
 TEST_F(SettingsForm, OpensFilledFromTheDefaultsAndStoresEachChangeAtOnce) {
@@ -170,10 +172,7 @@ TEST_F(SettingsForm, ClosesOnEscAndOpensAgainWithItsValues) {
 }
 
 TEST_F(SettingsForm, ClearingWhatWasLearnedAsksFirst) {
-  testing::TempDir dir;
-  setenv("XDG_DATA_HOME", dir.path().c_str(), 1);
-  LearnedStore::resetShared();
-  ASSERT_TRUE(LearnedStore::shared().record("s:c:2", "中"));
+  ASSERT_TRUE(services.learned.record("s:c:2", "中"));
   SettingsWindowController controller(defaults, &forms, userData.actions());
   controller.showWindow();
   TerminalFormWindow& form = *forms.frontWindow();
@@ -190,26 +189,21 @@ TEST_F(SettingsForm, ClearingWhatWasLearnedAsksFirst) {
     form.handleKey(key("<Return>"));
     ASSERT_EQ(form.rows().size(), 17u);
     EXPECT_EQ(form.rows().back().caption, SettingsWindowController::kClearLearnedQuestion);
-    EXPECT_EQ(LearnedStore::shared().size(), 1u);  // nothing happens before the answer
+    EXPECT_EQ(services.learned.size(), 1u);  // nothing happens before the answer
     form.handleKey(key(step.answer));
     EXPECT_EQ(form.rows().size(), 16u);
     EXPECT_TRUE(form.isVisible());  // the answer does not close the form
-    EXPECT_EQ(LearnedStore::shared().size(), step.left);
+    EXPECT_EQ(services.learned.size(), step.left);
   }
-  LearnedStore::resetShared();
-  unsetenv("XDG_DATA_HOME");
 }
 
 // Another process holds the learned file: the answer "y" empties nothing, and the form says
 // so until the next key.
 TEST_F(SettingsForm, AClearThatFailsSaysSoAndKeepsWhatWasLearned) {
-  testing::TempDir dir;
-  setenv("XDG_DATA_HOME", dir.path().c_str(), 1);
-  LearnedStore::resetShared();
-  ASSERT_TRUE(LearnedStore::shared().record("s:c:2", "中"));
-  ASSERT_EQ(LearnedStore::shared().size(), 1u);
+  ASSERT_TRUE(services.learned.record("s:c:2", "中"));
+  ASSERT_EQ(services.learned.size(), 1u);
   {
-    testing::HeldLock lock(LearnedStore::defaultPath());
+    testing::HeldLock lock(services.paths.learnedFile);
     ASSERT_TRUE(lock.locked());
     SettingsWindowController controller(defaults, &forms, userData.actions());
     controller.showWindow();
@@ -225,9 +219,7 @@ TEST_F(SettingsForm, AClearThatFailsSaysSoAndKeepsWhatWasLearned) {
     form.handleKey(key("<Down>"));
     EXPECT_EQ(form.rows().size(), 16u);
   }
-  EXPECT_EQ(LearnedStore::shared().size(), 1u);
-  LearnedStore::resetShared();
-  unsetenv("XDG_DATA_HOME");
+  EXPECT_EQ(services.learned.size(), 1u);
 }
 
 TEST_F(SettingsForm, OnlyTheSettingsLayoutLoads) {
@@ -290,10 +282,10 @@ TEST_F(SettingsForm, TheSyncFolderIsTypedOnItsLineAndSyncNowSyncs) {
 
   form.handleKey(key("<Down>"));
   form.handleKey(key("<Return>"));  // sync now
-  ASSERT_NE(sync::SyncService::shared(), nullptr);
-  sync::SyncService::shared()->waitIdle();
-  EXPECT_GE(sync::SyncService::shared()->runs(), 1u);
-  sync::SyncService::stopShared();
+  ASSERT_NE(services.sync.service(), nullptr);
+  services.sync.service()->waitIdle();
+  EXPECT_GE(services.sync.service()->runs(), 1u);
+  services.sync.stop();
   EXPECT_TRUE(std::filesystem::is_directory(std::filesystem::path(folder) / "numberinput"));
 }
 

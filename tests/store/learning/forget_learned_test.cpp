@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,28 +22,34 @@ const Texts kCode4 = {"甲", "乙", "丙", "丁", "戊", "己", "庚", "辛", "�
 
 class ForgetLearned : public ::testing::Test {
  protected:
-  ForgetLearned() {
-    setenv("XDG_DATA_HOME", data.path().c_str(), 1);
-    LearnedStore::resetShared();
-    std::filesystem::create_directories(data.path() / "numberinput");
-  }
-  ~ForgetLearned() override {
-    LearnedStore::resetShared();
-    unsetenv("XDG_DATA_HOME");
-  }
+  ForgetLearned() { std::filesystem::create_directories(data.path() / "numberinput"); }
 
   std::string file() const { return (data.path() / "numberinput" / "learned.db").string(); }
 
   std::unique_ptr<Engine> engine(bool learning, bool associations = false) {
-    auto e = std::make_unique<Engine>();
+    auto e = std::make_unique<Engine>(services());
     e->set("learning", learning ? "1" : "0");
     e->set("autoComplete", associations ? "1" : "0");
     e->restart();
     return e;
   }
 
+  // Forward Delete is no longer pending: the next digit types a stroke, as any digit does.
+  static void expectNoForgetPending(Engine& e) {
+    const std::string before = e.client.markedText;
+    e.type("1");
+    EXPECT_EQ(e.client.markedText, before + "1");
+  }
+
+  // The services every engine of the test shares, made at first use.
+  Services& services() {
+    if (!services_) services_.emplace(ServicePaths::in((data.path() / "numberinput").string()));
+    return *services_;
+  }
+
   TempDir data;
   FixtureTables tables{simplifiedFixture(), traditionalFixture()};
+  std::optional<Services> services_;
 };
 
 // Each case learns by its picks (code 4, "," and a digit), then types its keys after 4.
@@ -108,7 +115,7 @@ TEST_F(ForgetLearned, DeleteThenANumberForgetsThatEntryAndNothingElse) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    LearnedStore::shared().clear();
+    services().learned.clear();
     auto e = engine(c.learning);
     for (const std::string& pick : c.picks) {
       e->type("4");
@@ -123,11 +130,12 @@ TEST_F(ForgetLearned, DeleteThenANumberForgetsThatEntryAndNothingElse) {
     if (c.composing) {
       EXPECT_EQ(e->shown(), c.shown);
     }
-    EXPECT_FALSE(e->c().forgetState());
-    EXPECT_EQ(LearnedStore::shared().chosen(kCode4Key, 10), c.learned);
+    expectNoForgetPending(*e);
+    EXPECT_EQ(services().learned.chosen(kCode4Key, 10), c.learned);
     // And so it stays for the next engine, once the file holds it.
-    LearnedStore::shared().flush();
-    LearnedStore::resetShared();
+    services().learned.flush();
+    e.reset();
+    services_.reset();
     LearnedStore store(file());
     EXPECT_EQ(store.chosen(kCode4Key, 10), c.learned);
   }
@@ -141,14 +149,14 @@ TEST_F(ForgetLearned, WithLearningOffDeleteIsWhatItWas) {
   std::vector<bool> consumed = e->type("<Del>2");
   EXPECT_EQ(consumed, (std::vector<bool>{true, true}));
   EXPECT_EQ(e->c().enteredText(), "42");
-  EXPECT_FALSE(e->c().forgetState());
+  expectNoForgetPending(*e);
   e->type("<Esc>");
   e->c().resetEnteredText();
   EXPECT_EQ(e->type("<Del>"), std::vector<bool>{false});
   // With learning on and nothing composed it is still the application's.
   auto learning = engine(true);
   EXPECT_EQ(learning->type("<Del>"), std::vector<bool>{false});
-  EXPECT_FALSE(learning->c().forgetState());
+  expectNoForgetPending(*learning);
 }
 
 TEST_F(ForgetLearned, AnAssociationLearnedIsForgottenInItsList) {

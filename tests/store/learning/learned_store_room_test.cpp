@@ -53,7 +53,6 @@ int withOwnMounts(const std::function<bool()>& prepare, const std::function<void
     }
     Checks checks;
     body(checks);
-    LearnedStore::resetShared();
     _exit(checks.good ? 0 : 1);
   }
   int status = 0;

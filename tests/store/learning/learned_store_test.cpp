@@ -29,16 +29,8 @@ using Texts = std::vector<std::string>;
 
 class LearnedStoreFaults : public ::testing::Test {
  protected:
-  LearnedStoreFaults() {
-    setenv("XDG_DATA_HOME", data.path().c_str(), 1);
-    LearnedStore::resetShared();
-    fs::create_directories(folder());
-  }
-  ~LearnedStoreFaults() override {
-    LearnedStore::faultPoint = nullptr;
-    LearnedStore::resetShared();
-    unsetenv("XDG_DATA_HOME");
-  }
+  LearnedStoreFaults() { fs::create_directories(folder()); }
+  ~LearnedStoreFaults() override { LearnedStore::faultPoint = nullptr; }
   fs::path folder() const { return data.path() / "numberinput"; }
   std::string file() const { return (folder() / "learned.db").string(); }
 
@@ -90,22 +82,23 @@ TEST_F(LearnedStoreFaults, ALockedFileNeitherMakesAKeyWriteNorLosesAChoice) {
                {"the host ends while the lock is held", true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    LearnedStore::resetShared();
     fs::remove_all(folder());
     fs::create_directories(folder());
-    ASSERT_TRUE(LearnedStore::shared().open());
-    LearnedStore::shared().waitOpen();
+    // A host's store, opened in the background.
+    std::optional<LearnedStore> host(std::in_place, file(), true);
+    ASSERT_TRUE(host->open());
+    host->waitOpen();
     HeldLock lock(file());
     ASSERT_TRUE(lock.locked());
     for (size_t i = 0; i < kChoices; ++i) {
-      ASSERT_TRUE(LearnedStore::shared().record("s:c:4", "丙"));
-      LearnedStore::flushShared();  // as the next key does
+      ASSERT_TRUE(host->record("s:c:4", "丙"));
+      host->makeDurable();  // as the next key does
     }
     EXPECT_EQ(choicesInJournals(), kChoices);
     EXPECT_EQ(countInFile(file(), "s:c:4", "丙"), 0);  // the lock held throughout
-    if (c.endWhileLocked) LearnedStore::resetShared();
+    if (c.endWhileLocked) host.reset();
     lock.release();
-    LearnedStore::resetShared();
+    host.reset();
     LearnedStore next(file());
     ASSERT_TRUE(next.open());  // folds in what the journals hold
     EXPECT_EQ(countInFile(file(), "s:c:4", "丙"), static_cast<int64_t>(kChoices));
@@ -325,7 +318,7 @@ TEST_F(LearnedStoreFaults, TheFirstKeyDoesNotWaitForTheFile) {
   }
   HeldLock lock(file(), true);
   ASSERT_TRUE(lock.locked());
-  LearnedStore& store = LearnedStore::shared();
+  LearnedStore store(file(), true);  // a host's, opened in the background
   EXPECT_TRUE(store.chosen("s:c:4", 10).empty());
   ASSERT_TRUE(store.record("s:c:4", "丙"));
   EXPECT_EQ(store.chosen("s:c:4", 10), Texts{"丙"});

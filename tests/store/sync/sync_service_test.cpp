@@ -40,22 +40,21 @@ class SyncServiceTest : public ::testing::Test {
  protected:
   SyncServiceTest() {
     fs::create_directories(root.path() / "Sync");
-    // B is this process's own installation, typing through the engine.
-    setenv("XDG_DATA_HOME", (root.path() / "b").c_str(), 1);
-    setenv("XDG_CACHE_HOME", (root.path() / "cache").c_str(), 1);
-    UserWords::resetShared();
-    LearnedStore::resetShared();
     setWarningSink([this](std::string_view line) {
       std::lock_guard<std::mutex> lock(mutex);
       warnings.emplace_back(line);
     });
   }
-  ~SyncServiceTest() override {
-    setWarningSink(nullptr);
-    UserWords::resetShared();
-    LearnedStore::resetShared();
-    unsetenv("XDG_DATA_HOME");
-    unsetenv("XDG_CACHE_HOME");
+  ~SyncServiceTest() override { setWarningSink(nullptr); }
+  // B is this process's own installation, typing through the engine.
+  ServicePaths servicesOfB() {
+    ServicePaths paths = ServicePaths::in((root.path() / "b" / "numberinput").string());
+    paths.wordCacheFile = (root.path() / "cache" / "words.index").string();
+    return paths;
+  }
+  sync::SyncPaths pathsOfB(const fs::path& folder) {
+    const ServicePaths services = servicesOfB();
+    return {folder.string(), services.dataFolder, services.wordsFile, services.learnedFile};
   }
   sync::SyncPaths pathsOfA() {
     sync::SyncPaths paths;
@@ -80,12 +79,11 @@ class SyncServiceTest : public ::testing::Test {
 };
 
 TEST_F(SyncServiceTest, AWordAddedOnAIsTypedOnBAtTheNextKeyAfterItArrives) {
-  Engine e;
+  Engine e(servicesOfB());
   e.restart();
-  UserWords::shared().waitIdle();
+  e.services.words.waitIdle();
   sync::SyncService b(
-      sync::defaultPaths((root.path() / "Sync").string()),
-      [] { UserWords::shared().refreshAgain(); }, 20ms);
+      pathsOfB(root.path() / "Sync"), [&] { e.services.words.refreshAgain(); }, 20ms);
   b.waitIdle();
   e.type("122534.");
   EXPECT_EQ(e.shown().front(), "赵某某");
@@ -100,14 +98,14 @@ TEST_F(SyncServiceTest, AWordAddedOnAIsTypedOnBAtTheNextKeyAfterItArrives) {
   a.syncSoon();
   a.waitIdle();
   ASSERT_TRUE(eventually([&] { return b.lastOutcome().wordsChanged; }));
-  UserWords::shared().waitIdle();
+  e.services.words.waitIdle();
   e.type("122534.");
   EXPECT_EQ(e.shown().front(), "赵贵翁");
 }
 
 TEST_F(SyncServiceTest, AFolderThatCannotBeUsedIsToldOnceAndTriedAgain) {
   const fs::path away = root.path() / "NotYet";
-  sync::SyncService b(sync::defaultPaths(away.string()), nullptr, 20ms);
+  sync::SyncService b(pathsOfB(away), nullptr, 20ms);
   b.waitIdle();
   ASSERT_TRUE(eventually([&] { return warned("is missing") == 1; }));
   // Many looks later, still told once.

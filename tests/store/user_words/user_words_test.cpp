@@ -10,6 +10,7 @@
 #include <fstream>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <sstream>
 
 #include "store/character_strokes.h"
@@ -46,23 +47,25 @@ Edition traditionalWords() {
 class UserWordsTest : public ::testing::Test {
  protected:
   UserWordsTest() {
-    setenv("XDG_DATA_HOME", data.path().c_str(), 1);
-    setenv("XDG_CACHE_HOME", cache.path().c_str(), 1);
-    UserWords::resetShared();
-    LearnedStore::resetShared();
     std::filesystem::create_directories(data.path() / "numberinput");
     setWarningSink([this](std::string_view line) {
       std::lock_guard<std::mutex> lock(warningsMutex);
       warnings.emplace_back(line);
     });
   }
-  ~UserWordsTest() override {
-    setWarningSink(nullptr);
-    UserWords::resetShared();
-    LearnedStore::resetShared();
-    unsetenv("XDG_DATA_HOME");
-    unsetenv("XDG_CACHE_HOME");
+  ~UserWordsTest() override { setWarningSink(nullptr); }
+
+  // The services every engine of the test shares, as a host's contexts do; made at first use.
+  Services& services() {
+    if (!services_) {
+      ServicePaths paths = ServicePaths::in((data.path() / "numberinput").string());
+      paths.wordCacheFile = (cache.path() / "numberinput" / "words.index").string();
+      services_.emplace(paths);
+    }
+    return *services_;
   }
+  // Ends them, as a host's end does (no engine may be left).
+  void endServices() { services_.reset(); }
 
   std::string file() const { return (data.path() / "numberinput" / "words.txt").string(); }
   void write(const std::string& text) { std::ofstream(file()) << text; }
@@ -76,12 +79,12 @@ class UserWordsTest : public ::testing::Test {
   // An engine, activated, once the list's thread read the file.
   std::unique_ptr<Engine> engine(bool learning = false, bool associations = false,
                                  bool traditional = false) {
-    auto e = std::make_unique<Engine>();
+    auto e = std::make_unique<Engine>(services());
     e->set("learning", learning ? "1" : "0");
     e->set("autoComplete", associations ? "1" : "0");
     e->set("switchSimplified", traditional ? "繁體" : "简体");
     e->restart();
-    UserWords::shared().waitIdle();
+    services().words.waitIdle();
     return e;
   }
 
@@ -105,6 +108,7 @@ class UserWordsTest : public ::testing::Test {
   FixtureTables tables{simplifiedWords(), traditionalWords()};
   std::mutex warningsMutex;
   std::vector<std::string> warnings;
+  std::optional<Services> services_;
 };
 
 struct ShownCase {
@@ -197,11 +201,11 @@ TEST_F(UserWordsTest, AnotherProcessesChangeShowsAtTheNextActivation) {
   EXPECT_EQ(shownFor(*e, "5555.").front(), "5555");
   write("赵贵翁\n鲁镇\t5555\n");
   e->restart();
-  UserWords::shared().waitIdle();
+  services().words.waitIdle();
   EXPECT_EQ(shownFor(*e, "5555.").front(), "鲁镇");
   std::filesystem::remove(file());
   e->restart();
-  UserWords::shared().waitIdle();
+  services().words.waitIdle();
   EXPECT_EQ(shownFor(*e, "122534.").front(), "赵某某");
 }
 
@@ -267,7 +271,7 @@ TEST_F(UserWordsTest, TheNextHostTakesTheWordsFromTheCacheOnlyWhileNothingChange
     engine();  // the first host: leaves the cache of this text
     ASSERT_TRUE(fs::exists(index));
     c.change();
-    UserWords::resetShared();
+    endServices();
     lines.clear();
     auto e = engine();
     {
@@ -281,7 +285,8 @@ TEST_F(UserWordsTest, TheNextHostTakesTheWordsFromTheCacheOnlyWhileNothingChange
     Texts shown = shownFor(*e, c.keys);
     ASSERT_GE(shown.size(), c.front.size());
     EXPECT_EQ(Texts(shown.begin(), shown.begin() + static_cast<long>(c.front.size())), c.front);
-    UserWords::resetShared();
+    e.reset();
+    endServices();
   }
 }
 
@@ -300,7 +305,7 @@ TEST_F(UserWordsTest, AListOverTheCapOffersItsFirstWordsAndKeepsTheRest) {
   text += "鲁镇\t5555\n快鲁\t5554\n";
   write(text);
   auto e = engine();
-  auto index = UserWords::shared().index();
+  auto index = services().words.index();
   ASSERT_TRUE(index);
   EXPECT_EQ(index->size(), UserWords::kMaxWords);
   EXPECT_TRUE(index->holds(nth(0)));
@@ -438,15 +443,15 @@ TEST_F(UserWordsTest, ARunTypedTwiceBecomesAWordMadeByUse) {
   write("赵贵翁\n");
   auto e = engine(/*learning=*/true);
   typeRun(*e);
-  UserWords::shared().waitIdle();
+  services().words.waitIdle();
   EXPECT_EQ(read(), "赵贵翁\n") << "after one run";
   typeRun(*e);
-  UserWords::shared().waitIdle();
+  services().words.waitIdle();
   EXPECT_EQ(read(), "赵贵翁\n快乐\t# auto\n");
   EXPECT_EQ(shownFor(*e, "442325.").front(), "快乐");
 
   // Clearing learning forgets it and keeps the hand-made word.
-  EXPECT_TRUE(forgetLearning());
+  EXPECT_TRUE(forgetLearning(services().learned, services().words));
   EXPECT_EQ(read(), "赵贵翁\n");
 }
 
@@ -457,25 +462,25 @@ TEST_F(UserWordsTest, DeleteAndANumberForgetAWordMadeByUseAndKeepAHandMadeOne) {
   auto e = engine(/*learning=*/true);
   typeRun(*e);
   typeRun(*e);
-  UserWords::shared().waitIdle();
+  services().words.waitIdle();
   ASSERT_EQ(read(), "赵贵翁\n快乐\t# auto\n");
   e->type("442325.");
   ASSERT_EQ(e->shown().front(), "快乐");
   e->type("<Del>1");
-  UserWords::shared().waitIdle();
+  services().words.waitIdle();
   EXPECT_EQ(read(), "赵贵翁\n");
   e->type("<Esc>");
   e->c().resetEnteredText();
   EXPECT_NE(shownFor(*e, "442325.").front(), "快乐");
   typeRun(*e);
-  UserWords::shared().waitIdle();
+  services().words.waitIdle();
   EXPECT_EQ(read(), "赵贵翁\n") << "one run after the forget makes no word yet";
   typeRun(*e);
-  UserWords::shared().waitIdle();
+  services().words.waitIdle();
   EXPECT_EQ(read(), "赵贵翁\n快乐\t# auto\n") << "typed twice again, it is made again";
 
   e->type("122534.<Del>1");
-  UserWords::shared().waitIdle();
+  services().words.waitIdle();
   EXPECT_EQ(read(), "赵贵翁\n快乐\t# auto\n");
   EXPECT_EQ(shownFor(*e, "122534.").front(), "赵贵翁");
 }
@@ -501,7 +506,7 @@ TEST_F(UserWordsTest, NoWordIsMadeByUseWhereNothingIsLearned) {
     auto e = engine(c.learning);
     e->c().setPrivateField(c.privateField);
     for (int i = 0; i < 3; ++i) e->type(c.run);
-    UserWords::shared().waitIdle();
+    services().words.waitIdle();
     EXPECT_EQ(read(), "# none yet\n快鲁 # auto\n");
   }
 }
