@@ -33,14 +33,7 @@ bool settingsDiffer(const NumberInputController* controller, const UserDefaults&
 }  // namespace
 
 ContextCore::ContextCore(DesktopServer& server, ContextOutput& output)
-    : server_(server), output_(output) {
-  output_.setPageInfoSource([this] {
-    NumberInputController* controller = engineController();
-    if (!controller) return PageInfo{};
-    return PageInfo{static_cast<size_t>(controller->pageNumber()),
-                    static_cast<size_t>(controller->maxPage())};
-  });
-}
+    : server_(server), output_(output) {}
 
 ContextCore::~ContextCore() = default;
 
@@ -58,7 +51,7 @@ bool ContextCore::renewIfSettingsChanged() {
   server_.userDefaults().synchronize();
   if (!controller_ || !settingsDiffer(engineController(), server_.userDefaults())) return false;
   NI_LOG("settings changed elsewhere: a new controller reads them");
-  dropComposition();
+  dropCode();
   controller_.reset();
   controller_ = server_.makeController(output_);
   applyPrivacy();
@@ -72,6 +65,7 @@ void ContextCore::activate() {
   active_ = true;
   output_.attach();
   if (controller_) controller_->activateServer(output_);
+  output_.flush();
 }
 
 void ContextCore::deactivate(bool clearShown, bool commitCode) {
@@ -83,7 +77,8 @@ void ContextCore::deactivate(bool clearShown, bool commitCode) {
   }
   // A framework that clears the client itself is not sent the clearing of the dropped code.
   if (!clearShown) output_.detach(false);
-  dropComposition();
+  dropCode();
+  // Sends the commit and the clearing as one frame (nothing when detached already).
   output_.detach(clearShown);
   if (controller_) controller_->deactivateServer(output_);
   forgetSurroundingText();
@@ -94,6 +89,7 @@ bool ContextCore::followSettingsChange() {
   if (!active_ || settingsSeen_ == server_.defaultsGeneration() || composing()) return false;
   if (!renewIfSettingsChanged()) return false;
   if (controller_) controller_->activateServer(output_);
+  output_.flush();
   return true;
 }
 
@@ -110,26 +106,43 @@ void ContextCore::applyPrivacy() {
 }
 
 void ContextCore::dropComposition() {
+  dropCode();
+  output_.flush();
+}
+
+void ContextCore::dropCode() {
   NumberInputController* controller = engineController();
   if (controller && (controller->isComposing() || output_.preeditShown())) {
     controller->resetEnteredText();
   }
 }
 
+// Each of these sends what the engine did as one frame once it returned.
 bool ContextCore::key(const KeyEvent& event, bool shortcut) {
   if (!active_ || !controller_ || privacy_.keysUntouched) return false;
   if (shortcut) return event.type == KeyEvent::kKeyDown && composing();
-  return controller_->handleEvent(event, output_);
+  const bool consumed = controller_->handleEvent(event, output_);
+  output_.flush();
+  return consumed;
 }
 
 void ContextCore::candidateClicked(size_t index) {
   if (!active_ || !controller_ || privacy_.keysUntouched) return;
   controller_->candidateClicked(index);
+  output_.flush();
 }
 
 void ContextCore::pageKey(const char* key) {
   if (!active_ || !controller_ || privacy_.keysUntouched) return;
   controller_->handleEvent(KeyEvent{KeyEvent::kKeyDown, key, KeyEvent::kOther}, output_);
+  output_.flush();
+}
+
+void ContextCore::toggleDirectMode() {
+  NumberInputController* controller = engineController();
+  if (!controller) return;
+  controller->toggleDirectMode();
+  output_.flush();
 }
 
 Menu* ContextCore::menu() const {
@@ -143,6 +156,7 @@ bool ContextCore::activateMenuItem(size_t index) {
     return false;
   }
   items->items()[index].activate();
+  output_.flush();
   if (SettingsProgram* settings = server_.settingsProgram()) settings->startRequested();
   return true;
 }

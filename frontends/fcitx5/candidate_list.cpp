@@ -1,5 +1,7 @@
 #include "frontends/fcitx5/candidate_list.h"
 
+#include <algorithm>
+
 #include "frontends/desktop/panel_annotation.h"
 #include "platform/log.h"
 #include "platform/text.h"
@@ -20,8 +22,10 @@ fcitx::Text candidateText(const std::string& candidate, std::string_view hint) {
 
 class PageWord : public fcitx::CandidateWord {
  public:
-  PageWord(const std::string& text, std::string_view hint, size_t index, PanelActionsLookup lookup)
-      : CandidateWord(candidateText(text, hint)), index_(index), lookup_(lookup) {}
+  PageWord(const PanelEntry& entry, size_t index, PanelActionsLookup lookup)
+      : CandidateWord(candidateText(entry.text, entry.annotation)),
+        index_(index),
+        lookup_(lookup) {}
 
   // The click may replace the list this entry belongs to: nothing of this object is used
   // after the action.
@@ -39,16 +43,22 @@ class PageWord : public fcitx::CandidateWord {
 }  // namespace
 
 PageCandidateList::PageCandidateList(fcitx::InputContext& inputContext, PanelActionsLookup lookup,
-                                     const std::vector<std::string>& page, const PageHints& hints,
-                                     fcitx::CandidateLayoutHint layout, PageInfo pageInfo)
-    : inputContext_(inputContext.watch()), lookup_(lookup), layout_(layout), pageInfo_(pageInfo) {
+                                     const PanelFrame& frame)
+    : inputContext_(inputContext.watch()),
+      lookup_(lookup),
+      layout_(frame.layout == CandidatePanel::kVertical ? fcitx::CandidateLayoutHint::Vertical
+                                                        : fcitx::CandidateLayoutHint::Horizontal),
+      position_(frame.position) {
   setPageable(this);
-  for (size_t i = 0; i < page.size(); ++i) {
+  const std::vector<PanelEntry>& entries = frame.entries;
+  words_.reserve(std::min(entries.size(), kPageSize));
+  labels_.reserve(std::min(entries.size(), kPageSize));
+  for (size_t i = 0; i < entries.size(); ++i) {
     if (i >= kPageSize) {
-      NI_LOG("candidate list: page of %zu cut to %zu", page.size(), kPageSize);
+      NI_LOG("candidate list: page of %zu cut to %zu", entries.size(), kPageSize);
       break;
     }
-    words_.push_back(std::make_unique<PageWord>(page[i], hints[i], i, lookup));
+    words_.push_back(std::make_unique<PageWord>(entries[i], i, lookup));
     // Panels draw the label right before the entry: the dot and blank keep them apart.
     labels_.emplace_back(std::to_string(i + 1) + ". ");
   }

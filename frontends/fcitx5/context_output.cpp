@@ -4,12 +4,12 @@
 
 namespace numberinput::fcitx5 {
 
-void ContextOutput::sendPreedit(const std::string& text) {
+void ContextOutput::sendPreedit(const std::string& text, size_t cursor) {
   fcitx::Text preedit;
   if (!text.empty()) {
     // A code is never text: the framework must not commit it when focus leaves.
     preedit.append(text, {fcitx::TextFormatFlag::Underline, fcitx::TextFormatFlag::DontCommit});
-    preedit.setCursor(static_cast<int>(text.size()));
+    preedit.setCursor(static_cast<int>(cursor));
   }
   fcitx::InputPanel& panel = inputContext_.inputPanel();
   if (inputContext_.capabilityFlags().test(fcitx::CapabilityFlag::Preedit)) {
@@ -20,21 +20,18 @@ void ContextOutput::sendPreedit(const std::string& text) {
     panel.setClientPreedit(fcitx::Text());
   }
   inputContext_.updatePreedit();
-  inputContext_.updateUserInterface(fcitx::UserInterfaceComponent::InputPanel);
 }
 
-void ContextOutput::sendCandidates(const std::vector<std::string>& page, const PageHints& hints,
-                                   int panelType, desktop::PageInfo pageInfo) {
-  fcitx::CandidateLayoutHint layout = panelType == CandidatePanel::kVertical
-                                          ? fcitx::CandidateLayoutHint::Vertical
-                                          : fcitx::CandidateLayoutHint::Horizontal;
+void ContextOutput::sendCandidates(const PanelFrame& frame) {
   inputContext_.inputPanel().setCandidateList(
-      std::make_unique<PageCandidateList>(inputContext_, lookup_, page, hints, layout, pageInfo));
-  inputContext_.updateUserInterface(fcitx::UserInterfaceComponent::InputPanel);
+      std::make_unique<PageCandidateList>(inputContext_, lookup_, frame));
 }
 
 void ContextOutput::sendHideCandidates() {
   inputContext_.inputPanel().setCandidateList(nullptr);
+}
+
+void ContextOutput::frameSent() {
   inputContext_.updateUserInterface(fcitx::UserInterfaceComponent::InputPanel);
 }
 

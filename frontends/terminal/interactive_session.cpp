@@ -78,7 +78,7 @@ Screen InteractiveSession::screen() const {
   // Only what a screen can show: a key costs the same however long the text has grown.
   screen.text = std::string(textTail(host_.field().text(), kShownLines, kShownBytes));
   screen.marked = host_.field().markedText();
-  screen.panel = host_.server().panelView();
+  screen.panel = *host_.server().frame();
   screen.pageNumber = host_.controller().pageNumber();
   screen.pageCount = host_.controller().maxPage();
   if (menuOpen_) {

@@ -25,13 +25,13 @@ class TerminalServer : public Server {
   WindowSystem* windowSystem() override { return windowSystem_; }
   void setWindowSystem(WindowSystem* windowSystem) { windowSystem_ = windowSystem; }
 
-  // What the panel of the active controller shows.
-  const PanelView& panelView() const { return *panelView_; }
+  // What the text field and the panel of the active controller show.
+  const std::shared_ptr<PanelFrame>& frame() const { return frame_; }
 
  private:
   FileUserDefaults defaults_;
   WindowSystem* windowSystem_;
-  std::shared_ptr<PanelView> panelView_ = std::make_shared<PanelView>();
+  std::shared_ptr<PanelFrame> frame_ = std::make_shared<PanelFrame>();
 };
 
 }  // namespace numberinput

@@ -269,20 +269,21 @@ TEST(Fcitx5Addon, UpdatesOnlyWhatChanged) {
     std::string script;
     std::vector<std::string> events;
   };
-  const std::vector<std::string> digit{"preedit", "panel", "panel"};  // the preedit, the list
+  // The preedit, then the panel drawn once for the key.
+  const std::vector<std::string> digit{"preedit", "panel"};
   std::vector<Step> steps{{paged.substr(0, 1), digit}, {paged.substr(1), digit}};
   // A page turn redraws the list, not the preedit; past either end, nothing.
   for (size_t page = 1; page < pages; ++page) steps.push_back({"=", {"panel"}});
   steps.push_back({"=", {}});
   for (size_t page = 1; page < pages; ++page) steps.push_back({"-", {"panel"}});
   steps.push_back({"-", {}});
-  steps.push_back({"<BS><BS>", {"preedit", "panel", "panel", "panel", "preedit", "panel"}});
+  steps.push_back({"<BS><BS>", {"preedit", "panel", "preedit", "panel"}});
   steps.push_back({"<BS>", {}});  // nothing composed: the application's
   std::vector<std::string> code;
   for (size_t i = 1; i < kept.size(); ++i) code.insert(code.end(), digit.begin(), digit.end());
   steps.push_back({kept.substr(0, kept.size() - 1), code});
   steps.push_back({kept.substr(kept.size() - 1), {"preedit", "panel"}});  // the same list
-  steps.push_back({" ", {"preedit", "panel", "commit", "panel"}});
+  steps.push_back({" ", {"preedit", "commit", "panel"}});
   for (const Step& step : steps) {
     SCOPED_TRACE(step.script);
     events.clear();
