@@ -285,5 +285,41 @@ TEST_F(ContextCoreTest, DeactivationDropsTheCodeOrCommitsItsDigits) {
   }
 }
 
+// A key's calls reach the framework as one frame when the key returns; a key that changes
+// nothing sends none. The list goes with its position as far as the engine built the list to
+// show it: the page count only once the last page was built.
+TEST_F(ContextCoreTest, EachKeySendsOneFrameAndAKeyThatChangesNothingNone) {
+  core.activate();
+  output.take();
+  output.frames = 0;
+  const std::string first = "list:甲 乙 丙 丁 戊 己 庚 辛 壬|1|";
+  const std::string second = "list:癸 子 丑 寅 卯 辰 巳 午 未|1|";
+  struct Step {
+    std::function<void()> act;
+    const char* name;
+    int frames;
+    std::vector<std::string> sent;
+  };
+  const Step steps[] = {
+      {[&] { type("4"); }, "a digit", 1, {"preedit:4", first + "0/0"}},
+      {[&] { type("-"); }, "page up on the first page", 0, {}},
+      {[&] { core.nextPage(); }, "the page button", 1, {second + "1/0"}},
+      {[&] { type("="); }, "the last page", 1, {"list:申 酉|1|2/3"}},
+      {[&] { type("="); }, "page down on the last page", 0, {}},
+      {[&] { core.previousPage(); }, "back", 1, {second + "1/3"}},
+      {[&] { core.candidateClicked(1); }, "a click", 1, {"preedit:", "commit:子", "hide"}},
+      {[&] { type("4"); }, "the digit again", 1, {"preedit:4", first + "0/0"}},
+      {[&] { core.dropComposition(); }, "the client's reset", 1, {"hide", "preedit:"}},
+      {[&] { core.dropComposition(); }, "nothing to drop", 0, {}},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.name);
+    step.act();
+    EXPECT_EQ(output.frames, step.frames);
+    EXPECT_EQ(output.take(), step.sent);
+    output.frames = 0;
+  }
+}
+
 }  // namespace
 }  // namespace numberinput::desktop

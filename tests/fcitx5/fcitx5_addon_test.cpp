@@ -207,6 +207,8 @@ TEST(Fcitx5Addon, CandidateListHoldsTheShownPageWithPageButtons) {
   ASSERT_NE(pages, nullptr);
   EXPECT_FALSE(pages->hasPrev());
   EXPECT_TRUE(pages->hasNext());
+  // Only the pages shown are built: the count is not known yet.
+  EXPECT_EQ(pages->totalPages(), -1);
 
   // The panel's page buttons act as "=" and "-" do.
   pages->next();
@@ -215,7 +217,19 @@ TEST(Fcitx5Addon, CandidateListHoldsTheShownPageWithPageButtons) {
   ASSERT_TRUE(second && second->toPageable());
   EXPECT_TRUE(second->toPageable()->hasPrev());
   EXPECT_EQ(second->toPageable()->currentPage(), 1);
-  second->toPageable()->prev();
+  // To the last page: no next one, and now the count is known.
+  int turns = 1;
+  while (context.ic().inputPanel().candidateList()->toPageable()->hasNext() && turns < 100) {
+    context.ic().inputPanel().candidateList()->toPageable()->next();
+    ++turns;
+  }
+  auto* last = context.ic().inputPanel().candidateList()->toPageable();
+  EXPECT_FALSE(last->hasNext());
+  EXPECT_TRUE(last->hasPrev());
+  EXPECT_EQ(last->currentPage(), turns);
+  EXPECT_EQ(last->totalPages(), turns + 1);
+  for (; turns > 1; --turns) context.ic().inputPanel().candidateList()->toPageable()->prev();
+  context.ic().inputPanel().candidateList()->toPageable()->prev();
   EXPECT_EQ(context.candidates(), firstPage(rows));
   EXPECT_TRUE(context.commits.empty());
 
