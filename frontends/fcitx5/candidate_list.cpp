@@ -1,6 +1,8 @@
 #include "frontends/fcitx5/candidate_list.h"
 
 #include <algorithm>
+#include <array>
+#include <stdexcept>
 
 #include "frontends/desktop/panel_annotation.h"
 #include "platform/log.h"
@@ -20,6 +22,8 @@ fcitx::Text candidateText(const std::string& candidate, std::string_view hint) {
   return shown;
 }
 
+}  // namespace
+
 class PageWord : public fcitx::CandidateWord {
  public:
   PageWord(const PanelEntry& entry, size_t index, PanelActionsLookup lookup)
@@ -34,40 +38,54 @@ class PageWord : public fcitx::CandidateWord {
     PanelActions* actions = lookup_(*inputContext);
     if (actions) actions->candidateClicked(index_);
   }
+  // The list gives its entries the texts of the next page it shows.
+  using CandidateWord::setText;
 
  private:
   size_t index_;
   PanelActionsLookup lookup_;
 };
 
-}  // namespace
-
 PageCandidateList::PageCandidateList(fcitx::InputContext& inputContext, PanelActionsLookup lookup,
                                      const PanelFrame& frame)
-    : inputContext_(inputContext.watch()),
-      lookup_(lookup),
-      layout_(frame.layout == CandidatePanel::kVertical ? fcitx::CandidateLayoutHint::Vertical
-                                                        : fcitx::CandidateLayoutHint::Horizontal),
-      position_(frame.position) {
+    : inputContext_(inputContext.watch()), lookup_(lookup) {
   setPageable(this);
+  words_.reserve(kPageSize);
+  show(frame);
+}
+
+void PageCandidateList::show(const PanelFrame& frame) {
+  layout_ = frame.layout == CandidatePanel::kVertical ? fcitx::CandidateLayoutHint::Vertical
+                                                      : fcitx::CandidateLayoutHint::Horizontal;
+  position_ = frame.position;
   const std::vector<PanelEntry>& entries = frame.entries;
-  words_.reserve(std::min(entries.size(), kPageSize));
-  labels_.reserve(std::min(entries.size(), kPageSize));
-  for (size_t i = 0; i < entries.size(); ++i) {
-    if (i >= kPageSize) {
-      NI_LOG("candidate list: page of %zu cut to %zu", entries.size(), kPageSize);
-      break;
+  if (entries.size() > kPageSize) {
+    NI_LOG("candidate list: page of %zu cut to %zu", entries.size(), kPageSize);
+  }
+  const size_t count = std::min(entries.size(), kPageSize);
+  if (words_.size() > count) words_.resize(count);
+  for (size_t i = 0; i < count; ++i) {
+    if (i < words_.size()) {
+      words_[i]->setText(candidateText(entries[i].text, entries[i].annotation));
+    } else {
+      words_.push_back(std::make_unique<PageWord>(entries[i], i, lookup_));
     }
-    words_.push_back(std::make_unique<PageWord>(entries[i], i, lookup));
-    // Panels draw the label right before the entry: the dot and blank keep them apart.
-    labels_.emplace_back(std::to_string(i + 1) + ". ");
   }
 }
 
 PageCandidateList::~PageCandidateList() = default;
 
 const fcitx::Text& PageCandidateList::label(int index) const {
-  return labels_.at(static_cast<size_t>(index));
+  // Panels draw the label right before the entry: the dot and blank keep them apart. The same
+  // nine for every list, made once.
+  static const std::array<fcitx::Text, kPageSize> labels = [] {
+    std::array<fcitx::Text, kPageSize> made;
+    for (size_t i = 0; i < kPageSize; ++i) made[i] = fcitx::Text(std::to_string(i + 1) + ". ");
+    return made;
+  }();
+  const size_t at = static_cast<size_t>(index);
+  if (at >= words_.size()) throw std::out_of_range("candidate label");
+  return labels[at];
 }
 
 const fcitx::CandidateWord& PageCandidateList::candidate(int index) const {

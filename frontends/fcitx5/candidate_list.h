@@ -30,6 +30,8 @@ class PanelActions {
 // The actions of an input context, or null when it has none (any more).
 using PanelActionsLookup = PanelActions* (*)(fcitx::InputContext& inputContext);
 
+class PageWord;
+
 class PageCandidateList : public fcitx::CandidateList, public fcitx::PageableCandidateList {
  public:
   static constexpr size_t kPageSize = 9;
@@ -39,6 +41,9 @@ class PageCandidateList : public fcitx::CandidateList, public fcitx::PageableCan
   PageCandidateList(fcitx::InputContext& inputContext, PanelActionsLookup lookup,
                     const PanelFrame& frame);
   ~PageCandidateList() override;
+  // The list shows the frame's page now: the entries it has take their new texts, so that a
+  // key costs no new list while one shows.
+  void show(const PanelFrame& frame);
 
   const fcitx::Text& label(int index) const override;
   const fcitx::CandidateWord& candidate(int index) const override;
@@ -63,9 +68,8 @@ class PageCandidateList : public fcitx::CandidateList, public fcitx::PageableCan
 
   fcitx::TrackableObjectReference<fcitx::InputContext> inputContext_;
   PanelActionsLookup lookup_;
-  std::vector<std::unique_ptr<fcitx::CandidateWord>> words_;
-  std::vector<fcitx::Text> labels_;
-  fcitx::CandidateLayoutHint layout_;
+  std::vector<std::unique_ptr<PageWord>> words_;
+  fcitx::CandidateLayoutHint layout_ = fcitx::CandidateLayoutHint::Vertical;
   PagePosition position_;
 };
 

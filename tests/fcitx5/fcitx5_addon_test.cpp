@@ -296,7 +296,8 @@ TEST(Fcitx5Addon, UpdatesOnlyWhatChanged) {
   std::vector<std::string> code;
   for (size_t i = 1; i < kept.size(); ++i) code.insert(code.end(), digit.begin(), digit.end());
   steps.push_back({kept.substr(0, kept.size() - 1), code});
-  steps.push_back({kept.substr(kept.size() - 1), {"preedit", "panel"}});  // the same list
+  // The same list: the client draws the preedit, the input panel is unchanged.
+  steps.push_back({kept.substr(kept.size() - 1), {"preedit"}});
   steps.push_back({" ", {"preedit", "commit", "panel"}});
   for (const Step& step : steps) {
     SCOPED_TRACE(step.script);
