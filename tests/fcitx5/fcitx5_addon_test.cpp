@@ -228,6 +228,8 @@ TEST(Fcitx5Addon, CandidateListHoldsTheShownPageWithPageButtons) {
   EXPECT_TRUE(last->hasPrev());
   EXPECT_EQ(last->currentPage(), turns);
   EXPECT_EQ(last->totalPages(), turns + 1);
+  // The list the panel holds shows the last page's entries, fewer than nine or not.
+  EXPECT_EQ(context.candidates(), firstPage(rows, static_cast<size_t>(turns)));
   for (; turns > 1; --turns) context.ic().inputPanel().candidateList()->toPageable()->prev();
   context.ic().inputPanel().candidateList()->toPageable()->prev();
   EXPECT_EQ(context.candidates(), firstPage(rows));
