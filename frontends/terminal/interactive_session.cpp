@@ -34,6 +34,8 @@ InteractiveSession::InteractiveSession(TerminalHost& host, TerminalWindowSystem*
 bool InteractiveSession::handle(const DecodedKey& key) {
   if (key.kind == DecodedKey::Kind::kQuit) return false;
   dispatch(key);
+  // The commit is in the field's text now: the frame the screen draws holds only this key's.
+  host_.field().takeCommitted();
   return true;
 }
 
