@@ -41,7 +41,8 @@ struct PanelFrame {
   void setEntries(const std::vector<std::string>& page, const PageHints& hints);
   // Each entry with its annotation as display-only text ("中{丨一}"), as traces write it.
   std::vector<std::string> joinedEntries() const;
-  // Whether the panel part differs; the position counts only where it is drawn.
+  // Whether the panel draws the same as in other: hidden, or the same page, layout and (where
+  // the framework draws it) position.
   bool samePanel(const PanelFrame& other, bool withPosition) const;
 };
 
