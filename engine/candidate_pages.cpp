@@ -248,6 +248,16 @@ uint64_t CandidatePages::pageCount() const {
   return pages_.size();
 }
 
+bool CandidatePages::hasPageAfter(size_t n) const {
+  if (countOverride_) return n + 1 < *countOverride_;
+  return n + 1 < pages_.size() || (n < pages_.size() && peek());
+}
+
+uint64_t CandidatePages::knownPageCount() const {
+  if (countOverride_) return *countOverride_;
+  return done_ && !pending_ ? pages_.size() : 0;
+}
+
 const std::vector<Page>& CandidatePages::pages() const {
   pageCount();
   return pages_;

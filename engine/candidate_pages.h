@@ -47,6 +47,10 @@ class CandidatePages {
   const Page* page(size_t n) const;
   // Building every page: what a host showing the page count or the whole list pays for.
   uint64_t pageCount() const;
+  // Whether a page follows page n, which is built: at most one entry more is read.
+  bool hasPageAfter(size_t n) const;
+  // The page count once every page is built (or the list is a placeholder); 0 before.
+  uint64_t knownPageCount() const;
   const std::vector<Page>& pages() const;
 
   // The stroke hints of page n's entries, drawn when first asked for (only a page shown pays

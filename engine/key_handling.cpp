@@ -293,15 +293,10 @@ void NumberInputController::resetEnteredText() {
 }
 
 void NumberInputController::lookUpCode() {
-  // With stroke hints the marked text depends on whether the code has candidates: the lookup
-  // comes first.
-  if (settingsStore().values().strokeHints) {
-    updateCandidate();
-    updateMarkedText();
-  } else {
-    updateMarkedText();
-    updateCandidate();
-  }
+  // The lookup comes first: with stroke hints the marked text depends on whether the code has
+  // candidates. Hosts draw both once the key returns.
+  updateCandidate();
+  updateMarkedText();
 }
 
 void NumberInputController::updateMarkedText() {

@@ -59,6 +59,9 @@ void NumberInputController::updateCandidateWindow() {
   } else {
     candidateWindow_->setCandidates(shownPage(), hints);
   }
+  // What the engine knows of the list without reading it to its end.
+  candidateWindow_->setPagePosition(
+      {pageNumber_, pageNumber_ > 0, pages_.hasPageAfter(pageNumber_), pages_.knownPageCount()});
   candidateWindow_->show(CandidatePanel::kBelowInsertionPoint);
   if (settingsStore().values().readCandidates) readList();
 }

@@ -37,6 +37,16 @@ struct PageHints {
   }
 };
 
+// Where the shown page stands in the whole list, as far as the engine knows it without reading
+// the rest of the list: a page count only once every page is built.
+struct PagePosition {
+  size_t page = 0;  // 0-based
+  bool hasPrevious = false;
+  bool hasNext = false;
+  size_t pages = 0;  // 0: not known
+  bool operator==(const PagePosition&) const = default;
+};
+
 class CandidatePanel {
  public:
   static constexpr int kVertical = 1;    // single column
@@ -51,6 +61,8 @@ class CandidatePanel {
                              const PageHints& hints) = 0;
   virtual void show(int locationHint) = 0;
   virtual void hide() = 0;
+  // Given with each page shown, before show(); a panel without page buttons ignores it.
+  virtual void setPagePosition(const PagePosition&) {}
 };
 
 }  // namespace numberinput

@@ -13,4 +13,10 @@ std::unique_ptr<InputController> Server::makeController(Client& client) {
   return factory_ ? factory_(*this, client) : nullptr;
 }
 
+void Server::setDirectInput(bool direct) {
+  if (direct == directInput_) return;
+  directInput_ = direct;
+  if (directInputObserver_) directInputObserver_();
+}
+
 }  // namespace numberinput

@@ -36,7 +36,12 @@ class Server {
   // The input mode every client of this process shares, so that it stays as the user moves
   // between fields: true when keys go to the application untouched.
   bool directInput() const { return directInput_; }
-  void setDirectInput(bool direct) { directInput_ = direct; }
+  void setDirectInput(bool direct);
+  // Called after the mode changed, whoever changed it: a host that shows the mode redraws it
+  // then instead of asking after every key. One observer; null for none.
+  void setDirectInputObserver(std::function<void()> observer) {
+    directInputObserver_ = std::move(observer);
+  }
 
   virtual std::unique_ptr<CandidatePanel> createCandidatePanel(Client& client, int panelType) = 0;
   virtual std::unique_ptr<SpeechSynthesizer> createSpeechSynthesizer() = 0;
@@ -49,6 +54,7 @@ class Server {
   std::string bundleIdentifier_;
   ControllerFactory factory_;
   bool directInput_ = false;
+  std::function<void()> directInputObserver_;
 };
 
 class InputController {

@@ -6,14 +6,7 @@
 
 namespace numberinput::desktop {
 ContextCore::ContextCore(DesktopServer& server, ContextOutput& output)
-    : server_(server), output_(output) {
-  output_.setPageInfoSource([this] {
-    NumberInputController* controller = engineController();
-    if (!controller) return PageInfo{};
-    return PageInfo{static_cast<size_t>(controller->pageNumber()),
-                    static_cast<size_t>(controller->maxPage())};
-  });
-}
+    : server_(server), output_(output) {}
 
 ContextCore::~ContextCore() = default;
 
@@ -37,7 +30,7 @@ bool ContextCore::takeSettingsChange() {
   const SettingValues read = settings::read(server_.userDefaults(), store->values());
   if (read == store->values()) return false;
   NI_LOG("settings changed elsewhere: the controller takes them");
-  dropComposition();
+  dropCode();
   controller->applySettings(read);
   return true;
 }
@@ -49,6 +42,7 @@ void ContextCore::activate() {
   active_ = true;
   output_.attach();
   if (controller_) controller_->activateServer(output_);
+  output_.flush();
 }
 
 void ContextCore::deactivate(bool clearShown, bool commitCode) {
@@ -60,7 +54,8 @@ void ContextCore::deactivate(bool clearShown, bool commitCode) {
   }
   // A framework that clears the client itself is not sent the clearing of the dropped code.
   if (!clearShown) output_.detach(false);
-  dropComposition();
+  dropCode();
+  // Sends the commit and the clearing as one frame (nothing when detached already).
   output_.detach(clearShown);
   if (controller_) controller_->deactivateServer(output_);
   forgetSurroundingText();
@@ -71,6 +66,7 @@ bool ContextCore::followSettingsChange() {
   if (!active_ || settingsSeen_ == server_.defaultsGeneration() || composing()) return false;
   if (!takeSettingsChange()) return false;
   if (controller_) controller_->activateServer(output_);
+  output_.flush();
   return true;
 }
 
@@ -87,26 +83,43 @@ void ContextCore::applyPrivacy() {
 }
 
 void ContextCore::dropComposition() {
+  dropCode();
+  output_.flush();
+}
+
+void ContextCore::dropCode() {
   NumberInputController* controller = engineController();
   if (controller && (controller->isComposing() || output_.preeditShown())) {
     controller->resetEnteredText();
   }
 }
 
+// Each of these sends what the engine did as one frame once it returned.
 bool ContextCore::key(const KeyEvent& event, bool shortcut) {
   if (!active_ || !controller_ || privacy_.keysUntouched) return false;
   if (shortcut) return event.type == KeyEvent::kKeyDown && composing();
-  return controller_->handleEvent(event, output_);
+  const bool consumed = controller_->handleEvent(event, output_);
+  output_.flush();
+  return consumed;
 }
 
 void ContextCore::candidateClicked(size_t index) {
   if (!active_ || !controller_ || privacy_.keysUntouched) return;
   controller_->candidateClicked(index);
+  output_.flush();
 }
 
 void ContextCore::pageKey(const char* key) {
   if (!active_ || !controller_ || privacy_.keysUntouched) return;
   controller_->handleEvent(KeyEvent{KeyEvent::kKeyDown, key, KeyEvent::kOther}, output_);
+  output_.flush();
+}
+
+void ContextCore::toggleDirectMode() {
+  NumberInputController* controller = engineController();
+  if (!controller) return;
+  controller->toggleDirectMode();
+  output_.flush();
 }
 
 Menu* ContextCore::menu() const {
@@ -120,6 +133,7 @@ bool ContextCore::activateMenuItem(size_t index) {
     return false;
   }
   items->items()[index].activate();
+  output_.flush();
   if (SettingsProgram* settings = server_.settingsProgram()) settings->startRequested();
   return true;
 }

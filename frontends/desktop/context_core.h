@@ -66,6 +66,8 @@ class ContextCore {
   void nextPage() { pageKey("="); }
   // The client reset its text (a click in the document): the composition ends.
   void dropComposition();
+  // The input mode every context shares switches; a code in progress goes in as its digits.
+  void toggleDirectMode();
   // The same, from the framework's reset: what was written before no longer stands before the
   // cursor either (context_surrounding.cpp).
   void reset();
@@ -90,6 +92,8 @@ class ContextCore {
   // composition dropped, its context kept). True then.
   bool takeSettingsChange();
   void applyPrivacy();
+  // dropComposition() without the send: for paths that send at their end.
+  void dropCode();
   void pageKey(const char* key);
   // The context order's context goes with the focus: the next surrounding text counts anew.
   void forgetSurroundingText();

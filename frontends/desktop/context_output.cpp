@@ -1,67 +1,77 @@
 #include "frontends/desktop/context_output.h"
 
-#include "platform/text.h"
-
 namespace numberinput::desktop {
+
+ContextOutput::ContextOutput() : frame_(std::make_shared<PanelFrame>()) {}
 
 void ContextOutput::attach() {
   attached_ = true;
-  preedit_.clear();
-  listShown_ = false;
-  shownPage_.clear();
-  shownHints_.clear();
+  frame_->marked.clear();
+  frame_->cursor = 0;
+  frame_->visible = false;
+  frame_->commit.clear();
+  shown_ = PanelFrame{};
 }
 
 void ContextOutput::detach(bool clearShown) {
   if (!attached_) return;
   if (clearShown) {
-    if (!preedit_.empty()) showPreedit("");
-    hideCandidates();
+    frame_->marked.clear();
+    frame_->cursor = 0;
+    frame_->visible = false;
+    flush();
   }
+  frame_->commit.clear();
   attached_ = false;
 }
 
-Range ContextOutput::markedRange() {
-  if (preedit_.empty()) return Range{};
-  return Range{0, text::utf16Length(preedit_)};
-}
-
-void ContextOutput::setMarkedText(const std::string& text, Range, Range) {
-  if (text == preedit_) return;
-  showPreedit(text);
+void ContextOutput::setMarkedText(const std::string& text, Range selectionRange, Range) {
+  frame_->setMarked(text, selectionRange);
 }
 
 void ContextOutput::insertText(const std::string& text, Range) {
   if (!attached_) return;
-  if (!preedit_.empty()) showPreedit("");
-  if (!text.empty()) sendCommit(text);
+  frame_->addCommit(text);
 }
 
-void ContextOutput::showPreedit(const std::string& text) {
-  preedit_ = text;
-  if (attached_) sendPreedit(text);
-}
-
-void ContextOutput::showCandidates(const std::vector<std::string>& page, const PageHints& hints,
-                                   int panelType) {
-  if (!attached_) return;
-  PageInfo pageInfo = pageInfo_ && showsPagePosition() ? pageInfo_() : PageInfo{};
-  if (listShown_ && panelType == shownPanelType_ && pageInfo == shownPageInfo_ &&
-      page == shownPage_ && hints == shownHints_) {
+void ContextOutput::flush() {
+  PanelFrame& frame = *frame_;
+  if (!attached_) {
+    frame.commit.clear();
     return;
   }
-  listShown_ = true;
-  shownPage_ = page;
-  shownHints_ = hints;
-  shownPanelType_ = panelType;
-  shownPageInfo_ = pageInfo;
-  sendCandidates(page, hints, panelType, pageInfo);
-}
-
-void ContextOutput::hideCandidates() {
-  if (!attached_ || !listShown_) return;
-  listShown_ = false;
-  sendHideCandidates();
+  bool sent = false;
+  if (!frame.commit.empty()) {
+    if (!shown_.marked.empty()) {
+      sendPreedit("", 0);
+      shown_.marked.clear();
+    }
+    sendCommit(frame.commit);
+    frame.commit.clear();
+    sent = true;
+  }
+  // A list that goes is hidden before the preedit changes, one that comes is shown after it,
+  // as the engine's calls come: the client never shows a list beside a preedit that is gone.
+  const bool panelChanged = !frame.samePanel(shown_, showsPagePosition());
+  if (panelChanged && !frame.visible) {
+    sendHideCandidates();
+    shown_.visible = false;
+    sent = true;
+  }
+  if (frame.marked != shown_.marked) {
+    sendPreedit(frame.marked, frame.cursor);
+    shown_.marked = frame.marked;
+    sent = true;
+  }
+  if (panelChanged && frame.visible) {
+    sendCandidates(frame);
+    shown_.entries = frame.entries;
+    shown_.layout = frame.layout;
+    shown_.position = frame.position;
+    shown_.visible = true;
+    sent = true;
+  }
+  if (sent) frameSent();
 }
 
 }  // namespace numberinput::desktop

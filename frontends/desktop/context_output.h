@@ -1,93 +1,71 @@
 // What one input context of a desktop framework shows: its marked text (the preedit), its
-// candidate list and its commits, kept here once for every framework. Only an attached context
-// (one with focus, whose input method is this one) shows anything, and each change is sent
-// once: a preedit, page, panel type or page position equal to the one shown, or a hide of a
-// hidden list, sends nothing (a page turn past either end, a digit that keeps the same list).
-// A binding implements the four sends with its framework's calls.
+// candidate list and its commits, kept here once for every framework. The engine's calls are
+// collected into one frame (platform/panel_frame.h) and the binding sends it at flush(), once
+// when the key returns; nothing calls back into the engine meanwhile. Only an attached context
+// (one with focus, whose input method is this one) shows anything, and only what changed since
+// the last frame is sent: a preedit, page, panel type or page position equal to the one shown,
+// or a hide of a hidden list, sends nothing (a page turn past either end, a digit that keeps the
+// same list). A binding implements the four sends with its framework's calls.
 #pragma once
 
-#include <cstddef>
-#include <functional>
+#include <memory>
 #include <string>
-#include <vector>
 
 #include "platform/candidate_panel.h"
 #include "platform/client.h"
+#include "platform/panel_frame.h"
 
 namespace numberinput::desktop {
 
-// Where the shown page stands in the whole list, for frameworks that draw page buttons.
-struct PageInfo {
-  size_t page = 0;   // 0-based
-  size_t pages = 0;  // in the whole list
-  bool operator==(const PageInfo&) const = default;
-};
-
 class ContextOutput : public Client {
  public:
+  ContextOutput();
+
   // The engine now speaks to this context; nothing of it is shown yet.
   void attach();
-  // Stops showing. clearShown: the preedit and the list are cleared first; a framework that
-  // clears the client itself when focus leaves (IBus) passes false.
+  // Stops showing. clearShown: the preedit and the list are cleared first (sent at once); a
+  // framework that clears the client itself when focus leaves (IBus) passes false, and what the
+  // engine did since the last flush is dropped.
   void detach(bool clearShown);
   bool attached() const { return attached_; }
-  bool preeditShown() const { return !preedit_.empty(); }
-  // Where a shown page stands; none by default.
-  void setPageInfoSource(std::function<PageInfo()> source) { pageInfo_ = std::move(source); }
+  bool preeditShown() const { return !frame_->marked.empty(); }
 
-  Range markedRange() override;
+  Range markedRange() override { return frame_->markedRange(); }
   void setMarkedText(const std::string& text, Range selectionRange,
                      Range replacementRange) override;
-  // The commit replaces the marked text: the preedit is cleared first, so that no client shows
-  // both.
+  // The commit replaces the marked text: a shown preedit is cleared before the commit is sent,
+  // so that no client shows both.
   void insertText(const std::string& text, Range replacementRange) override;
 
-  // A page, and the stroke hints beside its entries (drawn as annotations, never committed).
-  void showCandidates(const std::vector<std::string>& page, const PageHints& hints, int panelType);
-  void hideCandidates();
+  // Sends what changed since the last flush, then takes it as shown.
+  void flush();
+  // The frame the engine's calls go to; the panels of this context write into it.
+  const std::shared_ptr<PanelFrame>& frame() const { return frame_; }
 
  protected:
-  // Called only while attached.
-  virtual void sendPreedit(const std::string& text) = 0;
+  // Called only while attached, from flush(): a commit first, then a hide, the preedit, a list.
+  virtual void sendPreedit(const std::string& text, size_t cursor) = 0;
   virtual void sendCommit(const std::string& text) = 0;
-  virtual void sendCandidates(const std::vector<std::string>& page, const PageHints& hints,
-                              int panelType, PageInfo pageInfo) = 0;
+  virtual void sendCandidates(const PanelFrame& frame) = 0;
   virtual void sendHideCandidates() = 0;
+  // After the sends of one flush, when it sent anything: a framework that redraws its panel
+  // on request asks for it here, once.
+  virtual void frameSent() {}
   // Whether the framework's list shows where the page stands (page buttons): only then is a
   // new position alone a change to send.
   virtual bool showsPagePosition() const { return true; }
 
  private:
-  void showPreedit(const std::string& text);
-
   bool attached_ = false;
-  // What the client shows, as this engine last sent it; forgotten at attach().
-  std::string preedit_;
-  bool listShown_ = false;
-  std::vector<std::string> shownPage_;
-  PageHints shownHints_;
-  int shownPanelType_ = 0;
-  PageInfo shownPageInfo_;
-  std::function<PageInfo()> pageInfo_;
+  // What the engine shows now, and what the client shows as this engine last sent it.
+  std::shared_ptr<PanelFrame> frame_;
+  PanelFrame shown_;
 };
 
-// The candidate panel of one context: the framework's list, through its ContextOutput.
-class ListPanel : public CandidatePanel {
+// The candidate panel of one context: the framework's list, drawn from its context's frame.
+class ListPanel : public FramePanel {
  public:
-  ListPanel(ContextOutput& output, int panelType) : output_(output), type_(panelType) {}
-  int panelType() const override { return type_; }
-  void setCandidates(const std::vector<std::string>& candidates, const PageHints& hints) override {
-    page_ = candidates;
-    hints_ = hints;
-  }
-  void show(int) override { output_.showCandidates(page_, hints_, type_); }
-  void hide() override { output_.hideCandidates(); }
-
- private:
-  ContextOutput& output_;
-  int type_;
-  std::vector<std::string> page_;
-  PageHints hints_;
+  ListPanel(ContextOutput& output, int panelType) : FramePanel(output.frame(), panelType) {}
 };
 
 }  // namespace numberinput::desktop

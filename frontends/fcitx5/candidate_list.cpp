@@ -1,5 +1,9 @@
 #include "frontends/fcitx5/candidate_list.h"
 
+#include <algorithm>
+#include <array>
+#include <stdexcept>
+
 #include "frontends/desktop/panel_annotation.h"
 #include "platform/log.h"
 #include "platform/text.h"
@@ -18,10 +22,14 @@ fcitx::Text candidateText(const std::string& candidate, std::string_view hint) {
   return shown;
 }
 
+}  // namespace
+
 class PageWord : public fcitx::CandidateWord {
  public:
-  PageWord(const std::string& text, std::string_view hint, size_t index, PanelActionsLookup lookup)
-      : CandidateWord(candidateText(text, hint)), index_(index), lookup_(lookup) {}
+  PageWord(const PanelEntry& entry, size_t index, PanelActionsLookup lookup)
+      : CandidateWord(candidateText(entry.text, entry.annotation)),
+        index_(index),
+        lookup_(lookup) {}
 
   // The click may replace the list this entry belongs to: nothing of this object is used
   // after the action.
@@ -30,34 +38,54 @@ class PageWord : public fcitx::CandidateWord {
     PanelActions* actions = lookup_(*inputContext);
     if (actions) actions->candidateClicked(index_);
   }
+  // The list gives its entries the texts of the next page it shows.
+  using CandidateWord::setText;
 
  private:
   size_t index_;
   PanelActionsLookup lookup_;
 };
 
-}  // namespace
-
 PageCandidateList::PageCandidateList(fcitx::InputContext& inputContext, PanelActionsLookup lookup,
-                                     const std::vector<std::string>& page, const PageHints& hints,
-                                     fcitx::CandidateLayoutHint layout, PageInfo pageInfo)
-    : inputContext_(inputContext.watch()), lookup_(lookup), layout_(layout), pageInfo_(pageInfo) {
+                                     const PanelFrame& frame)
+    : inputContext_(inputContext.watch()), lookup_(lookup) {
   setPageable(this);
-  for (size_t i = 0; i < page.size(); ++i) {
-    if (i >= kPageSize) {
-      NI_LOG("candidate list: page of %zu cut to %zu", page.size(), kPageSize);
-      break;
+  words_.reserve(kPageSize);
+  show(frame);
+}
+
+void PageCandidateList::show(const PanelFrame& frame) {
+  layout_ = frame.layout == CandidatePanel::kVertical ? fcitx::CandidateLayoutHint::Vertical
+                                                      : fcitx::CandidateLayoutHint::Horizontal;
+  position_ = frame.position;
+  const std::vector<PanelEntry>& entries = frame.entries;
+  if (entries.size() > kPageSize) {
+    NI_LOG("candidate list: page of %zu cut to %zu", entries.size(), kPageSize);
+  }
+  const size_t count = std::min(entries.size(), kPageSize);
+  if (words_.size() > count) words_.resize(count);
+  for (size_t i = 0; i < count; ++i) {
+    if (i < words_.size()) {
+      words_[i]->setText(candidateText(entries[i].text, entries[i].annotation));
+    } else {
+      words_.push_back(std::make_unique<PageWord>(entries[i], i, lookup_));
     }
-    words_.push_back(std::make_unique<PageWord>(page[i], hints[i], i, lookup));
-    // Panels draw the label right before the entry: the dot and blank keep them apart.
-    labels_.emplace_back(std::to_string(i + 1) + ". ");
   }
 }
 
 PageCandidateList::~PageCandidateList() = default;
 
 const fcitx::Text& PageCandidateList::label(int index) const {
-  return labels_.at(static_cast<size_t>(index));
+  // Panels draw the label right before the entry: the dot and blank keep them apart. The same
+  // nine for every list, made once.
+  static const std::array<fcitx::Text, kPageSize> labels = [] {
+    std::array<fcitx::Text, kPageSize> made;
+    for (size_t i = 0; i < kPageSize; ++i) made[i] = fcitx::Text(std::to_string(i + 1) + ". ");
+    return made;
+  }();
+  const size_t at = static_cast<size_t>(index);
+  if (at >= words_.size()) throw std::out_of_range("candidate label");
+  return labels[at];
 }
 
 const fcitx::CandidateWord& PageCandidateList::candidate(int index) const {

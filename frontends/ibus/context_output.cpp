@@ -45,37 +45,39 @@ void ContextOutput::sendCommit(const std::string& text) {
             [&](IBusText* t) { ibus_engine_commit_text(engine_, t); });
 }
 
-void ContextOutput::sendPreedit(const std::string& text) {
+void ContextOutput::sendPreedit(const std::string& text, size_t cursor) {
   IBusText* preedit = ibus_text_new_from_string(text.c_str());
   guint length = static_cast<guint>(g_utf8_strlen(text.c_str(), -1));
   if (length > 0) {
     ibus_text_append_attribute(preedit, IBUS_ATTR_TYPE_UNDERLINE, IBUS_ATTR_UNDERLINE_SINGLE, 0,
                                length);
   }
+  // IBus counts the cursor in characters.
+  guint at = static_cast<guint>(g_utf8_strlen(text.c_str(), static_cast<gssize>(cursor)));
   // A code is never text: on focus loss or a reset the framework (and a client that commits
   // preedits itself, as Qt's does on a click) drops it instead of typing its digits.
   sendOwned(preedit, [&](IBusText* t) {
-    ibus_engine_update_preedit_text_with_mode(engine_, t, length, length > 0 ? TRUE : FALSE,
+    ibus_engine_update_preedit_text_with_mode(engine_, t, at, length > 0 ? TRUE : FALSE,
                                               IBUS_ENGINE_PREEDIT_CLEAR);
   });
 }
 
-void ContextOutput::sendCandidates(const std::vector<std::string>& page, const PageHints& hints,
-                                   int panelType, desktop::PageInfo) {
+void ContextOutput::sendCandidates(const PanelFrame& frame) {
   IBusLookupTable* table = ibus_lookup_table_new(kPageSize, 0, TRUE, FALSE);
-  ibus_lookup_table_set_orientation(table, panelType == CandidatePanel::kVertical
+  ibus_lookup_table_set_orientation(table, frame.layout == CandidatePanel::kVertical
                                                ? IBUS_ORIENTATION_VERTICAL
                                                : IBUS_ORIENTATION_HORIZONTAL);
   guint index = 0;
-  for (const std::string& candidate : page) {
+  for (const PanelEntry& entry : frame.entries) {
     if (index >= kPageSize) {
-      NI_LOG("lookup table: page of %zu cut to %u", page.size(), kPageSize);
+      NI_LOG("lookup table: page of %zu cut to %u", frame.entries.size(), kPageSize);
       break;
     }
     // The table's cursor stays on its first entry.
     // No labels: the panels number the entries of a table without them themselves, and nine
     // labels sent with every page cost more than the page.
-    ibus_lookup_table_append_candidate(table, candidateText(candidate, hints[index], index == 0));
+    ibus_lookup_table_append_candidate(table,
+                                       candidateText(entry.text, entry.annotation, index == 0));
     ++index;
   }
   sendOwned(table, [&](IBusLookupTable* t) { ibus_engine_update_lookup_table(engine_, t, TRUE); });

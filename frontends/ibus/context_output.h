@@ -11,7 +11,6 @@
 #include <ibus.h>
 
 #include <string>
-#include <vector>
 
 #include "frontends/desktop/context_output.h"
 
@@ -22,11 +21,10 @@ class ContextOutput : public desktop::ContextOutput {
   explicit ContextOutput(IBusEngine* engine) : engine_(engine) {}
 
  protected:
-  void sendPreedit(const std::string& text) override;
+  void sendPreedit(const std::string& text, size_t cursor) override;
   void sendCommit(const std::string& text) override;
-  // The lookup table holds exactly the given page, labelled 1 to 9.
-  void sendCandidates(const std::vector<std::string>& page, const PageHints& hints, int panelType,
-                      desktop::PageInfo pageInfo) override;
+  // The lookup table holds exactly the frame's page, without labels.
+  void sendCandidates(const PanelFrame& frame) override;
   void sendHideCandidates() override;
   // An IBus lookup table holds one page and no position.
   bool showsPagePosition() const override { return false; }

@@ -43,9 +43,14 @@ struct Contexts::Context {
 };
 
 Contexts::Contexts(desktop::DesktopServer& server, IBusEngine* engine)
-    : server_(server), engine_(engine) {}
+    : server_(server), engine_(engine) {
+  // The mode changes by Shift in the engine or by the property: it is shown anew only then,
+  // once the key or the activation returned.
+  server_.setDirectInputObserver([this] { modeChanged_ = true; });
+}
 
 Contexts::~Contexts() {
+  server_.setDirectInputObserver(nullptr);
   if (current_) leave(*current_);
   setPrivateInput(false);
 }
@@ -124,12 +129,13 @@ bool Contexts::processKey(unsigned keyval, unsigned keycode, unsigned state) {
   if (!current_) return false;
   if (current_->core.followSettingsChange()) registerProperties(*current_);
   MappedKey key = mapKey(keyval, state);
-  bool consumed = current_->core.key(key.event, key.shortcut);
-  if (!key.shortcut) showInputMode();
+  const bool consumed = current_->core.key(key.event, key.shortcut);
+  if (modeChanged_) showInputMode();
   return consumed;
 }
 
 void Contexts::showInputMode() {
+  modeChanged_ = false;
   // The mode is one for every context, so it shows wherever the engine is attached (the
   // daemon's own context too, while the panel's menu has the focus).
   const char* label = server_.directInput() ? NumberInputController::kDirectModeLabel
@@ -199,16 +205,15 @@ void Contexts::propertyActivate(const std::string& name) {
   // acts for the context the user returns to.
   Context* target = current_ ? current_ : returning_;
   if (name == kModeProperty) {
-    NumberInputController* controller = current_ ? current_->core.engineController() : nullptr;
-    if (controller) {
+    if (current_ && current_->core.engineController()) {
       // A code in progress goes in as its digits.
-      controller->toggleDirectMode();
+      current_->core.toggleDirectMode();
     } else {
       // Nothing is composed where no context is focused: the mode alone changes.
       NI_LOG("direct mode %d, no context focused", server_.directInput() ? 0 : 1);
       server_.setDirectInput(!server_.directInput());
     }
-    showInputMode();
+    if (modeChanged_) showInputMode();
     return;
   }
   if (name.rfind(kPropertyPrefix, 0) != 0) return;

@@ -53,6 +53,8 @@ class Contexts {
   void registerProperties(Context& context);
   // Updates the input-mode property when the mode changed since it was last shown.
   void showInputMode();
+  // The server's mode changed since the property was last updated.
+  bool modeChanged_ = false;
   void evictIdle();
 
   desktop::DesktopServer& server_;

@@ -34,6 +34,8 @@ InteractiveSession::InteractiveSession(TerminalHost& host, TerminalWindowSystem*
 bool InteractiveSession::handle(const DecodedKey& key) {
   if (key.kind == DecodedKey::Kind::kQuit) return false;
   dispatch(key);
+  // The commit is in the field's text now: the frame the screen draws holds only this key's.
+  host_.field().takeCommitted();
   return true;
 }
 
@@ -78,7 +80,7 @@ Screen InteractiveSession::screen() const {
   // Only what a screen can show: a key costs the same however long the text has grown.
   screen.text = std::string(textTail(host_.field().text(), kShownLines, kShownBytes));
   screen.marked = host_.field().markedText();
-  screen.panel = host_.server().panelView();
+  screen.panel = *host_.server().frame();
   screen.pageNumber = host_.controller().pageNumber();
   screen.pageCount = host_.controller().maxPage();
   if (menuOpen_) {

@@ -45,17 +45,18 @@ void ScriptedRun::play(const ScriptStep& step) {
   bool consumed = playStep(host_, step, forms_, err_);
   std::string committed = host_.field().takeCommitted();
   if (!trace_) return;
-  const PanelView& panel = host_.server().panelView();
-  const NumberInputController& controller = host_.controller();
+  const PanelFrame& frame = *host_.server().frame();
   TraceRecord record;
   record.key = step.label;
   record.consumed = consumed;
-  record.marked = host_.field().markedText();
-  record.candidates = panel.hints.joined(panel.candidates);
-  record.page = controller.pageNumber() + 1;
-  record.pages = controller.maxPage();
-  record.horizontal = panel.panelType == CandidatePanel::kHorizontal;
-  record.visible = panel.visible;
+  record.marked = frame.marked;
+  record.candidates = frame.joinedEntries();
+  record.page = host_.controller().pageNumber() + 1;
+  // The frame carries a count only once it is known: the trace counts every page now, after
+  // the key.
+  record.pages = host_.controller().maxPage();
+  record.horizontal = frame.layout == CandidatePanel::kHorizontal;
+  record.visible = frame.visible;
   record.committed = committed;
   out_ << traceLine(record) << '\n';
 }

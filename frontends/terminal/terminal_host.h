@@ -39,7 +39,7 @@ class TerminalHost {
   DirectoryBundle bundle_;
   std::string tablesWarning_;
   TerminalServer server_;
-  TextField field_;
+  TextField field_{server_.frame()};
   std::unique_ptr<NumberInputController> controller_;
 };
 

@@ -112,22 +112,23 @@ std::string_view textTail(std::string_view text, size_t lines, size_t maxBytes) 
   return text.substr(start);
 }
 
-std::vector<std::string> panelLines(const PanelView& panel, uint64_t pageNumber,
+std::vector<std::string> panelLines(const PanelFrame& panel, uint64_t pageNumber,
                                     uint64_t pageCount) {
   std::vector<std::string> lines;
   if (!panel.visible) return lines;
   const std::string page = pageLabel(pageNumber, pageCount);
-  if (panel.panelType == CandidatePanel::kHorizontal) {
+  const std::vector<PanelEntry>& entries = panel.entries;
+  if (panel.layout == CandidatePanel::kHorizontal) {
     std::string row;
-    for (size_t i = 0; i < panel.candidates.size(); ++i)
-      row +=
-          std::to_string(i + 1) + "." + drawCandidate(panel.candidates[i], panel.hints[i]) + "  ";
+    for (size_t i = 0; i < entries.size(); ++i)
+      row += std::to_string(i + 1) + "." + drawCandidate(entries[i].text, entries[i].annotation) +
+             "  ";
     lines.push_back(row + page);
     return lines;
   }
-  for (size_t i = 0; i < panel.candidates.size(); ++i)
+  for (size_t i = 0; i < entries.size(); ++i)
     lines.push_back(std::to_string(i + 1) + ". " +
-                    drawCandidate(panel.candidates[i], panel.hints[i]));
+                    drawCandidate(entries[i].text, entries[i].annotation));
   lines.push_back(page);
   return lines;
 }

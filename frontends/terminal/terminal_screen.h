@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "frontends/terminal/terminal_form.h"
-#include "frontends/terminal/terminal_panel.h"
+#include "platform/panel_frame.h"
 
 namespace numberinput {
 
@@ -15,7 +15,7 @@ struct Screen {
   std::string warning;  // one line on top when not empty
   std::string text;     // the committed text
   std::string marked;   // drawn underlined after the text
-  PanelView panel;
+  PanelFrame panel;
   uint64_t pageNumber = 0;  // 0-based
   uint64_t pageCount = 0;
   std::vector<std::string> menuItems;  // the input menu, while it is open
@@ -48,7 +48,7 @@ std::string_view textTail(std::string_view text, size_t lines, size_t maxBytes);
 // stroke hint dim.
 std::string drawCandidate(std::string_view candidate, std::string_view hint);
 
-std::vector<std::string> panelLines(const PanelView& panel, uint64_t pageNumber,
+std::vector<std::string> panelLines(const PanelFrame& panel, uint64_t pageNumber,
                                     uint64_t pageCount);
 
 }  // namespace numberinput

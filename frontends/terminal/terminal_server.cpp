@@ -16,7 +16,7 @@ TerminalServer::TerminalServer(std::string bundleIdentifier, std::string default
       services_(paths) {}
 
 std::unique_ptr<CandidatePanel> TerminalServer::createCandidatePanel(Client&, int panelType) {
-  return std::make_unique<TerminalPanel>(panelView_, panelType);
+  return std::make_unique<TerminalPanel>(frame_, panelType);
 }
 
 std::unique_ptr<SpeechSynthesizer> TerminalServer::createSpeechSynthesizer() {

@@ -28,13 +28,13 @@ class TerminalServer : public Server {
   void setWindowSystem(WindowSystem* windowSystem) { windowSystem_ = windowSystem; }
   Services& services() { return services_; }
 
-  // What the panel of the active controller shows.
-  const PanelView& panelView() const { return *panelView_; }
+  // What the text field and the panel of the active controller show.
+  const std::shared_ptr<PanelFrame>& frame() const { return frame_; }
 
  private:
   FileUserDefaults defaults_;
   WindowSystem* windowSystem_;
-  std::shared_ptr<PanelView> panelView_ = std::make_shared<PanelView>();
+  std::shared_ptr<PanelFrame> frame_ = std::make_shared<PanelFrame>();
   Services services_;
 };
 

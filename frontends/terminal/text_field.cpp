@@ -6,20 +6,19 @@
 namespace numberinput {
 
 Range TextField::markedRange() {
-  if (marked_.empty()) return Range{};
-  return Range{textUnits_, text::utf16Length(marked_)};
+  if (frame_->marked.empty()) return Range{};
+  return Range{textUnits_, text::utf16Length(frame_->marked)};
 }
 
-void TextField::setMarkedText(const std::string& text, Range, Range) {
-  marked_ = text;
+void TextField::setMarkedText(const std::string& text, Range selectionRange, Range) {
+  frame_->setMarked(text, selectionRange);
 }
 
 void TextField::insertText(const std::string& text, Range) {
   // The commit replaces the marked text, as the replacement range {kNotFound, kNotFound} asks.
-  marked_.clear();
+  frame_->addCommit(text);
   text_ += text;
   textUnits_ += text::utf16Length(text);
-  committed_ += text;
 }
 
 void TextField::typeKey(const KeyEvent& event) {
@@ -46,7 +45,7 @@ void TextField::typeKey(const KeyEvent& event) {
 
 std::string TextField::takeCommitted() {
   std::string taken;
-  taken.swap(committed_);
+  taken.swap(frame_->commit);
   return taken;
 }
 

@@ -125,5 +125,64 @@ TEST_F(PanelDisplay, PageKeysStopAtTheEndsAndStillRedraw) {
   EXPECT_EQ(e.client.inserted, (std::vector<std::string>{"申"}));
 }
 
+// Where a page stands, as far as the pages built so far tell: whether another follows costs at
+// most one entry more, and the count is known only once the last page is built.
+TEST(Paging, KnowsWhetherAPageFollowsWithoutBuildingTheRest) {
+  struct Case {
+    const char* name;
+    size_t entries;
+    size_t shown;    // the page built
+    bool hasNext;    // after it
+    uint64_t known;  // page count known then
+    uint64_t total;  // every page built
+  };
+  const Case cases[] = {
+      {"one full page", 9, 0, false, 1, 1},
+      {"one entry more than a page", 10, 0, true, 0, 2},
+      {"the last page of two", 10, 1, false, 2, 2},
+      {"the first of three", 20, 0, true, 0, 3},
+      {"the middle of three", 20, 1, true, 0, 3},
+      {"no entries", 0, 0, false, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CandidatePages pages;
+    pages.start(true, 9);
+    pages.setRest(repeat("中", c.entries));
+    pages.page(c.shown);
+    EXPECT_EQ(pages.hasPageAfter(c.shown), c.hasNext);
+    EXPECT_EQ(pages.knownPageCount(), c.known);
+    EXPECT_EQ(pages.pageCount(), c.total);
+    EXPECT_EQ(pages.knownPageCount(), c.total);
+  }
+  // The placeholder before the first lookup: one empty page, none to follow.
+  CandidatePages placeholder;
+  placeholder.setPlaceholder();
+  EXPECT_FALSE(placeholder.hasPageAfter(0));
+}
+
+// The panel is told with each page where it stands, from what the engine built to show it.
+TEST_F(PanelDisplay, PanelIsToldWhereThePageStands) {
+  Engine e;
+  e.type("4");  // twenty entries: three pages
+  struct Step {
+    const char* key;
+    PagePosition position;
+  } steps[] = {
+      {"", {0, false, true, 0}},  {"=", {1, true, true, 0}},
+      {"=", {2, true, false, 3}},  // the last page built: the count is known
+      {"-", {1, true, true, 3}},  {"-", {0, false, true, 3}},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.key);
+    e.type(step.key);
+    EXPECT_EQ(e.server.panel().position, step.position);
+    EXPECT_EQ(e.server.panel().position.page, e.c().pageNumber());
+  }
+  // A new list starts unknown again.
+  e.type("<BS>2");
+  EXPECT_EQ(e.server.panel().position, (PagePosition{0, false, false, 1}));
+}
+
 }  // namespace
 }  // namespace numberinput::testing

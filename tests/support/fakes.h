@@ -15,27 +15,32 @@
 #include "engine/services.h"
 #include "platform/input_controller.h"
 #include "platform/log.h"
+#include "platform/panel_frame.h"
 
 namespace numberinput::testing {
 
+// Writes the engine's calls into a frame, as the hosts do, and records each of them.
 class RecordingClient : public Client {
  public:
   Range markedRange() override { return marked; }
   void setMarkedText(const std::string& text, Range selection, Range replacement) override {
-    markedText = text;
+    frame.setMarked(text, selection);
+    markedText = frame.marked;
     engineMarked = text;
     selectionRange = selection;
     replacementRange = replacement;
     marked = text.empty() ? Range{} : Range{0, selection.length};
   }
   void insertText(const std::string& text, Range replacement) override {
+    frame.addCommit(text);
     inserted.push_back(text);
     insertReplacementRanges.push_back(replacement);
-    markedText.clear();
+    markedText = frame.marked;
     engineMarked.clear();
     marked = Range{};
   }
 
+  PanelFrame frame;  // its commit holds every commit so far
   std::string markedText;
   // The marked text as the engine last set it: a test that clears markedText as a platform
   // does at a focus change leaves this one.
@@ -47,33 +52,34 @@ class RecordingClient : public Client {
   std::vector<Range> insertReplacementRanges;
 };
 
-struct PanelRecord {
+// The frame a panel draws (visible, entries, position), and what the tests ask of it.
+struct PanelRecord : PanelFrame {
   int panelType = 0;
   // Each entry as the panel draws it, with its stroke hint as display-only text ("中{丨一}"),
-  // and the texts as given, without the hints.
+  // and the texts as given, without the hints: drawn from the frame's entries.
   std::vector<std::string> candidates;
   std::vector<std::string> texts;
-  bool visible = false;
   int locationHint = 0;
   int showCount = 0;
   bool destroyed = false;
 };
 
-class RecordingPanel : public CandidatePanel {
+class RecordingPanel : public FramePanel {
  public:
-  explicit RecordingPanel(std::shared_ptr<PanelRecord> record) : record_(std::move(record)) {}
+  explicit RecordingPanel(std::shared_ptr<PanelRecord> record)
+      : FramePanel(record, record->panelType), record_(std::move(record)) {}
   ~RecordingPanel() override { record_->destroyed = true; }
-  int panelType() const override { return record_->panelType; }
   void setCandidates(const std::vector<std::string>& candidates, const PageHints& hints) override {
-    record_->texts = candidates;
-    record_->candidates = hints.joined(candidates);
+    FramePanel::setCandidates(candidates, hints);
+    record_->texts.clear();
+    for (const PanelEntry& entry : record_->entries) record_->texts.push_back(entry.text);
+    record_->candidates = record_->joinedEntries();
   }
   void show(int hint) override {
-    record_->visible = true;
+    FramePanel::show(hint);
     record_->locationHint = hint;
     ++record_->showCount;
   }
-  void hide() override { record_->visible = false; }
 
  private:
   std::shared_ptr<PanelRecord> record_;

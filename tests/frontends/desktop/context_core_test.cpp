@@ -24,36 +24,47 @@ namespace {
 using testing::FixtureTables;
 using testing::MemoryUserDefaults;
 
-// Writes down each send, as "preedit:TEXT", "commit:TEXT", "list:A B|TYPE|PAGE/PAGES", "hide".
+// Writes down each send, as "preedit:TEXT", "commit:TEXT", "list:A B|TYPE|PAGE/PAGES", "hide",
+// and counts the frames that sent anything.
 class RecordingOutput : public ContextOutput {
  public:
   std::vector<std::string> sent;
+  int frames = 0;
   std::vector<std::string> take() { return std::exchange(sent, {}); }
 
  protected:
-  void sendPreedit(const std::string& text) override { sent.push_back("preedit:" + text); }
+  void sendPreedit(const std::string& text, size_t) override { sent.push_back("preedit:" + text); }
   void sendCommit(const std::string& text) override { sent.push_back("commit:" + text); }
-  void sendCandidates(const std::vector<std::string>& page, const PageHints& hints, int panelType,
-                      PageInfo info) override {
+  void sendCandidates(const PanelFrame& frame) override {
     std::string joined;
-    for (const std::string& c : hints.joined(page)) joined += (joined.empty() ? "" : " ") + c;
-    sent.push_back("list:" + joined + "|" + std::to_string(panelType) + "|" +
-                   std::to_string(info.page) + "/" + std::to_string(info.pages));
+    for (const std::string& c : frame.joinedEntries()) joined += (joined.empty() ? "" : " ") + c;
+    sent.push_back("list:" + joined + "|" + std::to_string(frame.layout) + "|" +
+                   std::to_string(frame.position.page) + "/" +
+                   std::to_string(frame.position.pages));
   }
   void sendHideCandidates() override { sent.push_back("hide"); }
+  void frameSent() override { ++frames; }
 };
 
 // Each change is sent once, nothing unchanged is sent, nothing while detached, and what was
-// shown before a detach is not taken as still shown after the next attach.
+// shown before a detach is not taken as still shown after the next attach. Each step is one
+// frame: the engine's calls, then a flush.
 TEST(DesktopContextOutput, SendsEachChangeOnceAndNothingElse) {
   RecordingOutput output;
-  PageInfo where{0, 2};
-  output.setPageInfoSource([&] { return where; });
   const int v = CandidatePanel::kVertical;
   const int h = CandidatePanel::kHorizontal;
+  ListPanel vertical(output, v);
+  ListPanel horizontal(output, h);
+  PagePosition where{0, false, true, 2};
   const std::vector<std::string> page{"中", "串"};
   const PageHints none;
   const PageHints hinted{"一丨", {6, 6}};  // 中's strokes left; 串 none
+  auto show = [&](const PageHints& hints, int type) {
+    ListPanel& panel = type == v ? vertical : horizontal;
+    panel.setCandidates(page, hints);
+    panel.setPagePosition(where);
+    panel.show(CandidatePanel::kBelowInsertionPoint);
+  };
   // The page as sent: entries, panel type, position.
   auto list = [&](int type, const char* where) {
     return "list:中 串|" + std::to_string(type) + "|" + where;
@@ -67,32 +78,48 @@ TEST(DesktopContextOutput, SendsEachChangeOnceAndNothingElse) {
       {"attach", [&] { output.attach(); }, {}},
       {"a preedit", [&] { output.setMarkedText("2", {}, {}); }, {"preedit:2"}},
       {"the same preedit", [&] { output.setMarkedText("2", {}, {}); }, {}},
-      {"a page", [&] { output.showCandidates(page, none, v); }, {list(v, "0/2")}},
-      {"the same page", [&] { output.showCandidates(page, none, v); }, {}},
-      {"the same page, the other way",
-       [&] { output.showCandidates(page, none, h); },
-       {list(h, "0/2")}},
+      {"a page", [&] { show(none, v); }, {list(v, "0/2")}},
+      {"the same page", [&] { show(none, v); }, {}},
+      {"the same page, the other way", [&] { show(none, h); }, {list(h, "0/2")}},
       {"the same entries on the next page",
        [&] {
-         where = {1, 2};
-         output.showCandidates(page, none, h);
+         where = {1, true, false, 2};
+         show(none, h);
        },
        {list(h, "1/2")}},
-      {"the same entries with stroke hints",
-       [&] { output.showCandidates(page, hinted, h); },
-       {"list:中{一丨} 串|3|1/2"}},
-      {"the same hints", [&] { output.showCandidates(page, hinted, h); }, {}},
-      {"a hide", [&] { output.hideCandidates(); }, {"hide"}},
-      {"a hide of the hidden list", [&] { output.hideCandidates(); }, {}},
+      {"the same entries with stroke hints", [&] { show(hinted, h); }, {"list:中{一丨} 串|3|1/2"}},
+      {"the same hints", [&] { show(hinted, h); }, {}},
+      {"a hide", [&] { horizontal.hide(); }, {"hide"}},
+      {"a hide of the hidden list", [&] { horizontal.hide(); }, {}},
+      {"a hide and a show of the same page in one frame",
+       [&] {
+         show(hinted, h);
+         output.flush();
+         output.take();
+         horizontal.hide();
+         show(hinted, h);
+       },
+       {}},
       {"a commit clears the preedit first",
        [&] { output.insertText("中", {}); },
        {"preedit:", "commit:中"}},
       {"a commit without a preedit", [&] { output.insertText("口", {}); }, {"commit:口"}},
       {"an empty commit", [&] { output.insertText("", {}); }, {}},
+      {"two commits and a new code in one frame: one commit, then the code",
+       [&] {
+         output.setMarkedText("25", {}, {});
+         output.flush();
+         output.take();
+         output.insertText("中", {});
+         output.insertText("，", {});
+         output.setMarkedText("1", {}, {});
+       },
+       {"preedit:", "commit:中，", "preedit:1"}},
       {"a detach that leaves the clearing to the framework",
        [&] {
          output.setMarkedText("1", {}, {});
-         output.showCandidates(page, none, v);
+         show(none, v);
+         output.flush();
          output.take();
          output.detach(false);
        },
@@ -100,25 +127,25 @@ TEST(DesktopContextOutput, SendsEachChangeOnceAndNothingElse) {
       {"nothing while detached",
        [&] {
          output.setMarkedText("12", {}, {});
-         output.showCandidates(page, none, h);
+         show(none, h);
          output.insertText("中", {});
        },
        {}},
       {"attach", [&] { output.attach(); }, {}},
-      {"the page shown before the detach is new",
-       [&] { output.showCandidates(page, none, h); },
-       {list(h, "1/2")}},
+      {"the page shown before the detach is new", [&] { show(none, h); }, {list(h, "1/2")}},
       {"a detach that clears",
        [&] {
          output.setMarkedText("1", {}, {});
+         output.flush();
          output.take();
          output.detach(true);
        },
-       {"preedit:", "hide"}},
+       {"hide", "preedit:"}},
   };
   for (const Step& step : steps) {
     SCOPED_TRACE(step.name);
     step.act();
+    output.flush();
     EXPECT_EQ(output.take(), step.sent);
   }
 }
@@ -363,6 +390,42 @@ TEST_F(ContextCoreTest, DeactivationDropsTheCodeOrCommitsItsDigits) {
     core.deactivate(c.clearShown, c.commitCode);
     EXPECT_FALSE(core.composing());
     EXPECT_EQ(output.take(), c.sent);
+  }
+}
+
+// A key's calls reach the framework as one frame when the key returns; a key that changes
+// nothing sends none. The list goes with its position as far as the engine built the list to
+// show it: the page count only once the last page was built.
+TEST_F(ContextCoreTest, EachKeySendsOneFrameAndAKeyThatChangesNothingNone) {
+  core.activate();
+  output.take();
+  output.frames = 0;
+  const std::string first = "list:甲 乙 丙 丁 戊 己 庚 辛 壬|1|";
+  const std::string second = "list:癸 子 丑 寅 卯 辰 巳 午 未|1|";
+  struct Step {
+    std::function<void()> act;
+    const char* name;
+    int frames;
+    std::vector<std::string> sent;
+  };
+  const Step steps[] = {
+      {[&] { type("4"); }, "a digit", 1, {"preedit:4", first + "0/0"}},
+      {[&] { type("-"); }, "page up on the first page", 0, {}},
+      {[&] { core.nextPage(); }, "the page button", 1, {second + "1/0"}},
+      {[&] { type("="); }, "the last page", 1, {"list:申 酉|1|2/3"}},
+      {[&] { type("="); }, "page down on the last page", 0, {}},
+      {[&] { core.previousPage(); }, "back", 1, {second + "1/3"}},
+      {[&] { core.candidateClicked(1); }, "a click", 1, {"preedit:", "commit:子", "hide"}},
+      {[&] { type("4"); }, "the digit again", 1, {"preedit:4", first + "0/0"}},
+      {[&] { core.dropComposition(); }, "the client's reset", 1, {"hide", "preedit:"}},
+      {[&] { core.dropComposition(); }, "nothing to drop", 0, {}},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.name);
+    step.act();
+    EXPECT_EQ(output.frames, step.frames);
+    EXPECT_EQ(output.take(), step.sent);
+    output.frames = 0;
   }
 }
 

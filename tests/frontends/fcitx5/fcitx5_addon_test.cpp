@@ -207,6 +207,8 @@ TEST(Fcitx5Addon, CandidateListHoldsTheShownPageWithPageButtons) {
   ASSERT_NE(pages, nullptr);
   EXPECT_FALSE(pages->hasPrev());
   EXPECT_TRUE(pages->hasNext());
+  // Only the pages shown are built: the count is not known yet.
+  EXPECT_EQ(pages->totalPages(), -1);
 
   // The panel's page buttons act as "=" and "-" do.
   pages->next();
@@ -215,7 +217,21 @@ TEST(Fcitx5Addon, CandidateListHoldsTheShownPageWithPageButtons) {
   ASSERT_TRUE(second && second->toPageable());
   EXPECT_TRUE(second->toPageable()->hasPrev());
   EXPECT_EQ(second->toPageable()->currentPage(), 1);
-  second->toPageable()->prev();
+  // To the last page: no next one, and now the count is known.
+  int turns = 1;
+  while (context.ic().inputPanel().candidateList()->toPageable()->hasNext() && turns < 100) {
+    context.ic().inputPanel().candidateList()->toPageable()->next();
+    ++turns;
+  }
+  auto* last = context.ic().inputPanel().candidateList()->toPageable();
+  EXPECT_FALSE(last->hasNext());
+  EXPECT_TRUE(last->hasPrev());
+  EXPECT_EQ(last->currentPage(), turns);
+  EXPECT_EQ(last->totalPages(), turns + 1);
+  // The list the panel holds shows the last page's entries, fewer than nine or not.
+  EXPECT_EQ(context.candidates(), firstPage(rows, static_cast<size_t>(turns)));
+  for (; turns > 1; --turns) context.ic().inputPanel().candidateList()->toPageable()->prev();
+  context.ic().inputPanel().candidateList()->toPageable()->prev();
   EXPECT_EQ(context.candidates(), firstPage(rows));
   EXPECT_TRUE(context.commits.empty());
 
@@ -269,20 +285,22 @@ TEST(Fcitx5Addon, UpdatesOnlyWhatChanged) {
     std::string script;
     std::vector<std::string> events;
   };
-  const std::vector<std::string> digit{"preedit", "panel", "panel"};  // the preedit, the list
+  // The preedit, then the panel drawn once for the key.
+  const std::vector<std::string> digit{"preedit", "panel"};
   std::vector<Step> steps{{paged.substr(0, 1), digit}, {paged.substr(1), digit}};
   // A page turn redraws the list, not the preedit; past either end, nothing.
   for (size_t page = 1; page < pages; ++page) steps.push_back({"=", {"panel"}});
   steps.push_back({"=", {}});
   for (size_t page = 1; page < pages; ++page) steps.push_back({"-", {"panel"}});
   steps.push_back({"-", {}});
-  steps.push_back({"<BS><BS>", {"preedit", "panel", "panel", "panel", "preedit", "panel"}});
+  steps.push_back({"<BS><BS>", {"preedit", "panel", "preedit", "panel"}});
   steps.push_back({"<BS>", {}});  // nothing composed: the application's
   std::vector<std::string> code;
   for (size_t i = 1; i < kept.size(); ++i) code.insert(code.end(), digit.begin(), digit.end());
   steps.push_back({kept.substr(0, kept.size() - 1), code});
-  steps.push_back({kept.substr(kept.size() - 1), {"preedit", "panel"}});  // the same list
-  steps.push_back({" ", {"preedit", "panel", "commit", "panel"}});
+  // The same list: the client draws the preedit, the input panel is unchanged.
+  steps.push_back({kept.substr(kept.size() - 1), {"preedit"}});
+  steps.push_back({" ", {"preedit", "commit", "panel"}});
   for (const Step& step : steps) {
     SCOPED_TRACE(step.script);
     events.clear();

@@ -262,6 +262,16 @@ TEST(ContextOutput, SendsEachChangeOnceAndNothingElse) {
   const int horizontal = CandidatePanel::kHorizontal;
   const std::vector<std::string> page{"中", "串"};
   const std::vector<std::string> other{"口"};
+  using desktop::ListPanel;
+  ListPanel verticalPanel(output, vertical);
+  ListPanel horizontalPanel(output, horizontal);
+  // A page shown as the engine shows it: entries, position, show.
+  auto show = [&](const std::vector<std::string>& entries, int type, PagePosition position = {}) {
+    ListPanel& panel = type == vertical ? verticalPanel : horizontalPanel;
+    panel.setCandidates(entries, {});
+    panel.setPagePosition(position);
+    panel.show(CandidatePanel::kBelowInsertionPoint);
+  };
   const std::string preedit = "UpdatePreeditText";
   const std::string table = "UpdateLookupTable";
   const std::string hide = "HideLookupTable";
@@ -274,23 +284,18 @@ TEST(ContextOutput, SendsEachChangeOnceAndNothingElse) {
       {"attach", [&] { output.attach(); }, {}},
       {"a preedit", [&] { output.setMarkedText("2", {}, {}); }, {preedit}},
       {"the same preedit", [&] { output.setMarkedText("2", {}, {}); }, {}},
-      {"a page", [&] { output.showCandidates(page, {}, vertical); }, {table}},
-      {"the same page", [&] { output.showCandidates(page, {}, vertical); }, {}},
-      {"the same page, the other way",
-       [&] { output.showCandidates(page, {}, horizontal); },
-       {table}},
-      {"another page", [&] { output.showCandidates(other, {}, horizontal); }, {table}},
+      {"a page", [&] { show(page, vertical); }, {table}},
+      {"the same page", [&] { show(page, vertical); }, {}},
+      {"the same page, the other way", [&] { show(page, horizontal); }, {table}},
+      {"another page", [&] { show(other, horizontal); }, {table}},
       {"the same page at another position: a lookup table shows none",
        [&] {
-         output.setPageInfoSource([] { return desktop::PageInfo{1, 3}; });
-         output.showCandidates(other, {}, horizontal);
+         show(other, horizontal, {1, true, true, 3});
        },
        {}},
-      {"a hide", [&] { output.hideCandidates(); }, {hide}},
-      {"a hide of the hidden table", [&] { output.hideCandidates(); }, {}},
-      {"the last page again after a hide",
-       [&] { output.showCandidates(other, {}, horizontal); },
-       {table}},
+      {"a hide", [&] { horizontalPanel.hide(); }, {hide}},
+      {"a hide of the hidden table", [&] { horizontalPanel.hide(); }, {}},
+      {"the last page again after a hide", [&] { show(other, horizontal); }, {table}},
       {"a commit clears the preedit first",
        [&] { output.insertText("中", {}); },
        {preedit, "CommitText"}},
@@ -300,8 +305,8 @@ TEST(ContextOutput, SendsEachChangeOnceAndNothingElse) {
       {"nothing while detached",
        [&] {
          output.setMarkedText("1", {}, {});
-         output.showCandidates(page, {}, vertical);
-         output.hideCandidates();
+         show(page, vertical);
+         horizontalPanel.hide();
          output.insertText("中", {});
        },
        {}},
@@ -309,13 +314,12 @@ TEST(ContextOutput, SendsEachChangeOnceAndNothingElse) {
       {"the preedit set while detached is new",
        [&] { output.setMarkedText("1", {}, {}); },
        {preedit}},
-      {"the page shown before the detach is new",
-       [&] { output.showCandidates(other, {}, horizontal); },
-       {table}},
+      {"the page shown before the detach is new", [&] { show(other, horizontal); }, {table}},
   };
   for (const Step& step : steps) {
     SCOPED_TRACE(step.name);
     step.act();
+    output.flush();
     EXPECT_EQ(wire.sent(), step.sent);
   }
 }

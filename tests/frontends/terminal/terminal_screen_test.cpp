@@ -24,12 +24,12 @@ std::string plain(const std::string& drawn) {
   return out;
 }
 
-PanelView panel(int type, std::vector<std::string> candidates, bool visible = true) {
-  PanelView view;
-  view.panelType = type;
-  view.candidates = std::move(candidates);
-  view.visible = visible;
-  return view;
+PanelFrame panel(int type, std::vector<std::string> candidates, bool visible = true) {
+  PanelFrame frame;
+  frame.layout = type;
+  frame.setEntries(candidates, PageHints{});
+  frame.visible = visible;
+  return frame;
 }
 
 TEST(TerminalScreen, VerticalPanelListsThePageUnderTheUnderlinedCode) {
@@ -167,7 +167,7 @@ TEST(TerminalScreen, TextFromATableNeverDrivesTheTerminal) {
     screen.menuItems = {c.from};
     screen.form = {{c.from, c.from, true}};
     for (int type : {CandidatePanel::kVertical, CandidatePanel::kHorizontal}) {
-      screen.panel.panelType = type;
+      screen.panel.layout = type;
       std::string shown = renderScreen(screen, 10);
       for (const char* raw : {"\x1b[2J", "\x1b]", "\x07", "\xc2\x9b", "\x7f", "\x01", "\xff"})
         EXPECT_EQ(shown.find(raw), std::string::npos) << ::testing::PrintToString(shown);
