@@ -222,7 +222,7 @@ class EngineWire {
                                   nullptr);
     marked_ = false;
     while (!marked_) g_main_context_iteration(nullptr, TRUE);
-    return std::move(received_);
+    return std::move(beforeMarker_);
   }
 
  private:
@@ -239,6 +239,10 @@ class EngineWire {
                        const gchar* name, GVariant*, gpointer data) {
     auto* wire = static_cast<EngineWire*>(data);
     if (g_strcmp0(name, "Marker") == 0) {
+      // What came after the marker may be handled in the same turn of the main loop: it belongs
+      // to the next call.
+      wire->beforeMarker_ = std::move(wire->received_);
+      wire->received_.clear();
       wire->marked_ = true;
     } else {
       wire->received_.emplace_back(name);
@@ -249,6 +253,7 @@ class EngineWire {
   GDBusConnection* test_ = nullptr;
   IBusEngine* engine_ = nullptr;
   std::vector<std::string> received_;
+  std::vector<std::string> beforeMarker_;
   bool marked_ = false;
 };
 
