@@ -91,8 +91,8 @@ void ContextOutput::sendPreedit(const std::string& text, size_t cursor) {
 void ContextOutput::sendCandidates(const PanelFrame& frame) {
   pendingEntries_ = frame.entries;
   pendingLayout_ = frame.layout;
-  // Default priority: it runs as soon as the call that queued the reply returned, before the
-  // main loop waits again.
+  // The priority GDBus dispatches incoming calls at: the callback runs once the call that
+  // queued the reply returned, ahead of any call queued after it.
   if (idle_ == 0)
     idle_ = g_idle_add_full(G_PRIORITY_DEFAULT, sendPendingPageWhenIdle, this, nullptr);
 }

@@ -10,9 +10,11 @@
 // The lookup table is for the panel, not for the application: it is sent from an idle callback
 // once the key's reply is out, so that its cost (building, serialising and the daemon passing it
 // on: most of a typing key's) is not in the application's wait for the key. The preedit and
-// commits still go with the key. A page waiting to be sent goes out before any later send of its
-// context, so the panel sees the calls in the order the engine made them; a newer page replaces
-// it; it is dropped when the context loses the engine.
+// commits still go with the key. The callback has the priority of the bus's own calls and is
+// queued before any that arrives after the key, so the page still goes out before the engine
+// takes its next call (the key's release, a focus change). A page waiting goes out before any
+// later send of its context as well, so the panel sees the calls in the order the engine made
+// them; a newer page replaces it; it is dropped when the context loses the engine or goes.
 #pragma once
 
 #include <ibus.h>
