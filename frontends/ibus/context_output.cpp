@@ -40,12 +40,38 @@ IBusText* candidateText(const std::string& candidate, std::string_view hint, boo
 
 }  // namespace
 
+ContextOutput::~ContextOutput() {
+  dropPendingPage();
+}
+
+void ContextOutput::sendPendingPage() {
+  if (idle_ == 0) return;
+  g_source_remove(idle_);
+  idle_ = 0;
+  sendLookupTable();
+}
+
+void ContextOutput::dropPendingPage() {
+  if (idle_ == 0) return;
+  g_source_remove(idle_);
+  idle_ = 0;
+}
+
+gboolean ContextOutput::sendPendingPageWhenIdle(gpointer data) {
+  auto* output = static_cast<ContextOutput*>(data);
+  output->idle_ = 0;
+  output->sendLookupTable();
+  return G_SOURCE_REMOVE;
+}
+
 void ContextOutput::sendCommit(const std::string& text) {
+  sendPendingPage();
   sendOwned(ibus_text_new_from_string(text.c_str()),
             [&](IBusText* t) { ibus_engine_commit_text(engine_, t); });
 }
 
 void ContextOutput::sendPreedit(const std::string& text, size_t cursor) {
+  sendPendingPage();
   IBusText* preedit = ibus_text_new_from_string(text.c_str());
   guint length = static_cast<guint>(g_utf8_strlen(text.c_str(), -1));
   if (length > 0) {
@@ -63,14 +89,23 @@ void ContextOutput::sendPreedit(const std::string& text, size_t cursor) {
 }
 
 void ContextOutput::sendCandidates(const PanelFrame& frame) {
+  pendingEntries_ = frame.entries;
+  pendingLayout_ = frame.layout;
+  // The priority GDBus dispatches incoming calls at: the callback runs once the call that
+  // queued the reply returned, ahead of any call queued after it.
+  if (idle_ == 0)
+    idle_ = g_idle_add_full(G_PRIORITY_DEFAULT, sendPendingPageWhenIdle, this, nullptr);
+}
+
+void ContextOutput::sendLookupTable() {
   IBusLookupTable* table = ibus_lookup_table_new(kPageSize, 0, TRUE, FALSE);
-  ibus_lookup_table_set_orientation(table, frame.layout == CandidatePanel::kVertical
+  ibus_lookup_table_set_orientation(table, pendingLayout_ == CandidatePanel::kVertical
                                                ? IBUS_ORIENTATION_VERTICAL
                                                : IBUS_ORIENTATION_HORIZONTAL);
   guint index = 0;
-  for (const PanelEntry& entry : frame.entries) {
+  for (const PanelEntry& entry : pendingEntries_) {
     if (index >= kPageSize) {
-      NI_LOG("lookup table: page of %zu cut to %u", frame.entries.size(), kPageSize);
+      NI_LOG("lookup table: page of %zu cut to %u", pendingEntries_.size(), kPageSize);
       break;
     }
     // The table's cursor stays on its first entry.
@@ -84,6 +119,7 @@ void ContextOutput::sendCandidates(const PanelFrame& frame) {
 }
 
 void ContextOutput::sendHideCandidates() {
+  sendPendingPage();
   ibus_engine_hide_lookup_table(engine_);
 }
 

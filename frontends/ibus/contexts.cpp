@@ -120,6 +120,7 @@ void Contexts::leave(Context& context) {
   // The daemon has cleared the client already (see ContextOutput): the composition is dropped
   // without sending anything.
   context.core.deactivate(false);
+  context.output.dropPendingPage();
   if (current_ == &context) current_ = nullptr;
   setPrivateInput(false);
 }
@@ -142,6 +143,7 @@ void Contexts::showInputMode() {
                                             : NumberInputController::kStrokeModeLabel;
   if (shownMode_ == label) return;
   shownMode_ = label;
+  if (current_) current_->output.sendPendingPage();
   IBusProperty* property = modeProperty(shownMode_.c_str());
   g_object_ref_sink(property);
   ibus_engine_update_property(engine_, property);
@@ -177,6 +179,7 @@ void Contexts::pageDown() {
 }
 
 void Contexts::registerProperties(Context& context) {
+  context.output.sendPendingPage();
   Menu* menu = context.core.menu();
   IBusPropList* properties = ibus_prop_list_new();
   g_object_ref_sink(properties);

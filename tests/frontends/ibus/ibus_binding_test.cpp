@@ -222,7 +222,7 @@ class EngineWire {
                                   nullptr);
     marked_ = false;
     while (!marked_) g_main_context_iteration(nullptr, TRUE);
-    return std::move(received_);
+    return std::move(beforeMarker_);
   }
 
  private:
@@ -239,6 +239,10 @@ class EngineWire {
                        const gchar* name, GVariant*, gpointer data) {
     auto* wire = static_cast<EngineWire*>(data);
     if (g_strcmp0(name, "Marker") == 0) {
+      // What came after the marker may be handled in the same turn of the main loop: it belongs
+      // to the next call.
+      wire->beforeMarker_ = std::move(wire->received_);
+      wire->received_.clear();
       wire->marked_ = true;
     } else {
       wire->received_.emplace_back(name);
@@ -249,11 +253,14 @@ class EngineWire {
   GDBusConnection* test_ = nullptr;
   IBusEngine* engine_ = nullptr;
   std::vector<std::string> received_;
+  std::vector<std::string> beforeMarker_;
   bool marked_ = false;
 };
 
 // One context's output, step by step: each change is sent once, nothing unchanged is sent, and
-// what was shown before a detach is not taken as still shown after the next attach.
+// what was shown before a detach is not taken as still shown after the next attach. The preedit
+// and commits go with the call; a page once the main loop runs again, unless a later send of
+// the context takes it along first.
 TEST(ContextOutput, SendsEachChangeOnceAndNothingElse) {
   EngineWire wire;
   ASSERT_NE(wire.engine(), nullptr);
@@ -278,16 +285,17 @@ TEST(ContextOutput, SendsEachChangeOnceAndNothingElse) {
   struct Step {
     const char* name;
     std::function<void()> act;
-    std::vector<std::string> sent;
+    std::vector<std::string> sent;  // before the call returns
+    std::vector<std::string> later = {};
   };
   const Step steps[] = {
       {"attach", [&] { output.attach(); }, {}},
       {"a preedit", [&] { output.setMarkedText("2", {}, {}); }, {preedit}},
       {"the same preedit", [&] { output.setMarkedText("2", {}, {}); }, {}},
-      {"a page", [&] { show(page, vertical); }, {table}},
+      {"a page", [&] { show(page, vertical); }, {}, {table}},
       {"the same page", [&] { show(page, vertical); }, {}},
-      {"the same page, the other way", [&] { show(page, horizontal); }, {table}},
-      {"another page", [&] { show(other, horizontal); }, {table}},
+      {"the same page, the other way", [&] { show(page, horizontal); }, {}, {table}},
+      {"another page", [&] { show(other, horizontal); }, {}, {table}},
       {"the same page at another position: a lookup table shows none",
        [&] {
          show(other, horizontal, {1, true, true, 3});
@@ -295,12 +303,59 @@ TEST(ContextOutput, SendsEachChangeOnceAndNothingElse) {
        {}},
       {"a hide", [&] { horizontalPanel.hide(); }, {hide}},
       {"a hide of the hidden table", [&] { horizontalPanel.hide(); }, {}},
-      {"the last page again after a hide", [&] { show(other, horizontal); }, {table}},
+      {"the last page again after a hide", [&] { show(other, horizontal); }, {}, {table}},
       {"a commit clears the preedit first",
        [&] { output.insertText("中", {}); },
        {preedit, "CommitText"}},
       {"an empty preedit when none shows", [&] { output.setMarkedText("", {}, {}); }, {}},
       {"a commit without a preedit", [&] { output.insertText("口", {}); }, {"CommitText"}},
+      // Two keys before the main loop runs: the second's sends take the waiting page first.
+      {"a waiting page goes before the next preedit",
+       [&] {
+         show(page, vertical);
+         output.flush();
+         output.setMarkedText("25", {}, {});
+       },
+       {table, preedit}},
+      {"a waiting page goes before the next commit",
+       [&] {
+         show(other, vertical);
+         output.flush();
+         output.insertText("口", {});
+       },
+       {table, preedit, "CommitText"}},
+      {"a waiting page goes before the next hide",
+       [&] {
+         show(page, vertical);
+         output.flush();
+         verticalPanel.hide();
+       },
+       {table, hide}},
+      {"a newer page replaces a waiting one",
+       [&] {
+         show(page, vertical);
+         output.flush();
+         show(other, vertical);
+       },
+       {},
+       {table}},
+      {"a waiting page goes before the engine's properties",
+       [&] {
+         show(page, horizontal);
+         output.flush();
+         output.sendPendingPage();
+       },
+       {table}},
+      {"focus leaving drops a waiting page",
+       [&] {
+         show(other, horizontal);
+         output.flush();
+         output.detach(false);
+         output.dropPendingPage();
+       },
+       {}},
+      {"attach", [&] { output.attach(); }, {}},
+      {"a page, then detach while a table shows", [&] { show(page, vertical); }, {}, {table}},
       {"detach while a table shows", [&] { output.detach(false); }, {}},
       {"nothing while detached",
        [&] {
@@ -314,14 +369,33 @@ TEST(ContextOutput, SendsEachChangeOnceAndNothingElse) {
       {"the preedit set while detached is new",
        [&] { output.setMarkedText("1", {}, {}); },
        {preedit}},
-      {"the page shown before the detach is new", [&] { show(other, horizontal); }, {table}},
+      {"the page shown before the detach is new", [&] { show(other, horizontal); }, {}, {table}},
   };
   for (const Step& step : steps) {
     SCOPED_TRACE(step.name);
     step.act();
     output.flush();
+    // The marker is sent before the main loop runs; waiting for it runs the idle callback, whose
+    // page the next marker follows.
     EXPECT_EQ(wire.sent(), step.sent);
+    EXPECT_EQ(wire.sent(), step.later);
   }
+}
+
+// A context that goes while its page waits takes the idle callback with it.
+TEST(ContextOutput, AContextGoneWithAPageWaitingSendsNothing) {
+  EngineWire wire;
+  ASSERT_NE(wire.engine(), nullptr);
+  {
+    ContextOutput output(wire.engine());
+    desktop::ListPanel panel(output, CandidatePanel::kVertical);
+    output.attach();
+    panel.setCandidates({"中"}, {});
+    panel.show(CandidatePanel::kBelowInsertionPoint);
+    output.flush();
+  }
+  EXPECT_EQ(wire.sent(), std::vector<std::string>{});
+  EXPECT_EQ(wire.sent(), std::vector<std::string>{});
 }
 
 }  // namespace

@@ -128,7 +128,8 @@ TEST_F(IbusEngineTest, ClientReceivesOnlyWhatChanged) {
     SCOPED_TRACE(step.name);
     const size_t before = context.signals.size();
     step.act();
-    // Keys reply after their signals; a reset is asynchronous, so wait for it.
+    // A key's page follows its reply (the engine sends it once idle) and a reset is
+    // asynchronous: wait for them.
     waitFor([&] { return context.signals.size() >= before + step.expected.size(); }, 2000ms);
     drainEvents();
     std::vector<Signal> received(context.signals.begin() + static_cast<long>(before),

@@ -51,7 +51,9 @@ TEST(IbusStress, TwentyContextsTypingRandomKeysKeepTheirOwnCommits) {
         << "round " << round << " code " << code << "\n"
         << daemon.logs();
     if (random() % 4 == 0) context.type("=");
-    // The engine's signals come before the key's reply: handle them before reading the table.
+    // The preedit comes before the key's reply, the page from the engine's idle callback, which
+    // runs before the engine takes the key's release: both are in once the release is answered.
+    // Handle them before reading the table.
     drainEvents();
     size_t commitsBefore = context.commits.size();
     if (random() % 2 == 0) {

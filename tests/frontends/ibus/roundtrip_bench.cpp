@@ -1,8 +1,9 @@
 // Key round trip through ibus-daemon: a synchronous ProcessKeyEvent from a client until its
-// reply, the engine's signals delivered before it. numberinput-ibus and an engine that does
-// nothing run under the same private daemon, measured in the same run, alternating in blocks
-// of 200 keys. A third row times numberinput on keys it passes while idle. Then the signals the
-// typing context received, per press of each kind of key.
+// reply, the engine's preedit and commit delivered before it (its lookup table follows the reply
+// from an idle callback, in before the key's release, untimed, is answered). numberinput-ibus and
+// an engine that does nothing run under the same private daemon, measured in the same run,
+// alternating in blocks of 200 keys. A third row times numberinput on keys it passes while idle.
+// Then the signals the typing context received, per press of each kind of key.
 //
 //   ibus_roundtrip_bench [keys per engine, default 4000]
 #include <cstdio>
