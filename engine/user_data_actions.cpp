@@ -2,15 +2,15 @@
 
 #include <string_view>
 
+#include "store/learning/forget_learning.h"
+
 namespace numberinput {
 
 // The sync reads the folder the settings window writes.
 static_assert(std::string_view(sync::kSyncFolderKey) == settings::kSyncFolder);
 
 bool StoreLearningReset::clearLearned() {
-  const bool choices = learned_.clear();
-  const bool words = UserWords::removeMadeByUse(words_.path());
-  return choices && words;
+  return forgetLearning(learned_, words_);
 }
 
 void StoreSync::syncSoon() {
