@@ -34,7 +34,7 @@ class PageWord;
 
 class PageCandidateList : public fcitx::CandidateList, public fcitx::PageableCandidateList {
  public:
-  static constexpr size_t kPageSize = 9;
+  static constexpr size_t kPageSize = CandidatePanel::kPageSize;
 
   // The frame's page: entries beyond the ninth are left out (logged); each entry's annotation
   // follows its text.

@@ -1,13 +1,14 @@
 #include "frontends/ibus/context_output.h"
 
 #include "frontends/desktop/panel_annotation.h"
+#include "platform/candidate_panel.h"
 #include "platform/log.h"
 #include "platform/text.h"
 
 namespace numberinput::ibus {
 namespace {
 
-constexpr guint kPageSize = 9;
+constexpr guint kPageSize = CandidatePanel::kPageSize;
 
 // IBus takes floating references and drops them after sending; a sunk reference keeps the
 // lifetime ours whatever the library version does.
