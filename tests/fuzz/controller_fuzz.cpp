@@ -97,7 +97,7 @@ class Session {
  private:
   // A lookup by reading in progress, as the engine marks it: the backtick and its letters.
   std::string readingShown() const {
-    const std::string& marked = engine_.client.engineMarked;
+    const std::string& marked = engine_.client.frame.marked;
     return !marked.empty() && marked[0] == '`' ? marked : std::string();
   }
 
@@ -179,7 +179,7 @@ class Session {
           engine_.restart();
           active_ = true;
           engine_.client.markedText.clear();
-          engine_.client.engineMarked.clear();  // the new controller has set nothing yet
+          engine_.client.frame.marked.clear();  // the new controller has set nothing yet
           engine_.client.marked = Range{};
         } else {
           // A late or stray report from the panel.

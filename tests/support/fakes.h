@@ -26,7 +26,6 @@ class RecordingClient : public Client {
   void setMarkedText(const std::string& text, Range selection, Range replacement) override {
     frame.setMarked(text, selection);
     markedText = frame.marked;
-    engineMarked = text;
     selectionRange = selection;
     replacementRange = replacement;
     marked = text.empty() ? Range{} : Range{0, selection.length};
@@ -36,15 +35,13 @@ class RecordingClient : public Client {
     inserted.push_back(text);
     insertReplacementRanges.push_back(replacement);
     markedText = frame.marked;
-    engineMarked.clear();
     marked = Range{};
   }
 
-  PanelFrame frame;  // its commit holds every commit so far
+  // Its commit holds every commit so far; its marked text is the engine's own, which a test
+  // that clears markedText as a platform does at a focus change leaves.
+  PanelFrame frame;
   std::string markedText;
-  // The marked text as the engine last set it: a test that clears markedText as a platform
-  // does at a focus change leaves this one.
-  std::string engineMarked;
   Range marked;
   Range selectionRange;
   Range replacementRange;
