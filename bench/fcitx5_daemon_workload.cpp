@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/frontends/fcitx5/bench_daemon.h"
 #include "tests/frontends/fcitx5/dbus_context.h"
 #include "tests/frontends/fcitx5/private_fcitx.h"
 #include "tests/support/roundtrip_support.h"
@@ -44,14 +45,9 @@ int main(int argc, char** argv) {
   }
   const std::string out = argv[1];
   const size_t keys = argc > 2 ? std::strtoul(argv[2], nullptr, 10) : 1000;
-  PrivateFcitx::Setup setup;
   // Diagnostics off, as users run it; NUMBERINPUT_BENCH_LOG=1 counts them too.
   const char* log = std::getenv("NUMBERINPUT_BENCH_LOG");
-  setup.addonLog = log && std::string(log) == "1";
-  setup.addons = {"numberinputnull"};
-  setup.addonDirs = {NUMBERINPUT_FCITX5_NULL_ADDON_DIR};
-  setup.dataDirs = {NUMBERINPUT_FCITX5_NULL_DATA_DIR};
-  setup.inputMethods = {"keyboard-us", "numberinputnull", "numberinput"};
+  PrivateFcitx::Setup setup = benchSetup(log && std::string(log) == "1");
   setup.launcher = {"valgrind", "--tool=callgrind",
                     "--callgrind-out-file=" + out + "/callgrind.out"};
   PrivateFcitx daemon(setup);

@@ -1,7 +1,6 @@
 // The context order in the engine: what was written just before ranks the next list, only with
 // the setting on, never in private fields, after numerals and learned entries.
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
 #include <algorithm>
 #include <functional>
@@ -9,6 +8,7 @@
 #include "store/context_followers.h"
 #include "store/context_order.h"
 #include "store/learning/learned_store.h"
+#include "tests/support/context_rows.h"
 #include "tests/support/harness.h"
 
 namespace numberinput::testing {
@@ -28,29 +28,6 @@ Edition contextFixture() {
              {1234, "家人", 500},
              {1234, "国家", 80}};
   return e;
-}
-
-// Rows of the context order (in a table made first when create): each context with its packed
-// followers.
-void insertContexts(const std::filesystem::path& file,
-                    const std::vector<std::pair<std::string, std::string>>& rows,
-                    bool create = false) {
-  sqlite3* db = nullptr;
-  ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
-  if (create) {
-    ASSERT_EQ(sqlite3_exec(db, context::kCreateSql, nullptr, nullptr, nullptr), SQLITE_OK);
-  }
-  for (const auto& [key, packed] : rows) {
-    sqlite3_stmt* insert = nullptr;
-    ASSERT_EQ(
-        sqlite3_prepare_v2(db, "INSERT INTO zimb_context VALUES (?1, ?2)", -1, &insert, nullptr),
-        SQLITE_OK);
-    sqlite3_bind_int64(insert, 1, context::contextKey(key));
-    sqlite3_bind_blob(insert, 2, packed.data(), static_cast<int>(packed.size()), SQLITE_STATIC);
-    EXPECT_EQ(sqlite3_step(insert), SQLITE_DONE);
-    sqlite3_finalize(insert);
-  }
-  sqlite3_close(db);
 }
 
 // The followers the generator would write for these contexts.

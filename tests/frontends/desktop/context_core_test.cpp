@@ -7,7 +7,6 @@
 #include <string>
 #include <variant>
 
-#include <sqlite3.h>
 #include <vector>
 
 #include "engine/number_input_controller.h"
@@ -16,6 +15,7 @@
 #include "frontends/desktop/desktop_server.h"
 #include "frontends/desktop/key_table.h"
 #include "store/context_order.h"
+#include "tests/support/context_rows.h"
 #include "tests/support/harness.h"
 
 namespace numberinput::desktop {
@@ -203,24 +203,6 @@ class ContextCoreTest : public ::testing::Test {
     }
     return 0;
   }
-  // Rows of the context order, in a table made first.
-  static void addContexts(const std::filesystem::path& file,
-                          const std::vector<std::pair<std::string, std::string>>& rows) {
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(db, context::kCreateSql, nullptr, nullptr, nullptr), SQLITE_OK);
-    for (const auto& [key, packed] : rows) {
-      sqlite3_stmt* insert = nullptr;
-      ASSERT_EQ(
-          sqlite3_prepare_v2(db, "INSERT INTO zimb_context VALUES (?1, ?2)", -1, &insert, nullptr),
-          SQLITE_OK);
-      sqlite3_bind_int64(insert, 1, context::contextKey(key));
-      sqlite3_bind_blob(insert, 2, packed.data(), static_cast<int>(packed.size()), SQLITE_STATIC);
-      EXPECT_EQ(sqlite3_step(insert), SQLITE_DONE);
-      sqlite3_finalize(insert);
-    }
-    sqlite3_close(db);
-  }
   void type(const std::string& keys) {
     for (char c : keys) core.key(KeyEvent{KeyEvent::kKeyDown, std::string(1, c)}, false);
   }
@@ -286,7 +268,7 @@ TEST_F(ContextCoreTest, SettingsWrittenElsewhereKeepTheContextsStateAndCountFrom
   // After 中 the context order puts 申 before 中 under 2512.
   std::string followers;
   context::packFollower(followers, "申", 1, "2512");
-  addContexts(tables.dir() / "QorUsb.db", {{"中", followers}});
+  testing::insertContexts(tables.dir() / "QorUsb.db", {{"中", followers}}, true);
   defaults().values["contextOrder"] = "1";
   core.activate();
   NumberInputController* controller = core.engineController();

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/frontends/fcitx5/bench_daemon.h"
 #include "tests/frontends/fcitx5/dbus_context.h"
 #include "tests/frontends/fcitx5/private_fcitx.h"
 #include "tests/support/roundtrip_support.h"
@@ -21,13 +22,7 @@ using numberinput::testing::typingScript;
 
 int main(int argc, char** argv) {
   const size_t keys = argc > 1 ? std::strtoul(argv[1], nullptr, 10) : 4000;
-  PrivateFcitx::Setup setup;
-  setup.addonLog = false;
-  setup.addons = {"numberinputnull"};
-  setup.addonDirs = {NUMBERINPUT_FCITX5_NULL_ADDON_DIR};
-  setup.dataDirs = {NUMBERINPUT_FCITX5_NULL_DATA_DIR};
-  setup.inputMethods = {"keyboard-us", "numberinputnull", "numberinput"};
-  PrivateFcitx daemon(setup);
+  PrivateFcitx daemon(benchSetup(false));
   std::string error;
   if (!daemon.start(&error)) {
     std::fprintf(stderr, "%s\n%s", error.c_str(), daemon.logs().c_str());
